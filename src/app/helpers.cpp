@@ -1,0 +1,37 @@
+#include "app/helpers.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform/dos.h"
+
+void abort_program(const char* format, ...) {
+    std::fflush(stdout);
+    std::fputs("\n\nabort: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputs("\n\n", stderr);
+    std::fflush(stderr);
+    // The palmtop's status 32767; a POSIX parent sees its low eight bits.
+    std::exit(32767);
+}
+
+void* alloc_or_abort(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) abort_program("no more memory ...");
+    return block;
+}
+
+char* copy_string_or_abort(const char* text) {
+    const std::size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(alloc_or_abort(length + 1));
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+std::filesystem::path make_local_path(const char* name) { return dos_current_directory() / name; }

@@ -1,0 +1,18 @@
+// Small helpers of the whole program: the fatal abort, allocation that aborts, and a file name made
+// into a path in the current directory.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+// Writes "\n\nabort: ", the message, "\n\n" to standard error and exits with status 32767.
+[[noreturn]] void abort_program(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A new block of size bytes; "no more memory ..." through abort_program when none is left.
+void* alloc_or_abort(std::size_t size);
+
+// A heap copy of a string, exactly its length plus one byte, through alloc_or_abort.
+char* copy_string_or_abort(const char* text);
+
+// The bare file name as a path in the current directory.
+std::filesystem::path make_local_path(const char* name);

@@ -1,0 +1,12 @@
+// The screen frame: the title bar text, the two function-key label sets and the one-line text box
+// every line of text goes through.
+#pragma once
+
+extern const char* const title_text;
+
+// Erases the box (x, y)-(x + width, y + 10) and writes text in it, clipped to the box.
+// Leaves the rule at replace and the colour at ink.
+void draw_text_box(int x, int y, int width, const char* text);
+
+void set_map_labels(int search_by_city);
+void set_list_labels(int search_by_city, int use_miles);

@@ -1,0 +1,1 @@
+// Start-up, settings and shut-down.

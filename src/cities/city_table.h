@@ -1,0 +1,28 @@
+// The city table: custom cities first, then the standard cities of world.dat. Every other module
+// names a city by its index here.
+#pragma once
+
+#include <cstdint>
+
+struct City {
+    char* name;          // heap copy, exact size
+    char* city_code;     // digit string from world.dat, or null
+    float gmt_offset;    // hours ahead of GMT, standard time
+    float latitude;      // degrees, north positive
+    float longitude;     // degrees, WEST positive
+    char dst_rule;       // 'n' northern rule, 's' southern rule, anything else none
+    int16_t country_index;  // index of the country holder (own index in a holder)
+    char* country_name;  // non-null only in a country holder
+    char* country_code;  // digit string, holders read from world.dat only
+};
+
+inline constexpr int city_table_size = 578;
+
+// Zero-filled before loading; filled in place and never reordered.
+extern City CityTable[city_table_size];
+
+// The country name shown for city i: the country_name of its holder.
+const char* city_country(int index);
+
+// Empties the table (tests). Strings are released.
+void reset_city_table();

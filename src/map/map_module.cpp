@@ -1,0 +1,1 @@
+// Map module: see map_files.h, projection.h, route_drawing.h.

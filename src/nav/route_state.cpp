@@ -1,0 +1,5 @@
+#include "nav/route_state.h"
+
+WayPointTable route;
+
+void reset_route_table() { route = WayPointTable{}; }

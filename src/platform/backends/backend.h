@@ -1,0 +1,30 @@
+// The seam between the palmtop services and a display: one small interface, two implementations
+// (window: SDL2; headless: key script, virtual clock, screenshots). Only backend .cpp files include
+// SDL. The palmtop services own the framebuffer and hand it to the backend to show.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+struct Framebuffer;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Opens the display. False when it cannot be opened (PalGraphicsInit then returns 0).
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    // The framebuffer changed; show it (the window backend may defer to the next key poll).
+    virtual void present(const Framebuffer& fb) = 0;
+    // True when a key is waiting; never blocks. Must not spin a core when polled in a loop.
+    virtual bool key_waiting() = 0;
+    // Waits for a key and returns its palmtop code.
+    virtual int get_key() = 0;
+    // Waits ms milliseconds (already rounded to whole ticks by the caller).
+    virtual void delay(int ms) = 0;
+    // Milliseconds since 1970 of this backend's clock (real or virtual).
+    virtual int64_t now_ms() = 0;
+};
+
+// Chooses the backend from ORBISTO_VIDEO: "window" (default), "headless", "none" (null).
+std::unique_ptr<Backend> make_backend();

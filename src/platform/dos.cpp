@@ -1,0 +1,1 @@
+// DOS services on the host.

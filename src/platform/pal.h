@@ -1,0 +1,192 @@
+// The palmtop services: a 640 x 200 one-bit screen with drawing, fonts, the title and key bars,
+// dialogs with labels, push buttons, list boxes and edit fields, keys, delays, PCX pictures and the
+// fatal exit. Program code reaches the platform only through this header, dos.h and clock.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- Screen -----------------------------------------------------------------------------------
+
+inline constexpr int pal_screen_width = 640;
+inline constexpr int pal_screen_height = 200;
+
+inline constexpr int pal_paper = 0;  // colour 0
+inline constexpr int pal_ink = 1;    // colour 1
+
+inline constexpr int pal_rule_replace = 0;
+inline constexpr int pal_rule_xor = 3;
+
+inline constexpr int pal_font_normal = 0x0A0B;  // 10-pixel advance, cells 11 rows high
+inline constexpr int pal_font_small = 0x0808;   // 8 x 8
+
+// ---- Key codes: scan code * 256 + character -----------------------------------------------------
+
+inline constexpr int key_f1 = 0x3B00;
+inline constexpr int key_f2 = 0x3C00;
+inline constexpr int key_f3 = 0x3D00;
+inline constexpr int key_f4 = 0x3E00;
+inline constexpr int key_f5 = 0x3F00;
+inline constexpr int key_f6 = 0x4000;
+inline constexpr int key_f7 = 0x4100;
+inline constexpr int key_f8 = 0x4200;
+inline constexpr int key_f9 = 0x4300;
+inline constexpr int key_f10 = 0x4400;
+inline constexpr int key_home = 0x4700;
+inline constexpr int key_up = 0x4800;
+inline constexpr int key_pgup = 0x4900;
+inline constexpr int key_left = 0x4B00;
+inline constexpr int key_right = 0x4D00;
+inline constexpr int key_end = 0x4F00;
+inline constexpr int key_down = 0x5000;
+inline constexpr int key_pgdn = 0x5100;
+inline constexpr int key_ins = 0x5200;
+inline constexpr int key_del = 0x5300;
+inline constexpr int key_shift_tab = 0x0F00;
+inline constexpr int key_tab = 0x0F09;
+inline constexpr int key_enter = 0x1C0D;
+inline constexpr int key_esc = 0x011B;
+inline constexpr int key_backspace = 0x0E08;
+inline constexpr int key_space = 0x3920;
+
+// ---- Graphics -------------------------------------------------------------------------------------
+
+// check != 0: test that the graphics services are present first; returns 0 when they are not.
+// On success: graphics on, colour 1, rule 0, font 0x0A0B, clip = whole screen.
+int PalGraphicsInit(int check);
+void PalGraphicsExit();
+
+void PalSetFont(int code);
+void PalSetColor(int colour);
+void PalSetRule(int rule);
+// Corners are inclusive; (0, 0, 640, 200) means the whole screen.
+void PalSetClip(int x1, int y1, int x2, int y2);
+
+void PalLine(int x1, int y1, int x2, int y2);            // both ends drawn
+void PalRect(int x1, int y1, int x2, int y2, int fill);  // corners inclusive; fill 0 = outline
+void PalText(int x, int y, const char* text);            // top-left corner of the first cell
+
+// A one-bit picture: rows of bytes_per_line bytes, most significant bit leftmost, 1 = ink.
+struct PalImage {
+    int width;
+    int height;
+    int bytes_per_line;
+    uint8_t* bits;
+};
+
+// Reads a one-plane, one-bit, run-length encoded ZSoft PCX file. Null when the file is missing,
+// short or malformed. The caller releases the picture with PalFreeImage.
+PalImage* PalLoadPcx(const char* path, int mode);
+void PalFreeImage(PalImage* image);
+// Copies the picture with its top-left corner at (x, y) by the write rule; clipped to the screen.
+void PalPutImage(int x, int y, int rule, const PalImage* image);
+
+// Rows 190-199, ten labels for F1-F10 in the small font.
+void PalKeyBar(const char* const labels[10]);
+// Rows 0-9, the title at the left and the date and time at the right in the small font. Without
+// force nothing is drawn while the clock's second is unchanged since the last drawing.
+void PalTitleBar(const char* title, int force);
+
+// Text mode again, "Fatal error: %s\n" on standard error, exit with the status.
+[[noreturn]] void PalFatal(const char* message, int status);
+
+// ---- Keys and delays ------------------------------------------------------------------------------
+
+int PalKeyWaiting();  // 1 when a key is waiting; does not consume it
+int PalGetKey();      // waits for a key and returns its code
+void PalDelay(int ms);  // waits in whole 55 ms clock ticks
+
+// ---- Dialogs --------------------------------------------------------------------------------------
+
+struct DialogHeader;
+struct DialogItem;
+
+// Messages the dialog machinery sends to a control routine.
+enum class ItemMsg : int {
+    init,         // allocate and reset the item's state
+    draw,         // draw the whole item (dialog open)
+    focus,        // the item gets the focus; return 1 when it accepts it, else 0
+    unfocus,      // the item loses the focus
+    key,          // a key for the focused item: return 1 when taken, 2 when taken and chosen, 0 else
+    set_text,     // text = new text
+    get_text,     // copy the text into buffer (size bytes)
+    release       // free the item's state
+};
+
+struct ItemCall {
+    ItemMsg msg;
+    int key;
+    const char* text;
+    char* buffer;
+    std::size_t size;
+};
+
+// A control: IhLabel, IhButton, IhList, IhEdit.
+using ItemKind = int (*)(DialogHeader* dialog, int item, ItemCall& call);
+// The dialog handler: PalDlgHandler routes one key (see PalDlgRun).
+using DialogHandler = int (*)(DialogHeader* dialog, int key);
+
+int IhLabel(DialogHeader* dialog, int item, ItemCall& call);
+int IhButton(DialogHeader* dialog, int item, ItemCall& call);
+int IhList(DialogHeader* dialog, int item, ItemCall& call);
+int IhEdit(DialogHeader* dialog, int item, ItemCall& call);
+int PalDlgHandler(DialogHeader* dialog, int key);
+
+inline constexpr uint32_t item_left_aligned = 8;  // flag bit 3
+inline constexpr uint32_t dialog_no_wait = 1;      // flag bit 0
+
+struct DialogItem {
+    int16_t x;
+    int16_t y;
+    int16_t width;  // edit field: <= 0 means minus the number of visible characters
+    int16_t height;
+    uint32_t flags;
+    const char* label;
+    const void* options;
+    ItemKind kind;
+    int16_t state_size;
+    void* state;  // run time
+};
+
+struct DialogHeader {
+    int16_t width;
+    int16_t height;
+    uint32_t flags;
+    int16_t initial_focus;
+    int16_t item_count;
+    DialogItem* items;
+    DialogHandler handler;
+    void* saved_screen;    // run time: the screen under the open dialog; null while closed
+    int16_t focused_item;  // run time
+    // Run time, kept by the platform: where the dialog is open and its title.
+    int16_t open_x;
+    int16_t open_y;
+    const char* title;
+};
+
+// Results of PalDlgRun besides an item number.
+inline constexpr int dlg_quit = -1;     // F10
+inline constexpr int dlg_cancel = -2;   // F9, Esc
+inline constexpr int dlg_used = -3;     // a key that was used
+inline constexpr int dlg_unused = -4;   // a key that nothing took
+
+void PalDlgInit(DialogHeader* dialog);
+void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title);
+// key != null: one key is read, routed and stored in *key; the result is returned.
+// key == null: keys are read until a result of -2 or more.
+int PalDlgRun(DialogHeader* dialog, int* key);
+void PalDlgFocus(DialogHeader* dialog, int item);
+int PalDlgCurrentItem(DialogHeader* dialog);
+void PalDlgClose(DialogHeader* dialog);
+
+void PalItemSet(DialogHeader* dialog, int item, int sub, const char* text);
+// Copies an edit field's (or label's) text into buffer, at most size - 1 characters and a NUL.
+void PalItemGet(DialogHeader* dialog, int item, int sub, char* buffer, std::size_t size);
+
+using ListSource = const char* (*)(int row);
+void PalListSetSource(DialogHeader* dialog, int item, ListSource source);
+void PalListSetCount(DialogHeader* dialog, int item, int count);
+void PalListSetSel(DialogHeader* dialog, int item, int row);
+int PalListGetSel(DialogHeader* dialog, int item);
+void PalListClear(DialogHeader* dialog, int item);
+void PalListRedraw(DialogHeader* dialog, int item);
