@@ -14,5 +14,9 @@ void* alloc_or_abort(std::size_t size);
 // A heap copy of a string, exactly its length plus one byte, through alloc_or_abort.
 char* copy_string_or_abort(const char* text);
 
+// Reads a number from the start of text like scanf's "%f" (leading white space skipped).
+// False, and value unchanged, when the text does not begin with a number.
+bool scan_float(const char* text, float& value);
+
 // The bare file name as a path in the current directory.
 std::filesystem::path make_local_path(const char* name);

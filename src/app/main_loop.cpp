@@ -1,1 +1,311 @@
-// Main loop.
+#include "app/main_loop.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/dialogs.h"
+#include "app/helpers.h"
+#include "app/screen_frame.h"
+#include "cities/city_table.h"
+#include "map/map_files.h"
+#include "map/projection.h"
+#include "map/route_drawing.h"
+#include "nav/geometry.h"
+#include "nav/route_report.h"
+#include "nav/waypoints.h"
+#include "platform/pal.h"
+#include "sun/sun_info.h"
+
+namespace {
+
+// The keys' character byte when it has one, else the whole code.
+int reduce_key(int key) {
+    return (key & 0xFF) != 0 ? (key & 0xFF) : key;
+}
+
+int16_t current_waypoint_or_none(const MainLoop& loop) {
+    return route.waypoint_count > 0 ? loop.route_state.current_waypoint : int16_t{-1};
+}
+
+const char* city_row(int row) {
+    if (row < 0 || row >= city_table_size || CityTable[row].name == nullptr) return "";
+    return CityTable[row].name;
+}
+
+const char* waypoint_row(int row) {
+    if (route.waypoint_count == 0 || row < 0 || row >= route.waypoint_count) return "";
+    return city_row(route.waypoints[row].city);
+}
+
+// Polls the keyboard every 120 ms, blinking the route markers every fourth poll and bringing the
+// title bar's clock up to date every hundredth.
+int map_mode_key_wait(int16_t from_city, int16_t to_city, int16_t waypoint) {
+    int counter = 0;
+    for (;;) {
+        if (PalKeyWaiting() != 0) return PalGetKey();
+        PalDelay(120);
+        ++counter;
+        if (counter % 4 == 0) blink_route_markers(from_city, to_city, waypoint);
+        if (counter == 100) {
+            PalTitleBar(title_text, 0);
+            PalSetFont(pal_font_normal);
+            PalSetColor(pal_ink);
+            counter = 0;
+        }
+    }
+}
+
+void show_waypoint_line(MainLoop& loop) {
+    const WayPoint& wp = route.waypoints[loop.route_state.current_waypoint];
+    std::snprintf(loop.text_buffer, sizeof loop.text_buffer, "Via: %s", city_row(wp.city));
+    show_place_line(loop.text_buffer, city_country(wp.city));
+    loop.via_line_shown = 1;
+}
+
+// Keypad digits move the cursor by one pixel, the punctuation keys by ten; each pair is one
+// move_cursor call per direction in the order given.
+struct CursorKey {
+    int key;
+    int step;
+    int first;
+    int second;
+};
+
+constexpr CursorKey cursor_keys[] = {
+    {'1', 1, key_pgdn, key_home},  {'2', 1, key_pgdn, 0},        {'3', 1, key_end, key_pgdn},
+    {'4', 1, key_home, 0},         {'6', 1, key_end, 0},         {'7', 1, key_home, key_pgup},
+    {'8', 1, key_pgup, 0},         {'9', 1, key_end, key_pgup},  {'\'', 10, key_end, 0},
+    {';', 10, key_home, 0},        {']', 10, key_pgup, 0},       {'>', 10, key_pgdn, 0},
+    {'[', 10, key_home, key_pgup}, {'{', 10, key_end, key_pgup}, {'<', 10, key_pgdn, key_home},
+    {'?', 10, key_end, key_pgdn},
+};
+
+bool dispatch_cursor_key(int key) {
+    if (key == '5') {
+        map_cursor.readout_pixels = map_cursor.readout_pixels != 0 ? 0 : 1;
+        move_cursor(0, 1);
+        return true;
+    }
+    for (const CursorKey& c : cursor_keys) {
+        if (c.key != key) continue;
+        move_cursor(c.first, c.step);
+        if (c.second != 0) move_cursor(c.second, c.step);
+        return true;
+    }
+    return false;
+}
+
+void add_leg_to_total(RouteState& rs) {
+    if (rs.from_city >= 0 && rs.to_city >= 0)
+        rs.trip_total += city_distance(rs.from_city, rs.to_city, rs.use_miles);
+}
+
+// Reads the tolerance field with "%f"; a text without a number leaves the tolerance as it was.
+void read_tolerance_field(MainLoop& loop) {
+    PalItemGet(&list_dialog, list_item_delta, 0, loop.text_buffer, sizeof loop.text_buffer);
+    scan_float(loop.text_buffer, loop.route_state.waypoint_delta);
+}
+
+}  // namespace
+
+void enter_list_mode(MainLoop& loop) {
+    loop.map_mode = 0;
+    loop.route_state.report_redraw = 1;
+    PalDlgInit(&list_dialog);
+    PalListSetSource(&list_dialog, list_item_cities, city_row);
+    PalListSetCount(&list_dialog, list_item_cities, loop.city_count);
+    PalListSetSource(&list_dialog, list_item_waypoints, waypoint_row);
+    PalListSetCount(&list_dialog, list_item_waypoints,
+                    route.waypoint_count > 0 ? route.waypoint_count : 1);
+    std::snprintf(loop.text_buffer, sizeof loop.text_buffer, "%.0f",
+                  static_cast<double>(loop.route_state.waypoint_delta));
+    PalItemSet(&list_dialog, list_item_delta, 0, loop.text_buffer);
+    PalDlgOpen(&list_dialog, 0, 0, "Orbisto");
+    set_list_labels(loop.search_by_city, loop.route_state.use_miles);
+}
+
+void map_mode_step(MainLoop& loop) {
+    RouteState& rs = loop.route_state;
+    map_mode_pass(loop.selected_city, rs.from_city, rs.to_city, loop.waypoints_to_draw,
+                  loop.via_line_shown);
+    loop.key =
+        reduce_key(map_mode_key_wait(rs.from_city, rs.to_city, current_waypoint_or_none(loop)));
+    incremental_search(loop.selected_city, loop.search_text, loop.key, loop.city_count,
+                       loop.search_by_city);
+
+    switch (loop.key) {
+        case key_f1:
+            rs.from_city = loop.selected_city;
+            loop.search_text[0] = '\0';
+            return;
+        case key_f2:
+            rs.to_city = loop.selected_city;
+            loop.search_text[0] = '\0';
+            add_leg_to_total(rs);
+            return;
+        case key_f3:
+            if (rs.from_city >= 0 && rs.to_city >= 0) draw_route(rs.from_city, rs.to_city);
+            return;
+        case key_f4:
+            if (rs.waypoint_delta >= 0 && route.waypoint_count == 0) {
+                find_way_points(rs.from_city, rs.to_city, loop.city_count, rs.waypoint_delta,
+                                rs.use_miles);
+                rs.current_waypoint = 0;
+            }
+            draw_waypoint_markers();
+            return;
+        case key_f5:
+            load_map(map_definition.map_name, loop.search_by_city);
+            map_cursor.cursor_hidden = 1;
+            return;
+        case key_f6:
+            select_map(loop.search_by_city);
+            map_cursor.cursor_hidden = 1;
+            return;
+        case key_f7:
+            nearby_city(loop.selected_city, loop.city_count);
+            return;
+        case key_f8:
+            enter_list_mode(loop);
+            return;
+        case key_f9:
+            loop.search_by_city = loop.search_by_city != 0 ? 0 : 1;
+            loop.search_text[0] = '\0';
+            set_map_labels(loop.search_by_city);
+            return;
+        case key_f10:
+            loop.quit_from_map = 1;
+            return;
+        case key_up:
+            if (loop.selected_city > 0) --loop.selected_city;
+            return;
+        case key_down:
+            if (loop.selected_city < loop.city_count - 1) ++loop.selected_city;
+            return;
+        case key_left:
+            if (route.waypoint_count > 0) {
+                if (rs.current_waypoint > 0) --rs.current_waypoint;
+                show_waypoint_line(loop);
+            }
+            return;
+        case key_right:
+            if (route.waypoint_count > 0) {
+                if (rs.current_waypoint < route.waypoint_count - 1) ++rs.current_waypoint;
+                show_waypoint_line(loop);
+            }
+            return;
+        case key_home:
+        case key_end:
+        case key_pgup:
+        case key_pgdn:
+            move_cursor(loop.key, 0);
+            return;
+        default:
+            dispatch_cursor_key(loop.key);
+            return;
+    }
+}
+
+void list_mode_step(MainLoop& loop) {
+    RouteState& rs = loop.route_state;
+    draw_route_report(loop.selected_city, rs.from_city, rs.to_city, rs.current_waypoint,
+                      rs.use_miles, rs.report_redraw, rs.leg_distance, rs.trip_total,
+                      rs.waypoint_delta);
+    if (rs.show_heading != 0 && rs.from_city >= 0 && rs.to_city >= 0) {
+        const City& from = CityTable[rs.from_city];
+        const City& to = CityTable[rs.to_city];
+        const double heading =
+            initial_heading(-from.longitude, from.latitude, -to.longitude, to.latitude);
+        std::snprintf(loop.text_buffer, sizeof loop.text_buffer, "Heading: %5.1lf\xF8%27s", heading,
+                      "");
+        draw_text_box(5, 40, 490, loop.text_buffer);
+        rs.show_heading = 0;
+    }
+
+    PalDlgRun(&list_dialog, &loop.key);
+    loop.selected_city = static_cast<int16_t>(PalListGetSel(&list_dialog, list_item_cities));
+    if (route.waypoint_count > 0)
+        rs.current_waypoint =
+            static_cast<int16_t>(PalListGetSel(&list_dialog, list_item_waypoints));
+    loop.focus_item = static_cast<int16_t>(PalDlgCurrentItem(&list_dialog));
+    loop.key = reduce_key(loop.key);
+    if (loop.focus_item == list_item_cities) {
+        incremental_search(loop.selected_city, loop.search_text, loop.key, loop.city_count,
+                           loop.search_by_city);
+    } else {
+        loop.search_text[0] = '\0';
+    }
+    if (loop.key == key_f1 || loop.key == key_f2 || loop.key == key_f4) rs.report_redraw = 1;
+
+    switch (loop.key) {
+        case key_f1:
+            rs.from_city = loop.selected_city;
+            loop.search_text[0] = '\0';
+            route.waypoint_count = 0;
+            rs.current_waypoint = -1;
+            return;
+        case key_f2:
+            rs.to_city = loop.selected_city;
+            loop.search_text[0] = '\0';
+            add_leg_to_total(rs);
+            route.waypoint_count = 0;
+            rs.current_waypoint = -1;
+            rs.show_heading = 1;
+            return;
+        case key_f3:
+            rs.use_miles = rs.use_miles != 0 ? 0 : 1;
+            set_list_labels(loop.search_by_city, rs.use_miles);
+            return;
+        case key_f4:
+            read_tolerance_field(loop);
+            if (rs.waypoint_delta >= 0) {
+                draw_text_box(5, 40, 490, "Via:  One moment please...");
+                find_way_points(rs.from_city, rs.to_city, loop.city_count, rs.waypoint_delta,
+                                rs.use_miles);
+                loop.waypoints_to_draw = 1;
+            }
+            if (route.waypoint_count > 0) {
+                PalDlgFocus(&list_dialog, list_item_waypoints);
+                rs.current_waypoint = 0;
+            }
+            return;
+        case key_f5:
+            rs.trip_total = 0;
+            return;
+        case key_f6:
+            rs.trip_total += rs.leg_distance;
+            return;
+        case key_f7:
+            show_sun_info(loop.selected_city, current_waypoint_or_none(loop), loop.focus_item,
+                          loop.text_buffer);
+            return;
+        case key_f8:
+            read_tolerance_field(loop);
+            PalDlgClose(&list_dialog);
+            set_map_labels(loop.search_by_city);
+            loop.map_mode = 1;
+            return;
+        case key_f9:
+            loop.search_by_city = loop.search_by_city != 0 ? 0 : 1;
+            loop.search_text[0] = '\0';
+            set_list_labels(loop.search_by_city, rs.use_miles);
+            return;
+        case key_f10:
+            read_tolerance_field(loop);
+            loop.quit_from_list = 1;
+            return;
+        default:
+            return;
+    }
+}
+
+void run_main_loop(MainLoop& loop) {
+    for (;;) {
+        if (loop.map_mode != 0) {
+            map_mode_step(loop);
+        } else {
+            list_mode_step(loop);
+        }
+        if (loop.quit_from_map != 0 || loop.quit_from_list != 0) return;
+    }
+}

@@ -1,1 +1,83 @@
-// Start-up, settings and shut-down.
+#include "app/startup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/dialogs.h"
+#include "app/helpers.h"
+#include "app/main_loop.h"
+#include "app/screen_frame.h"
+#include "app/settings.h"
+#include "cities/custom_cities.h"
+#include "cities/world_reader.h"
+#include "map/map_files.h"
+#include "map/projection.h"
+#include "nav/route_state.h"
+#include "platform/dos.h"
+#include "platform/pal.h"
+
+namespace {
+
+// True when the map definition holds a loaded map.
+bool map_loaded() {
+    return map_definition.map_right != map_definition.map_left;
+}
+
+void write_back_settings(const MainLoop& loop) {
+    SettingsValues values{};
+    values.use_miles = loop.route_state.use_miles;
+    values.waypoint_delta = loop.route_state.waypoint_delta;
+    std::snprintf(values.map_name, sizeof values.map_name, "%s", map_definition.map_name);
+    // A settings file that cannot be written is skipped silently; the program still ends normally.
+    write_settings(dos_settings_path(), values);
+}
+
+}  // namespace
+
+int orbisto_main() {
+    static MainLoop loop;
+
+    if (PalGraphicsInit(1) == 0) PalFatal("Init failed - CGAGRAPH not loaded ?", 1);
+
+    std::printf("One moment please...\n");
+    std::fflush(stdout);
+
+    int16_t custom_count = 0;
+    load_custom_cities(custom_count);
+    std::printf("Custom cities: %d\n", custom_count);
+    std::fflush(stdout);
+
+    loop.city_count = load_world_cities(custom_count);
+    std::printf("Standard cities: %d\n", loop.city_count - custom_count);
+    std::fflush(stdout);
+    // Every command of the loop works on a selected city; a table without one has nothing to show.
+    if (loop.city_count <= 0)
+        abort_program("no cities: world.dat holds no entries and there are no custom cities");
+
+    SettingsValues values{loop.route_state.use_miles, loop.route_state.waypoint_delta, "world"};
+    if (read_settings(dos_settings_path(), values)) route.shown_units = values.use_miles;
+    loop.route_state.use_miles = values.use_miles;
+    loop.route_state.waypoint_delta = values.waypoint_delta;
+    std::memcpy(map_definition.map_name, values.map_name, sizeof map_definition.map_name);
+
+    load_map(map_definition.map_name, loop.search_by_city);
+    if (!map_loaded() && std::strcmp(map_definition.map_name, "world") != 0) {
+        // The remembered map is gone: show the world map instead.
+        std::snprintf(map_definition.map_name, sizeof map_definition.map_name, "world");
+        load_map(map_definition.map_name, loop.search_by_city);
+    }
+    if (!map_loaded()) {
+        // No picture at all: map mode still works on a blank screen with its bars.
+        std::snprintf(map_definition.map_name, sizeof map_definition.map_name, "world");
+        PalTitleBar(title_text, 1);
+        set_map_labels(loop.search_by_city);
+    }
+
+    loop.search_text[0] = '\0';
+    run_main_loop(loop);
+
+    write_back_settings(loop);
+    if (loop.quit_from_list != 0) PalDlgClose(&list_dialog);
+    PalGraphicsExit();
+    return 0;
+}

@@ -1,0 +1,31 @@
+// The main loop: map mode and list mode, one key a pass, until F10.
+#pragma once
+
+#include <cstdint>
+
+#include "cities/search.h"
+#include "nav/route_state.h"
+
+struct MainLoop {
+    int16_t city_count = 0;
+    int16_t selected_city = 0;
+    int key = -1;
+    int16_t focus_item = -1;
+    int16_t map_mode = 1;
+    int16_t quit_from_map = 0;
+    int16_t quit_from_list = 0;
+    int16_t search_by_city = 1;
+    char search_text[search_text_max + 1] = {};
+    int16_t waypoints_to_draw = 0;
+    int16_t via_line_shown = 0;
+    char text_buffer[80] = {};
+    RouteState route_state;
+};
+
+// Runs passes until a quit flag is set.
+void run_main_loop(MainLoop& loop);
+
+// The passes themselves, for tests.
+void map_mode_step(MainLoop& loop);
+void list_mode_step(MainLoop& loop);
+void enter_list_mode(MainLoop& loop);
