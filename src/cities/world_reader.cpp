@@ -1,0 +1,221 @@
+// The reader of world.dat. The file is one stream of bits, most significant bit of each byte
+// first: a 16-bit entry count, then the city records. Names are in a fixed prefix code decoded by
+// the decision tree of read_letter, digit strings in 4-bit codes.
+#include "cities/world_reader.h"
+
+#include <cstdio>
+
+#include "app/helpers.h"
+#include "cities/city_table.h"
+#include "platform/dos.h"
+
+namespace {
+
+constexpr int text_buffer_size = 100;  // a decoded string holds at most 99 characters
+constexpr int new_country = 511;       // the country reference of a record that starts a country
+constexpr char escape_letter = '!';    // what read_letter returns for the escape code
+
+// The bit input: the open file, the current byte and the mask of the next bit in it.
+struct BitInput {
+    std::FILE* file = nullptr;
+    int byte = 0;
+    int mask = 0;
+};
+
+BitInput input;
+
+int read_bit() {
+    if (input.mask == 0) {
+        const int c = std::fgetc(input.file);
+        if (c == EOF) abort_program("premature eof");
+        input.byte = c;
+        input.mask = 0x80;
+    }
+    const int bit = (input.byte & input.mask) != 0 ? 1 : 0;
+    input.mask >>= 1;
+    return bit;
+}
+
+// n bits (1 to 16), first bit most significant; below 16 bits the value is sign-extended.
+int16_t read_bits(int n) {
+    unsigned value = 0;
+    for (int k = 0; k < n; ++k) value = (value << 1) | static_cast<unsigned>(read_bit());
+    if (n < 16 && (value & (1u << (n - 1))) != 0) value |= ~0u << n;
+    return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
+}
+
+// The prefix code, walked one bit at a time. The escape code gives '!' itself and the end of
+// string gives 0.
+char read_letter() {
+    if (read_bit() == 0) {                                      // 0
+        if (read_bit() == 0) {                                  // 00
+            if (read_bit() == 0) {                              // 000
+                if (read_bit() == 0) {                          // 0000
+                    if (read_bit() == 0) return escape_letter;  // 00000
+                    if (read_bit() == 0) {                      // 000010
+                        if (read_bit() == 0) {                  // 0000100
+                            if (read_bit() == 0) {              // 00001000
+                                if (read_bit() == 0) {          // 000010000
+                                    if (read_bit() == 0) {      // 0000100000
+                                        if (read_bit() == 0) {  // 00001000000
+                                            return read_bit() == 0 ? '(' : ')';
+                                        }
+                                        return '\'';  // 00001000001
+                                    }
+                                    return '-';  // 0000100001
+                                }
+                                return 'q';  // 000010001
+                            }
+                            return read_bit() == 0 ? '.' : 'x';  // 00001001x
+                        }
+                        return 'y';  // 0000101
+                    }
+                    return 'k';  // 000011
+                }
+                return 'i';  // 0001
+            }
+            return 'a';  // 001
+        }
+        if (read_bit() == 0) {                                        // 010
+            if (read_bit() == 0) return read_bit() == 0 ? 's' : 'l';  // 0100x
+            if (read_bit() == 0) {                                    // 01010
+                if (read_bit() == 0) {                                // 010100
+                    if (read_bit() == 0) return 'v';                  // 0101000
+                    return read_bit() == 0 ? 'j' : 'z';               // 0101001x
+                }
+                return 'p';  // 010101
+            }
+            return read_bit() == 0 ? 'g' : 'h';  // 01011x
+        }
+        if (read_bit() == 0) return 'n';     // 0110
+        return read_bit() == 0 ? ' ' : 't';  // 0111x
+    }
+    if (read_bit() == 0) {                                            // 10
+        if (read_bit() == 0) {                                        // 100
+            if (read_bit() == 0) return read_bit() == 0 ? 'm' : 'u';  // 1000x
+            return 'o';                                               // 1001
+        }
+        if (read_bit() == 0) return 'e';                              // 1010
+        if (read_bit() == 0) {                                        // 10110
+            if (read_bit() == 0) return read_bit() == 0 ? 'w' : 'f';  // 101100x
+            return ',';                                               // 101101
+        }
+        return 'd';  // 10111
+    }
+    if (read_bit() == 0) return 0;       // 110
+    if (read_bit() == 0) return 'r';     // 1110
+    return read_bit() == 0 ? 'b' : 'c';  // 1111x
+}
+
+// A string of the prefix code into buffer. A letter after a character of 0x40 or less (start,
+// blank, punctuation, digit) becomes a capital; the escape code brings in the next 8 bits as they
+// are. A string that does not end within 99 characters is refused.
+void read_text(char (&buffer)[text_buffer_size]) {
+    unsigned char previous = 0;
+    for (int length = 0;; ++length) {
+        char c = read_letter();
+        if (previous <= 0x40 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+        if (c == escape_letter) c = static_cast<char>(static_cast<uint8_t>(read_bits(8)));
+        if (length == text_buffer_size - 1 && c != 0) {
+            abort_program("string longer than %d characters in world.dat", text_buffer_size - 1);
+        }
+        buffer[length] = c;
+        if (c == 0) return;
+        previous = static_cast<unsigned char>(c);
+    }
+}
+
+// A digit string: 4-bit codes into "0123456789#*/ ,", the code 15 ends it.
+void read_digits(char (&buffer)[text_buffer_size]) {
+    static constexpr char alphabet[] = "0123456789#*/ ,";
+    for (int length = 0;; ++length) {
+        const int code = read_bits(4) & 0x0F;
+        const char c = alphabet[code];  // code 15 is the terminating NUL
+        if (length == text_buffer_size - 1 && c != 0) {
+            abort_program("digit string longer than %d characters in world.dat",
+                          text_buffer_size - 1);
+        }
+        buffer[length] = c;
+        if (c == 0) return;
+    }
+}
+
+// The country reference of each record as read, checked once the whole file is in.
+int16_t country_reference[city_table_size];
+
+void read_world_record(int16_t index, int16_t first_index) {
+    char buffer[text_buffer_size];
+    City& city = CityTable[index];
+    const int reference = read_bits(9) & 0x1FF;
+    country_reference[index - first_index] = static_cast<int16_t>(reference);
+    if (reference == new_country) {
+        read_text(buffer);
+        city.country_name = copy_string_or_abort(buffer);
+        read_digits(buffer);
+        city.country_code = copy_string_or_abort(buffer);
+        city.country_index = index;
+    } else {
+        city.country_name = nullptr;
+        city.country_code = nullptr;
+        city.country_index = -1;  // set once the reference has been checked
+    }
+    read_text(buffer);
+    city.name = copy_string_or_abort(buffer);
+    read_digits(buffer);
+    city.city_code = copy_string_or_abort(buffer);
+    city.gmt_offset = static_cast<float>(read_bits(12) / 60.0);
+    read_bit();  // not used
+    // Thirds of a degree; the product is taken in double precision, then stored as a float.
+    constexpr double third = 0.3333333333333333;
+    city.longitude = static_cast<float>(read_bits(12) * third);
+    city.latitude = static_cast<float>(read_bits(11) * third);
+    city.dst_rule = read_letter();
+}
+
+std::FILE* open_world_file() {
+    std::FILE* file = std::fopen(make_local_path("world.dat").c_str(), "rb");
+    if (file == nullptr) file = std::fopen((dos_sys_dir() / "world.dat").c_str(), "rb");
+    return file;
+}
+
+}  // namespace
+
+int16_t load_world_cities(int16_t first_index) {
+    if (first_index < 0 || first_index > city_table_size) {
+        abort_program("%d is an invalid first slot for world.dat", first_index);
+    }
+    input = BitInput{};
+    input.file = open_world_file();
+    if (input.file == nullptr) abort_program("cannot open world.dat");
+
+    const int16_t count = read_bits(16);
+    if (count > city_table_size) abort_program("%d is invalid # entries", count);
+    if (count <= 0) {
+        std::fclose(input.file);
+        input.file = nullptr;
+        return first_index;
+    }
+    // The records go behind the custom cities; a file that would run past the last slot is
+    // refused rather than cut short.
+    if (first_index + count > city_table_size) {
+        abort_program("%d entries do not fit behind %d custom cities", count, first_index);
+    }
+
+    for (int16_t k = 0; k < count; ++k)
+        read_world_record(static_cast<int16_t>(first_index + k), first_index);
+    std::fclose(input.file);
+    input.file = nullptr;
+
+    // References may point forward, so they are resolved only now: each must name a record of
+    // this file that starts a country.
+    for (int16_t k = 0; k < count; ++k) {
+        const int reference = country_reference[k];
+        if (reference == new_country) continue;
+        if (reference >= count || country_reference[reference] != new_country) {
+            abort_program("entry %d names entry %d as its country, which is no country", k,
+                          reference);
+        }
+        CityTable[first_index + k].country_index = static_cast<int16_t>(first_index + reference);
+    }
+    return static_cast<int16_t>(first_index + count);
+}
