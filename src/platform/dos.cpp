@@ -1,1 +1,111 @@
-// DOS services on the host.
+// DOS services on the host: the current directory, the existence test, find first/next, and the
+// folders that stand for c:\_dat and d:\_sys.
+#include "platform/dos.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// DOS wild cards, letter case ignored: '*' any run of characters, '?' any one character.
+bool wildcard_match(const std::string& pattern, const std::string& name) {
+    std::size_t p = 0, n = 0, star = std::string::npos, resume = 0;
+    auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    };
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+fs::path dos_current_directory() {
+    std::error_code ec;
+    fs::path current = fs::current_path(ec);
+    return ec ? fs::path(".") : current;
+}
+
+bool dos_file_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+fs::path dos_data_dir() {
+    fs::path dir;
+    if (const char* dat = std::getenv("ORBISTO_DAT_DIR"); dat != nullptr && *dat != '\0') {
+        dir = dat;
+    } else if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
+        dir = fs::path(xdg) / "orbisto";
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        dir = fs::path(home) / ".config" / "orbisto";
+    } else {
+        dir = fs::path(".config") / "orbisto";
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);  // a folder that cannot be made shows up when writing
+    return dir;
+}
+
+fs::path dos_sys_dir() {
+    if (const char* sys = std::getenv("ORBISTO_SYS_DIR"); sys != nullptr && *sys != '\0')
+        return sys;
+    std::error_code ec;
+    const fs::path installed = ORBISTO_DATA_INSTALL_DIR;
+#ifdef ORBISTO_SOURCE_DATA_DIR
+    // Not installed (run from the build tree): the source tree's data folder.
+    if (!fs::is_directory(installed, ec)) return ORBISTO_SOURCE_DATA_DIR;
+#endif
+    return installed;
+}
+
+fs::path dos_settings_path() {
+    return dos_data_dir() / "orbisto.env";
+}
+
+bool dos_find_first(const fs::path& pattern, DosFind& find) {
+    find = DosFind{};
+    const std::string mask = pattern.filename().string();
+    fs::path dir = pattern.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return false;
+    for (const fs::directory_entry& entry : it) {
+        std::error_code entry_ec;
+        // Normal files only: no folders, devices or hidden (dot) files.
+        if (!entry.is_regular_file(entry_ec) || entry_ec) continue;
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        if (wildcard_match(mask, name)) find.names.push_back(name);
+    }
+    std::sort(find.names.begin(), find.names.end());
+    return dos_find_next(find);
+}
+
+bool dos_find_next(DosFind& find) {
+    if (find.next >= find.names.size()) {
+        find.name.clear();
+        return false;
+    }
+    find.name = find.names[find.next++];
+    return true;
+}

@@ -1,0 +1,169 @@
+#include "platform/backends/headless.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/framebuffer.h"
+#include "platform/png_shot.h"
+#include "platform/screen_reader.h"
+
+HeadlessBackend::HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path)
+    : script_(std::move(script)), now_ms_(start_ms), readout_path_(std::move(readout_path)) {}
+
+bool HeadlessBackend::open() {
+    return true;
+}
+
+void HeadlessBackend::close() {}
+
+void HeadlessBackend::present(const Framebuffer&) {}
+
+void HeadlessBackend::script_ended() {
+    std::fflush(stdout);
+    std::fputs("orbisto: key script ended\n", stderr);
+    std::fflush(stderr);
+    std::exit(3);
+}
+
+void HeadlessBackend::write_readout(const std::string& line) {
+    if (readout_path_.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        return;
+    }
+    std::FILE* file = std::fopen(readout_path_.c_str(), "ab");
+    if (file == nullptr) {
+        std::fprintf(stderr, "orbisto: cannot append to %s\n", readout_path_.c_str());
+        return;
+    }
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+}
+
+bool HeadlessBackend::prepare(bool block) {
+    while (next_ < script_.steps.size()) {
+        const KeyScriptStep& step = script_.steps[next_];
+        switch (step.kind) {
+            case KeyScriptStep::Kind::key:
+                return true;
+            case KeyScriptStep::Kind::wait:
+                if (!waiting_) {
+                    waiting_ = true;
+                    wait_until_ = now_ms_ + step.ms;
+                }
+                if (now_ms_ < wait_until_) {
+                    if (!block) return false;
+                    now_ms_ = wait_until_;
+                }
+                waiting_ = false;
+                break;
+            case KeyScriptStep::Kind::shot:
+                if (!pal_write_png(step.file, pal_framebuffer()))
+                    std::fprintf(stderr, "orbisto: shot: cannot write %s\n", step.file.c_str());
+                break;
+            case KeyScriptStep::Kind::read:
+                write_readout(pal_read_text(step.x, step.y, step.w, step.font));
+                break;
+        }
+        ++next_;
+    }
+    script_ended();
+}
+
+bool HeadlessBackend::key_waiting() {
+    if (prepare(false)) return true;
+    now_ms_ += 1;  // a poll that finds no key takes a millisecond of clock time
+    return false;
+}
+
+int HeadlessBackend::get_key() {
+    prepare(true);
+    return script_.steps[next_++].code;
+}
+
+void HeadlessBackend::delay(int ms) {
+    if (ms > 0) now_ms_ += ms;
+}
+
+int64_t HeadlessBackend::now_ms() {
+    return now_ms_;
+}
+
+bool parse_clock_start(const char* text, int64_t& ms) {
+    int year, month, day, hour, minute, second;
+    char tail = 0;
+    if (std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second,
+                    &tail) != 6)
+        return false;
+    if (year < 1902 || year > 2037 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
+        minute > 59 || second > 59 || hour < 0 || minute < 0 || second < 0)
+        return false;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return false;
+    // mktime normalises 31 February into March: refuse dates that do not exist.
+    if (tm.tm_mday != day || tm.tm_mon != month - 1) return false;
+    ms = static_cast<int64_t>(t) * 1000;
+    return true;
+}
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& where, const std::string& what) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "orbisto: %s: %s\n", where.c_str(), what.c_str());
+    std::fflush(stderr);
+    std::exit(2);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend() {
+    const char* keys = std::getenv("ORBISTO_KEYS");
+    std::string name;
+    std::string text;
+    if (keys != nullptr && *keys != '\0') {
+        name = keys;
+        std::ifstream file(keys, std::ios::binary);
+        if (!file) refuse(name, "cannot read the key script");
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } else {
+        name = "stdin";
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    }
+    KeyScript script;
+    KeyScriptError error;
+    if (!parse_key_script(text, script, error))
+        refuse(name + ":" + std::to_string(error.line), error.message);
+
+    int64_t start_ms;
+    const char* clock = std::getenv("ORBISTO_CLOCK");
+    if (clock != nullptr && *clock != '\0') {
+        if (!parse_clock_start(clock, start_ms))
+            refuse("ORBISTO_CLOCK",
+                   "expected local time YYYY-MM-DD HH:MM:SS, not '" + std::string(clock) + "'");
+    } else {
+        start_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+    }
+    const char* readout = std::getenv("ORBISTO_READOUT");
+    return std::make_unique<HeadlessBackend>(std::move(script), start_ms,
+                                             readout != nullptr ? readout : "");
+}

@@ -1,0 +1,62 @@
+// The headless backend: keys from a key script, a virtual clock, screenshots and read-outs.
+//
+// Environment (read by make_headless_backend):
+//   ORBISTO_KEYS     the key script file; without it the script is read from standard input
+//                    (named "stdin" in messages)
+//   ORBISTO_CLOCK    start of the virtual clock, local time "YYYY-MM-DD HH:MM:SS" (TZ applies);
+//                    default the real time at start
+//   ORBISTO_READOUT  file that `read` lines are appended to; default standard error
+//
+// A malformed script (or ORBISTO_CLOCK) ends the program before start-up with
+// "orbisto: FILE:LINE: what is wrong" on standard error and status 2.
+//
+// The clock moves only by `wait`, by delays (already whole ticks) and by 1 ms for every
+// key_waiting that finds no key. The steps wait, shot and read run when the program next asks for
+// a key (key_waiting or get_key), in order, before the following key becomes available; while a
+// wait is running key_waiting answers no, get_key moves the clock to its end. When the program
+// asks for a key after the last one: "orbisto: key script ended" on standard error, status 3.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/backends/backend.h"
+#include "platform/key_script.h"
+
+class HeadlessBackend : public Backend {
+  public:
+    // readout_path empty: read-out lines go to standard error.
+    HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path);
+
+    bool open() override;
+    void close() override;
+    void present(const Framebuffer& fb) override;
+    bool key_waiting() override;
+    int get_key() override;
+    void delay(int ms) override;
+    int64_t now_ms() override;
+
+    // The steps not yet used (for tests).
+    std::size_t steps_left() const { return script_.steps.size() - next_; }
+
+  private:
+    // Runs the wait, shot and read steps in front of the next key. Returns true when a key is
+    // ready; false when a wait is still running. With block, a wait moves the clock to its end.
+    bool prepare(bool block);
+    [[noreturn]] void script_ended();
+    void write_readout(const std::string& line);
+
+    KeyScript script_;
+    std::size_t next_ = 0;
+    int64_t now_ms_;
+    bool waiting_ = false;  // the step at next_ is a running wait
+    int64_t wait_until_ = 0;
+    std::string readout_path_;
+};
+
+// Reads the environment and the script; exits with status 2 on a malformed script or clock.
+std::unique_ptr<Backend> make_headless_backend();
+
+// Parses ORBISTO_CLOCK's form "YYYY-MM-DD HH:MM:SS" as local time; false when malformed.
+bool parse_clock_start(const char* text, int64_t& ms);

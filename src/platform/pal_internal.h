@@ -1,0 +1,42 @@
+// What the parts of the palmtop services share among themselves (drawing state, the backend,
+// memory): not for program code, which uses pal.h only.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/font.h"
+
+class Backend;
+
+// Memory for the palmtop services themselves: ends the program through PalFatal with
+// "PalMemFail: Out of memory !" and status 99 when none is left. Release with std::free.
+void* pal_alloc(std::size_t size);
+
+// The drawing state that PalSetFont, PalSetColor, PalSetRule and PalSetClip change. The clip
+// corners are inclusive and already clamped to the screen (x2 < x1 means nothing is drawn).
+struct PalDrawState {
+    int font;
+    int colour;
+    int rule;
+    int clip_x1, clip_y1, clip_x2, clip_y2;
+};
+PalDrawState pal_draw_state();
+void pal_set_draw_state(const PalDrawState& state);
+const PalFont& pal_current_font();
+
+// One pixel in the current colour by the current rule, honouring the clip rectangle.
+void pal_plot(int x, int y);
+
+// Tells the backend that the framebuffer changed (cheap: the window backend defers the showing).
+void pal_present();
+
+// The open backend, or null before PalGraphicsInit / after PalGraphicsExit.
+Backend* pal_backend();
+
+// For tests: makes `backend` the open display as PalGraphicsInit would (opening it) and resets
+// the drawing state and the screen. Returns false when the backend cannot be opened.
+bool pal_graphics_init_with(std::unique_ptr<Backend> backend);
+
+// For tests: forgets the title bar's last drawn second, so the next call draws again.
+void pal_reset_title_bar();

@@ -1,0 +1,129 @@
+// PCX pictures: loading, releasing and copying to the screen.
+#include "platform/pcx.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "platform/pal.h"
+#include "platform/pal_internal.h"
+
+namespace {
+
+constexpr std::size_t header_size = 128;
+constexpr int max_side = 16384;
+constexpr long max_file_size = 64L * 1024 * 1024;
+
+unsigned word_at(const uint8_t* data, std::size_t offset) {
+    return static_cast<unsigned>(data[offset]) | static_cast<unsigned>(data[offset + 1]) << 8;
+}
+
+}  // namespace
+
+PalImage* pal_decode_pcx(const uint8_t* data, std::size_t size) {
+    if (data == nullptr || size < header_size) return nullptr;
+    const uint8_t manufacturer = data[0], encoding = data[2], bits_per_pixel = data[3];
+    const uint8_t planes = data[65];
+    if (manufacturer != 0x0A || encoding != 1 || bits_per_pixel != 1 || planes != 1) return nullptr;
+    const int xmin = static_cast<int>(word_at(data, 4)), ymin = static_cast<int>(word_at(data, 6));
+    const int xmax = static_cast<int>(word_at(data, 8)), ymax = static_cast<int>(word_at(data, 10));
+    const int bytes_per_line = static_cast<int>(word_at(data, 66));
+    if (xmax < xmin || ymax < ymin) return nullptr;
+    const int width = xmax - xmin + 1, height = ymax - ymin + 1;
+    if (width > max_side || height > max_side) return nullptr;
+    if (bytes_per_line < (width + 7) / 8) return nullptr;
+
+    const std::size_t total =
+        static_cast<std::size_t>(bytes_per_line) * static_cast<std::size_t>(height);
+    // A run of two bytes gives at most 63: data that short cannot hold the picture.
+    if (total > (size - header_size) * 63 / 2 + 63) return nullptr;
+
+    auto* image = static_cast<PalImage*>(pal_alloc(sizeof(PalImage)));
+    image->width = width;
+    image->height = height;
+    image->bytes_per_line = bytes_per_line;
+    image->bits = static_cast<uint8_t*>(pal_alloc(total));
+
+    // Runs may go on from one line into the next; the decoded bytes are one stream.
+    std::size_t in = header_size, out = 0;
+    while (out < total) {
+        if (in >= size) {
+            PalFreeImage(image);
+            return nullptr;
+        }
+        const uint8_t byte = data[in++];
+        if ((byte & 0xC0) == 0xC0) {
+            if (in >= size) {
+                PalFreeImage(image);
+                return nullptr;
+            }
+            const uint8_t value = data[in++];
+            std::size_t count = byte & 0x3F;
+            if (count > total - out) count = total - out;
+            std::memset(image->bits + out, value, count);
+            out += count;
+        } else {
+            image->bits[out++] = byte;
+        }
+    }
+    return image;
+}
+
+// The mode argument (1: load into memory) is the only form the program uses; it is not looked at.
+PalImage* PalLoadPcx(const char* path, int mode) {
+    (void)mode;
+    if (path == nullptr) return nullptr;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return nullptr;
+    std::vector<uint8_t> data;
+    uint8_t buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        data.insert(data.end(), buffer, buffer + n);
+        if (data.size() > static_cast<std::size_t>(max_file_size)) {
+            std::fclose(file);
+            return nullptr;
+        }
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return nullptr;
+    return pal_decode_pcx(data.data(), data.size());
+}
+
+void PalFreeImage(PalImage* image) {
+    if (image == nullptr) return;
+    std::free(image->bits);
+    std::free(image);
+}
+
+void PalPutImage(int x, int y, int rule, const PalImage* image) {
+    if (image == nullptr || image->bits == nullptr) return;
+    const PalDrawState saved = pal_draw_state();
+    PalDrawState state = saved;
+    state.rule = rule;
+    state.colour = -1;
+    // Rows and columns outside the screen are skipped before touching a pixel.
+    const int row_first = y < 0 ? -y : 0;
+    const int row_last = std::min(image->height, pal_screen_height - y);
+    const int column_first = x < 0 ? -x : 0;
+    const int column_last = std::min(image->width, pal_screen_width - x);
+    for (int r = row_first; r < row_last; ++r) {
+        const uint8_t* row = image->bits + static_cast<std::size_t>(r) * image->bytes_per_line;
+        for (int c = column_first; c < column_last; ++c) {
+            const int bit = row[c / 8] >> (7 - c % 8) & 1;
+            // Exclusive-or and "or" leave the screen alone under a clear bit.
+            if (bit == 0 && (rule == pal_rule_xor || rule == 1)) continue;
+            if (state.colour != bit) {
+                state.colour = bit;
+                pal_set_draw_state(state);
+            }
+            pal_plot(x + c, y + r);
+        }
+    }
+    pal_set_draw_state(saved);
+    pal_present();
+}

@@ -1,0 +1,66 @@
+#include "platform/png_shot.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "platform/framebuffer.h"
+
+namespace {
+
+bool write_file(std::FILE* file, const Framebuffer& fb, int x, int y, int w, int h) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>((w + 7) / 8));
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 1,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int r = 0; r < h; ++r) {
+        std::fill(row.begin(), row.end(), 0);
+        // Grey 1 is white: paper pixels set the bit, ink pixels leave it clear.
+        for (int c = 0; c < w; ++c)
+            if (fb.pixel[y + r][x + c] == 0) row[c / 8] |= static_cast<png_byte>(0x80 >> (c % 8));
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool pal_write_png(const std::filesystem::path& path, const Framebuffer& fb, int x, int y, int w,
+                   int h) {
+    x = std::clamp(x, 0, Framebuffer::width);
+    y = std::clamp(y, 0, Framebuffer::height);
+    w = std::clamp(w, 0, Framebuffer::width - x);
+    h = std::clamp(h, 0, Framebuffer::height - y);
+    if (w == 0 || h == 0) return false;
+    std::filesystem::path temp = path;
+    temp += ".new";
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = write_file(file, fb, x, y, w, h);
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+    return !ec;
+}
