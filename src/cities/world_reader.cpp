@@ -3,6 +3,7 @@
 // the decision tree of read_letter, digit strings in 4-bit codes.
 #include "cities/world_reader.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "app/helpers.h"
@@ -24,10 +25,24 @@ struct BitInput {
 
 BitInput input;
 
+// Ends the program through abort_program with the formatted message; the file is closed first.
+[[noreturn]] __attribute__((format(printf, 1, 2))) void fail(const char* format, ...) {
+    char message[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (input.file != nullptr) {
+        std::fclose(input.file);
+        input.file = nullptr;
+    }
+    abort_program("%s", message);
+}
+
 int read_bit() {
     if (input.mask == 0) {
         const int c = std::fgetc(input.file);
-        if (c == EOF) abort_program("premature eof");
+        if (c == EOF) fail("premature eof");
         input.byte = c;
         input.mask = 0x80;
     }
@@ -117,7 +132,7 @@ void read_text(char (&buffer)[text_buffer_size]) {
         if (previous <= 0x40 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
         if (c == escape_letter) c = static_cast<char>(static_cast<uint8_t>(read_bits(8)));
         if (length == text_buffer_size - 1 && c != 0) {
-            abort_program("string longer than %d characters in world.dat", text_buffer_size - 1);
+            fail("string longer than %d characters in world.dat", text_buffer_size - 1);
         }
         buffer[length] = c;
         if (c == 0) return;
@@ -132,8 +147,7 @@ void read_digits(char (&buffer)[text_buffer_size]) {
         const int code = read_bits(4) & 0x0F;
         const char c = alphabet[code];  // code 15 is the terminating NUL
         if (length == text_buffer_size - 1 && c != 0) {
-            abort_program("digit string longer than %d characters in world.dat",
-                          text_buffer_size - 1);
+            fail("digit string longer than %d characters in world.dat", text_buffer_size - 1);
         }
         buffer[length] = c;
         if (c == 0) return;
@@ -195,7 +209,7 @@ int16_t load_world_cities(int16_t first_index) {
     if (input.file == nullptr) abort_program("cannot open world.dat");
 
     const int16_t count = read_bits(16);
-    if (count > city_table_size) abort_program("%d is invalid # entries", count);
+    if (count > city_table_size) fail("%d is invalid # entries", count);
     if (count <= 0) {
         std::fclose(input.file);
         input.file = nullptr;
@@ -204,7 +218,7 @@ int16_t load_world_cities(int16_t first_index) {
     // The records go behind the custom cities; a file that would run past the last slot is
     // refused rather than cut short.
     if (first_index + count > city_table_size) {
-        abort_program("%d entries do not fit behind %d custom cities", count, first_index);
+        fail("%d entries do not fit behind %d custom cities", count, first_index);
     }
 
     for (int16_t k = 0; k < count; ++k)
@@ -218,8 +232,7 @@ int16_t load_world_cities(int16_t first_index) {
         const int reference = country_reference[k];
         if (reference == new_country) continue;
         if (reference >= count || country_reference[reference] != new_country) {
-            abort_program("entry %d names entry %d as its country, which is no country", k,
-                          reference);
+            fail("entry %d names entry %d as its country, which is no country", k, reference);
         }
         CityTable[first_index + k].country_index = static_cast<int16_t>(first_index + reference);
     }
