@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 struct MapDefinition {
     int16_t map_top;
@@ -21,3 +22,23 @@ extern MapDefinition map_definition;
 void load_map(char* name, int search_by_city);
 void select_map(int search_by_city);
 void reset_map_definition();  // tests
+
+// The twelve numbers of a .map file, in file order.
+struct MapFileNumbers {
+    int top, bottom, left, right;
+    int x1, y1;
+    float lat1, lon1;
+    int x2, y2;
+    float lat2, lon2;
+};
+
+// Reads the twelve numbers from the text of a .map file as "%d %d %d %d %d %d %f %f %d %d %f %f"
+// would (white space of any kind between them, anything after the twelfth ignored). False when
+// the text holds fewer than twelve numbers or a number does not fit its type.
+bool parse_map_numbers(std::string_view text, MapFileNumbers& numbers);
+
+// The spans and the centre of the map from its numbers, computed in double precision and stored
+// as floats; map_name is left empty. False, and definition unchanged, when the numbers cannot
+// describe a map: an area without width or height, reference points sharing an x or a y, equal
+// reference latitudes or longitudes (a span of zero), or values that are not finite.
+bool derive_map_definition(const MapFileNumbers& numbers, MapDefinition& definition);
