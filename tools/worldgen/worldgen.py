@@ -51,8 +51,10 @@ MANUAL_CITIES = [
     ("Yaren", "NR", -0.5477, 166.9209, "Pacific/Nauru"),
 ]
 
-# Accented spellings the code page can show, for names the city table gives without accents.
+# Spellings used in place of the city table's: accents the code page can show, for names the city
+# table gives without them, and the full names of capitals the table calls by their country's name.
 ACCENTED = {
+    "Andorra": "Andorra la Vella", "Kuwait": "Kuwait City", "Guatemala": "Guatemala City",
     "Bogota": "Bogotá", "Brasilia": "Brasília", "Asuncion": "Asunción", "Yaounde": "Yaoundé",
     "Lome": "Lomé", "Male": "Malé", "Sao Tome": "São Tomé", "San Jose": "San José",
     "Medellin": "Medellín", "Belem": "Belém", "Goiania": "Goiânia", "Zurich": "Zürich",
