@@ -1,0 +1,69 @@
+// UTF-8 into code page 437: the characters the code page has, "?" for the others, and refusal of
+// anything that is not UTF-8.
+#include "cities/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Cp437, MapsEveryCharacterOfTheUpperHalfBack) {
+    // Each byte 0x80-0xFF has one character; its UTF-8 form converts back to that byte.
+    const std::string utf8_upper_half =
+        "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘"
+        "┌█▄▌▐▀"
+        "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+    std::string converted;
+    int missing = -1;
+    ASSERT_TRUE(utf8_to_cp437(utf8_upper_half, converted, &missing));
+    EXPECT_EQ(missing, 0);
+    ASSERT_EQ(converted.size(), 128u);
+    for (int k = 0; k < 128; ++k)
+        EXPECT_EQ(static_cast<unsigned char>(converted[k]), 0x80 + k) << k;
+}
+
+TEST(Cp437, ConvertsOrRefuses) {
+    struct Case {
+        std::string in;
+        bool valid;
+        std::string out;
+        int missing;
+    };
+    const Case cases[] = {
+        {"Zürich", true, "Z\x81rich", 0},
+        {"Łódź", true,
+         "?\xA2"
+         "d?",
+         2},
+        {"東京", true, "??", 2},
+        {"😀!", true, "?!", 1},
+        {"plain", true, "plain", 0},
+        {"", true, "", 0},
+        {"\xFF", false, "", 0},
+        {"\xC3", false, "", 0},
+        {"\xE2\x82", false, "", 0},
+        {"\xC0\x80", false, "", 0},          // overlong NUL
+        {"\xF4\x90\x80\x80", false, "", 0},  // beyond U+10FFFF
+        {"\xED\xB0\x80", false, "", 0},      // surrogate
+        {"a\x80", false, "", 0},             // continuation byte alone
+    };
+    for (const Case& c : cases) {
+        std::string out = "untouched";
+        int missing = -1;
+        EXPECT_EQ(utf8_to_cp437(c.in, out, &missing), c.valid) << c.in;
+        if (c.valid) {
+            EXPECT_EQ(out, c.out) << c.in;
+            EXPECT_EQ(missing, c.missing) << c.in;
+        } else {
+            EXPECT_EQ(out, "untouched") << c.in;
+        }
+    }
+    EXPECT_TRUE(is_ascii("abc /\t"));
+    EXPECT_FALSE(is_ascii("Z\x81rich"));
+    EXPECT_EQ(cp437_byte(U'°'), 0xF8);
+    EXPECT_EQ(cp437_byte(U'A'), 'A');
+    EXPECT_EQ(cp437_byte(U'ã'), -1);
+}
+
+}  // namespace
