@@ -4,11 +4,13 @@
 // (all paper, or all ink in an inverted area) is background. At the first column that is not, a
 // glyph starts whose first ink column lies there: every glyph of the font is tried with its cell
 // placed accordingly, first in the polarity of the background just before it, then in the other,
-// and the whole cell (within the box) must match exactly. Identical bitmaps are read as the byte
-// that comes first in the order printable ASCII, code page 437 letters and signs 0x80..0xFE,
-// control pictures 0x01..0x1F and 0x7F (the small font's 'a' and alpha look alike: 'a' wins).
-// The gap since the end of the previous cell gives one blank per whole advance. A cell that
-// matches nothing reads as '?' and is skipped. Blanks at the end are not written.
+// and the whole cell must match exactly (also where it reaches past the end of the box, so a
+// glyph cut by a clip rectangle reads as unknown; only columns off the screen are not compared).
+// Identical bitmaps are read as the byte that comes first in the order printable ASCII, code page
+// 437 letters and signs 0x80..0xFE, control pictures 0x01..0x1F and 0x7F (the small font's 'a' and
+// alpha look alike: 'a' wins). The gap since the end of the previous cell gives one blank per whole
+// advance. A cell that matches nothing reads as '?' and is skipped. Blanks at the end are not
+// written.
 #include "platform/screen_reader.h"
 
 #include <array>
@@ -79,7 +81,7 @@ std::string pal_read_text(int x, int y, int w, int font_code) {
     };
     const int end = x + w;
     auto matches = [&](int start, unsigned char code, int polarity) {
-        for (int c = 0; c < font.advance && start + c < end; ++c)
+        for (int c = 0; c < font.advance && start + c < Framebuffer::width; ++c)
             for (int r = 0; r < font.rows; ++r)
                 if (pixel(start + c, y + r) != ((font.pixel(code, c, r) ? 1 : 0) ^ polarity))
                     return false;

@@ -1,0 +1,177 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/pcx.h"
+#include "platform_fixture.h"
+
+namespace {
+
+// Fills a pattern so that exclusive-or drawing meets both colours.
+void draw_pattern() {
+    PalSetRule(pal_rule_replace);
+    PalSetColor(pal_ink);
+    for (int i = 0; i < 640; i += 7) PalLine(i, 0, 639 - i, 199);
+    PalRect(100, 50, 300, 120, 1);
+    PalText(5, 150, "Pattern \xF8 \x82t\x82");
+}
+
+}  // namespace
+
+TEST_F(ScreenTest, InitialisationGivesInkReplaceNormalFontWholeScreenAndAClearScreen) {
+    fb().pixel[5][5] = 1;
+    PalGraphicsExit();
+    open_headless();
+    EXPECT_EQ(ink_count(), 0);
+    const PalDrawState state = pal_draw_state();
+    EXPECT_EQ(state.colour, pal_ink);
+    EXPECT_EQ(state.rule, pal_rule_replace);
+    EXPECT_EQ(state.font, pal_font_normal);
+    EXPECT_EQ(state.clip_x1, 0);
+    EXPECT_EQ(state.clip_y1, 0);
+    EXPECT_EQ(state.clip_x2, 639);
+    EXPECT_EQ(state.clip_y2, 199);
+}
+
+TEST_F(ScreenTest, LineDrawsBothEndsAndEveryPixelOnce) {
+    PalLine(10, 10, 20, 14);
+    EXPECT_EQ(fb().pixel[10][10], 1);
+    EXPECT_EQ(fb().pixel[14][20], 1);
+    EXPECT_EQ(ink_count(), 11);  // one pixel per column of the longer axis
+    PalLine(30, 40, 30, 40);
+    EXPECT_EQ(fb().pixel[40][30], 1);
+    PalLine(50, 60, 50, 50);  // upwards
+    for (int y = 50; y <= 60; ++y) EXPECT_EQ(fb().pixel[y][50], 1) << y;
+    EXPECT_EQ(ink_count(), 11 + 1 + 11);
+}
+
+TEST_F(ScreenTest, RectangleCornersAreInclusive) {
+    PalRect(10, 20, 19, 29, 1);
+    EXPECT_EQ(ink_count(), 100);
+    EXPECT_EQ(fb().pixel[20][10], 1);
+    EXPECT_EQ(fb().pixel[29][19], 1);
+    EXPECT_EQ(fb().pixel[30][19], 0);
+    PalSetColor(pal_paper);
+    PalRect(10, 20, 19, 29, 1);
+    PalSetColor(pal_ink);
+    PalRect(10, 20, 19, 29, 0);
+    EXPECT_EQ(ink_count(), 36);  // the outline: 4 * 10 - 4 corners
+    EXPECT_EQ(fb().pixel[25][15], 0);
+}
+
+// Every primitive drawn twice by exclusive-or leaves the screen as it was, in both colours of the
+// screen and including pictures and text.
+TEST_F(ScreenTest, ExclusiveOrDrawingIsUndoneByASecondDrawing) {
+    draw_pattern();
+    const Framebuffer before = copy();
+    // A 13 x 3 picture with two bytes a row.
+    auto* image = static_cast<PalImage*>(std::malloc(sizeof(PalImage)));
+    image->width = 13;
+    image->height = 3;
+    image->bytes_per_line = 2;
+    image->bits = static_cast<uint8_t*>(std::malloc(6));
+    const uint8_t bits[6] = {0xAA, 0xFF, 0x55, 0x00, 0xF0, 0x0F};
+    std::memcpy(image->bits, bits, 6);
+
+    PalSetRule(pal_rule_xor);
+    for (int round = 0; round < 2; ++round) {
+        PalLine(0, 0, 639, 199);
+        PalLine(-50, 100, 700, 80);  // partly off the screen
+        PalRect(90, 40, 310, 130, 0);
+        PalRect(200, 100, 400, 180, 1);
+        PalRect(5, 5, 5, 30, 0);  // one column wide: each pixel once
+        PalSetFont(pal_font_small);
+        PalText(95, 45, "X\xF8y");
+        PalSetFont(pal_font_normal);
+        PalText(3, 148, "overlap");
+        PalPutImage(-3, 60, pal_rule_xor, image);
+        PalPutImage(630, 198, pal_rule_xor, image);
+        if (round == 0) {
+            EXPECT_FALSE(same(before, fb()));
+        }
+    }
+    EXPECT_TRUE(same(before, fb()));
+    PalFreeImage(image);
+}
+
+TEST_F(ScreenTest, PaperColourByExclusiveOrChangesNothing) {
+    draw_pattern();
+    const Framebuffer before = copy();
+    PalSetRule(pal_rule_xor);
+    PalSetColor(pal_paper);
+    PalRect(0, 0, 639, 199, 1);
+    PalText(0, 0, "nothing");
+    EXPECT_TRUE(same(before, fb()));
+}
+
+// The clip rectangle is inclusive and clamped to the screen; (0, 0, 640, 200) is the whole screen.
+TEST_F(ScreenTest, DrawingStaysInsideTheClipRectangle) {
+    PalSetClip(100, 50, 109, 59);
+    PalRect(0, 0, 639, 199, 1);
+    EXPECT_EQ(ink_count(), 100);
+    EXPECT_EQ(fb().pixel[50][100], 1);
+    EXPECT_EQ(fb().pixel[59][109], 1);
+    EXPECT_EQ(fb().pixel[60][109], 0);
+    EXPECT_EQ(fb().pixel[59][110], 0);
+
+    PalSetColor(pal_paper);
+    PalRect(0, 0, 639, 199, 1);
+    PalSetColor(pal_ink);
+    PalLine(0, 55, 639, 55);
+    PalText(95, 50, "WWWW");
+    for (int x = 0; x < 640; ++x)
+        for (int y = 0; y < 200; ++y)
+            if (fb().pixel[y][x]) {
+                ASSERT_GE(x, 100);
+                ASSERT_LE(x, 109);
+                ASSERT_GE(y, 50);
+                ASSERT_LE(y, 59);
+            }
+
+    PalSetClip(600, 190, 9000, 9000);  // clamped to the screen's corner
+    PalRect(0, 0, 639, 199, 1);
+    EXPECT_EQ(fb().pixel[199][639], 1);
+    EXPECT_EQ(fb().pixel[189][639], 0);
+
+    PalSetClip(0, 0, 640, 200);
+    PalRect(-10, -10, 1000, 1000, 1);
+    EXPECT_EQ(ink_count(), 640 * 200);
+}
+
+TEST_F(ScreenTest, TextStartsAtTheTopLeftOfItsCell) {
+    PalText(100, 50, "H");
+    int left = 640, top = 200, right = -1, bottom = -1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (fb().pixel[y][x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    // The glyph lies inside the 10 x 11 cell whose top-left corner is (100, 50).
+    EXPECT_GE(left, 100);
+    EXPECT_LE(right, 109);
+    EXPECT_GE(top, 50);
+    EXPECT_LE(bottom, 60);
+    EXPECT_LE(top, 52);  // a capital reaches near the top of the cell
+}
+
+TEST_F(ScreenTest, PictureReplaceWritesPaperAndIsClippedAtTheScreenEdges) {
+    PalSetColor(pal_ink);
+    PalRect(0, 0, 639, 199, 1);
+    PalImage image{9, 2, 4, nullptr};
+    uint8_t bits[8] = {0x80, 0x80, 0xFF, 0xFF, 0x7F, 0x00, 0xFF, 0xFF};
+    image.bits = bits;
+    PalPutImage(636, 198, pal_rule_replace, &image);
+    // Row 0: bit 0 ink, bits 1-3 paper (4..8 fall off the screen); padding bytes are ignored.
+    EXPECT_EQ(fb().pixel[198][636], 1);
+    EXPECT_EQ(fb().pixel[198][637], 0);
+    EXPECT_EQ(fb().pixel[198][639], 0);
+    EXPECT_EQ(fb().pixel[199][636], 0);
+    EXPECT_EQ(fb().pixel[199][637], 1);
+    EXPECT_EQ(fb().pixel[197][636], 1);  // above the picture: untouched
+    EXPECT_EQ(fb().pixel[198][635], 1);
+    PalPutImage(-1000, -1000, pal_rule_replace, &image);  // wholly off the screen: nothing
+    PalPutImage(0, 0, pal_rule_replace, nullptr);
+    EXPECT_EQ(fb().pixel[0][0], 1);
+}

@@ -1,0 +1,7 @@
+# A tiny program on the palmtop services alone, for end-to-end runs of the headless backend.
+add_executable(pal_probe ${CMAKE_CURRENT_LIST_DIR}/probe/pal_probe.cpp)
+target_link_libraries(pal_probe PRIVATE orbisto_platform)
+add_dependencies(${TEST_TARGET} pal_probe)
+target_compile_definitions(${TEST_TARGET} PRIVATE PAL_PROBE_BINARY="$<TARGET_FILE:pal_probe>")
+find_package(PNG REQUIRED)
+target_link_libraries(${TEST_TARGET} PRIVATE PNG::PNG)
