@@ -9,7 +9,8 @@
 
 #include "platform/pal.h"
 
-// ---- Layout --------------------------------------------------------------------------------------
+// ---- Layout
+// --------------------------------------------------------------------------------------
 //
 // The frame: the dialog's rectangle is cleared and outlined; a shadow two pixels wide falls to its
 // right and below it where the screen has room. The title sits in a bar of dlg_title_height rows
@@ -42,7 +43,8 @@ inline constexpr int dlg_edit_text_dx = 2;
 int dlg_edit_text_dy(int height);
 int dlg_button_text_dy(int height);
 
-// ---- Per-item state ------------------------------------------------------------------------------
+// ---- Per-item state
+// ------------------------------------------------------------------------------
 
 struct DlgLabelState {
     char* text;  // owned (pal_alloc), never null
@@ -65,10 +67,15 @@ struct DlgEditState {
     char* saved;  // the text when the field took the focus, for Esc
 };
 
+// Scrolls so that the selected row is among the `page` rows shown, and no row is shown past the
+// last one.
+void dlg_list_keep_in_view(DlgListState& list, int page);
+
 // The list state of an item, or null when it is not an initialised list box.
 DlgListState* dlg_list_state(DialogHeader* dialog, int item);
 
-// ---- Helpers for the controls --------------------------------------------------------------------
+// ---- Helpers for the controls
+// --------------------------------------------------------------------
 
 bool dlg_is_open(const DialogHeader* dialog);
 bool dlg_has_focus(const DialogHeader* dialog, int item);
@@ -92,7 +99,8 @@ void dlg_draw_hot_text(int x, int y, const char* label, bool underline);
 // A filled rectangle, corners inclusive, in the colour given (replace rule).
 void dlg_fill(int x1, int y1, int x2, int y2, int colour);
 
-// ---- For tests -----------------------------------------------------------------------------------
+// ---- For tests
+// -----------------------------------------------------------------------------------
 
 // Releases the state of every item (closing the dialog first when it is open), so a dialog built
 // on the stack leaves nothing behind. The program's dialogs keep their state until the next

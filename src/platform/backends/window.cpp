@@ -1,1 +1,387 @@
-// SDL2 window backend.
+// The SDL2 window backend (see window.h): shows the framebuffer integer-scaled in a resizable
+// window, ink dark on a light LCD-like paper, turns SDL's keyboard events into palmtop key codes,
+// and keeps the real clock.
+#include "platform/backends/window.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <thread>
+
+#include "platform/framebuffer.h"
+#include "platform/keycodes.h"
+#include "platform/pal.h"
+
+namespace {
+
+// Colours of the screen: a grey-green paper and a dark blue-grey ink, like a palmtop's LCD.
+constexpr uint32_t paper_rgb = 0xC8D2B4;
+constexpr uint32_t ink_rgb = 0x1E2830;
+// No key waiting: wait this long for an event, so a polling loop costs next to no CPU.
+constexpr int idle_wait_ms = 8;
+// The window is brought up to date at most this often while the program polls.
+constexpr uint32_t frame_ms = 16;
+
+// The code of a key that does not type a character (the text comes as SDL_TEXTINPUT), 0 for a key
+// that has no palmtop code or whose code comes with the text.
+int named_key(const SDL_Keysym& sym) {
+    const bool shift = (sym.mod & KMOD_SHIFT) != 0;
+    const bool alt = (sym.mod & KMOD_ALT) != 0;
+    const bool ctrl = (sym.mod & KMOD_CTRL) != 0;
+    const bool numlock = (sym.mod & KMOD_NUM) != 0;
+    switch (sym.sym) {
+        case SDLK_F1:
+            return key_f1;
+        case SDLK_F2:
+            return key_f2;
+        case SDLK_F3:
+            return key_f3;
+        case SDLK_F4:
+            return key_f4;
+        case SDLK_F5:
+            return key_f5;
+        case SDLK_F6:
+            return key_f6;
+        case SDLK_F7:
+            return key_f7;
+        case SDLK_F8:
+            return key_f8;
+        case SDLK_F9:
+            return key_f9;
+        case SDLK_F10:
+            return key_f10;
+        case SDLK_HOME:
+            return key_home;
+        case SDLK_END:
+            return key_end;
+        case SDLK_UP:
+            return key_up;
+        case SDLK_DOWN:
+            return key_down;
+        case SDLK_LEFT:
+            return key_left;
+        case SDLK_RIGHT:
+            return key_right;
+        case SDLK_PAGEUP:
+            return key_pgup;
+        case SDLK_PAGEDOWN:
+            return key_pgdn;
+        case SDLK_INSERT:
+            return key_ins;
+        case SDLK_DELETE:
+            return key_del;
+        case SDLK_TAB:
+            return shift ? key_shift_tab : key_tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return key_enter;
+        case SDLK_ESCAPE:
+            return key_esc;
+        case SDLK_BACKSPACE:
+            return key_backspace;
+        default:
+            break;
+    }
+    // Keypad digits are digits whatever the Num Lock state: the map cursor moves on 1 to 9 laid
+    // out like the keypad. With Num Lock on they arrive as text; without it they are made here.
+    if (!numlock) {
+        if (sym.sym >= SDLK_KP_1 && sym.sym <= SDLK_KP_9)
+            return pal_key_for_char(static_cast<unsigned char>('1' + (sym.sym - SDLK_KP_1)));
+        if (sym.sym == SDLK_KP_0) return pal_key_for_char('0');
+        if (sym.sym == SDLK_KP_PERIOD) return pal_key_for_char('.');
+    }
+    // Alt with a letter: the letter's scan code, no character. SDL sends no text for it.
+    if (alt && !ctrl && sym.sym >= SDLK_a && sym.sym <= SDLK_z)
+        return pal_key_for_alt_letter(static_cast<char>(sym.sym));
+    // Ctrl with a letter: control character 1..26 on the letter's key.
+    if (ctrl && !alt && sym.sym >= SDLK_a && sym.sym <= SDLK_z)
+        return pal_key_for_char(static_cast<unsigned char>(sym.sym - SDLK_a + 1));
+    return 0;
+}
+
+// UTF-8 text of a SDL_TEXTINPUT event to code page 437 bytes (ASCII and the letters and signs of
+// the code page's upper half that a keyboard types; others are dropped).
+void text_to_cp437(const char* text, std::deque<int>& keys) {
+    static const struct {
+        uint16_t unicode;
+        uint8_t cp437;
+    } upper[] = {
+        {0xC7, 0x80}, {0xFC, 0x81}, {0xE9, 0x82}, {0xE2, 0x83}, {0xE4, 0x84}, {0xE0, 0x85},
+        {0xE5, 0x86}, {0xE7, 0x87}, {0xEA, 0x88}, {0xEB, 0x89}, {0xE8, 0x8A}, {0xEF, 0x8B},
+        {0xEE, 0x8C}, {0xEC, 0x8D}, {0xC4, 0x8E}, {0xC5, 0x8F}, {0xC9, 0x90}, {0xE6, 0x91},
+        {0xC6, 0x92}, {0xF4, 0x93}, {0xF6, 0x94}, {0xF2, 0x95}, {0xFB, 0x96}, {0xF9, 0x97},
+        {0xFF, 0x98}, {0xD6, 0x99}, {0xDC, 0x9A}, {0xA2, 0x9B}, {0xA3, 0x9C}, {0xA5, 0x9D},
+        {0xE1, 0xA0}, {0xED, 0xA1}, {0xF3, 0xA2}, {0xFA, 0xA3}, {0xF1, 0xA4}, {0xD1, 0xA5},
+        {0xBF, 0xA8}, {0xA1, 0xAD}, {0xDF, 0xE1}, {0xB0, 0xF8}, {0xB5, 0xE6}, {0xB1, 0xF1},
+    };
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        uint32_t code = 0;
+        int extra = 0;
+        if (*p < 0x80) {
+            code = *p;
+        } else if ((*p & 0xE0) == 0xC0) {
+            code = *p & 0x1F;
+            extra = 1;
+        } else if ((*p & 0xF0) == 0xE0) {
+            code = *p & 0x0F;
+            extra = 2;
+        } else {
+            code = *p & 0x07;
+            extra = 3;
+        }
+        ++p;
+        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) code = code << 6 | (*p & 0x3F);
+        if (code >= 0x20 && code < 0x7F) {
+            keys.push_back(pal_key_for_char(static_cast<unsigned char>(code)));
+            continue;
+        }
+        for (const auto& u : upper)
+            if (u.unicode == code) keys.push_back(pal_key_for_char(u.cp437));
+    }
+}
+
+bool write_png(const char* path, const Framebuffer& fb) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (png != nullptr && info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, Framebuffer::width, Framebuffer::height, 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        static png_byte row[Framebuffer::width * 3];
+        for (int y = 0; y < Framebuffer::height; ++y) {
+            for (int x = 0; x < Framebuffer::width; ++x) {
+                const uint32_t rgb = fb.pixel[y][x] != 0 ? ink_rgb : paper_rgb;
+                row[x * 3] = static_cast<png_byte>(rgb >> 16);
+                row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
+                row[x * 3 + 2] = static_cast<png_byte>(rgb);
+            }
+            png_write_row(png, row);
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+class WindowBackend : public Backend {
+  public:
+    ~WindowBackend() override { close(); }
+
+    bool open() override {
+        if (window_ != nullptr) return true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        subsystem_ = true;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        int scale = 2;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            while (scale > 1 && (Framebuffer::width * scale > usable.w - 40 ||
+                                 Framebuffer::height * scale > usable.h - 80))
+                --scale;
+            while (Framebuffer::width * (scale + 1) <= usable.w * 3 / 4 &&
+                   Framebuffer::height * (scale + 1) <= usable.h * 3 / 4 && scale < 4)
+                ++scale;
+        }
+        window_ = SDL_CreateWindow("Orbisto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   Framebuffer::width * scale, Framebuffer::height * scale,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_ == nullptr) {
+            close();
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, Framebuffer::width, Framebuffer::height);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer_ == nullptr)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_ == nullptr) {
+            close();
+            return false;
+        }
+        SDL_RenderSetLogicalSize(renderer_, Framebuffer::width, Framebuffer::height);
+        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        texture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              Framebuffer::width, Framebuffer::height);
+        if (texture_ == nullptr) {
+            close();
+            return false;
+        }
+        SDL_StartTextInput();
+        dirty_ = true;
+        return true;
+    }
+
+    void close() override {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        if (window_ != nullptr) {
+            SDL_StopTextInput();
+            SDL_DestroyWindow(window_);
+        }
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        if (subsystem_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        subsystem_ = false;
+    }
+
+    void present(const Framebuffer& fb) override {
+        fb_ = &fb;
+        dirty_ = true;
+    }
+
+    bool key_waiting() override {
+        pump(0);
+        if (!keys_.empty() || quit_) return true;
+        flush(false);
+        pump(idle_wait_ms);
+        return !keys_.empty() || quit_;
+    }
+
+    int get_key() override {
+        for (;;) {
+            pump(0);
+            if (!keys_.empty()) {
+                const int key = keys_.front();
+                keys_.pop_front();
+                return key;
+            }
+            // The window was closed: F10 leaves every mode and every dialog of the program.
+            if (quit_) return key_f10;
+            flush(true);
+            pump(50);
+        }
+    }
+
+    void delay(int ms) override {
+        const int64_t end = now_ms() + ms;
+        for (;;) {
+            flush(false);
+            const int64_t left = end - now_ms();
+            if (left <= 0) break;
+            pump(static_cast<int>(std::min<int64_t>(left, frame_ms)));
+        }
+    }
+
+    int64_t now_ms() override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+
+  private:
+    // Handles the events that are there, waiting up to wait_ms for the first one.
+    void pump(int wait_ms) {
+        if (window_ == nullptr) {
+            if (wait_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+            return;
+        }
+        SDL_Event event;
+        bool have =
+            wait_ms > 0 ? SDL_WaitEventTimeout(&event, wait_ms) != 0 : SDL_PollEvent(&event) != 0;
+        while (have) {
+            handle(event);
+            have = SDL_PollEvent(&event) != 0;
+        }
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                dirty_ = true;  // exposed, resized, restored: draw again
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keysym& sym = event.key.keysym;
+                if (sym.sym == SDLK_F11) {
+                    if (event.key.repeat == 0) toggle_full_screen();
+                    break;
+                }
+                if (sym.sym == SDLK_F12) {
+                    if (event.key.repeat == 0) save_screenshot();
+                    break;
+                }
+                const int key = named_key(sym);
+                if (key != 0) keys_.push_back(key);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                // Alt+letter and Ctrl+letter were taken as keys already.
+                if ((SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) == 0)
+                    text_to_cp437(event.text.text, keys_);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void toggle_full_screen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        dirty_ = true;
+    }
+
+    void save_screenshot() {
+        if (fb_ == nullptr) fb_ = &pal_framebuffer();
+        char name[64];
+        const std::time_t t = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&t, &local);
+        std::strftime(name, sizeof name, "orbisto-%Y%m%d-%H%M%S.png", &local);
+        if (!write_png(name, *fb_)) std::fprintf(stderr, "orbisto: cannot write %s\n", name);
+    }
+
+    // Draws the framebuffer when it changed, at most every frame_ms unless forced.
+    void flush(bool force) {
+        if (!dirty_ || renderer_ == nullptr) return;
+        const uint32_t now = SDL_GetTicks();
+        if (!force && now - last_frame_ < frame_ms) return;
+        last_frame_ = now;
+        dirty_ = false;
+        const Framebuffer& fb = fb_ != nullptr ? *fb_ : pal_framebuffer();
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+            for (int y = 0; y < Framebuffer::height; ++y) {
+                uint32_t* row =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+                for (int x = 0; x < Framebuffer::width; ++x)
+                    row[x] = 0xFF000000u | (fb.pixel[y][x] != 0 ? ink_rgb : paper_rgb);
+            }
+            SDL_UnlockTexture(texture_);
+        }
+        SDL_SetRenderDrawColor(renderer_, 0x40, 0x48, 0x40, 0xFF);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    bool subsystem_ = false;
+    const Framebuffer* fb_ = nullptr;
+    bool dirty_ = false;
+    uint32_t last_frame_ = 0;
+    bool quit_ = false;
+    std::deque<int> keys_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend() {
+    return std::make_unique<WindowBackend>();
+}

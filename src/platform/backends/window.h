@@ -1,0 +1,17 @@
+// The SDL2 window backend: the 640 x 200 screen in an integer-scaled, resizable window, the PC
+// keyboard mapped to palmtop key codes, the real clock.
+//
+//   F11   toggles full screen            (the program never sees it)
+//   F12   saves the screen as a PNG      (orbisto-YYYYMMDD-HHMMSS.png in the current folder)
+//
+// Closing the window ends the program the normal way: from then on get_key answers F10 on every
+// call, and F10 is the quit key of both modes and of every dialog (-1 from PalDlgRun), so the
+// program leaves whatever it is doing and shuts down with its settings saved.
+#pragma once
+
+#include <memory>
+
+#include "platform/backends/backend.h"
+
+// Null never; open() of the result fails when no window can be opened (no display).
+std::unique_ptr<Backend> make_window_backend();

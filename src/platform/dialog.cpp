@@ -1,0 +1,495 @@
+// The dialog machinery: opening a dialog over the screen and closing it again, the frame and
+// title, the focus and the routing of keys to the controls, and the item and list operations that
+// reach a control's state. The controls themselves are in dialog_controls.cpp.
+#include "platform/dialog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/framebuffer.h"
+#include "platform/keycodes.h"
+#include "platform/pal.h"
+#include "platform/pal_internal.h"
+
+namespace {
+
+// The pixels under an open dialog: a block of w * h bytes follows the record.
+struct SavedScreen {
+    int x, y, w, h;
+    uint8_t* pixels() { return reinterpret_cast<uint8_t*>(this + 1); }
+};
+
+// Keeps the program's drawing state across the dialog's own drawing, which always starts from
+// replace, ink and the normal font.
+class DrawScope {
+  public:
+    DrawScope() : saved_(pal_draw_state()) {
+        PalSetRule(pal_rule_replace);
+        PalSetColor(pal_ink);
+        PalSetFont(pal_font_normal);
+        PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+    }
+    ~DrawScope() { pal_set_draw_state(saved_); }
+    DrawScope(const DrawScope&) = delete;
+    DrawScope& operator=(const DrawScope&) = delete;
+
+  private:
+    PalDrawState saved_;
+};
+
+// Where the frame of a dialog opened at (x, y) goes. Corners inclusive, not clipped.
+struct FrameBox {
+    int x1, y1, x2, y2;  // the dialog's rectangle
+    bool has_title;
+    int title_y;  // first row of the title bar
+    int top;      // first row the frame draws (the title bar's when it sits above)
+};
+
+FrameBox frame_box(const DialogHeader* dialog, int x, int y, const char* title) {
+    FrameBox box{};
+    box.x1 = x;
+    box.y1 = y;
+    box.x2 = x + std::max<int>(dialog->width, 1) - 1;
+    box.y2 = y + std::max<int>(dialog->height, 1) - 1;
+    box.has_title = title != nullptr && title[0] != '\0';
+    box.title_y = y >= dlg_title_height ? y - dlg_title_height : y;
+    box.top = box.has_title ? std::min(box.title_y, y) : y;
+    return box;
+}
+
+bool valid_item(const DialogHeader* dialog, int item) {
+    return dialog != nullptr && dialog->items != nullptr && item >= 0 && item < dialog->item_count;
+}
+
+int send(DialogHeader* dialog, int item, ItemCall& call) {
+    if (!valid_item(dialog, item)) return 0;
+    ItemKind kind = dialog->items[item].kind;
+    return kind != nullptr ? kind(dialog, item, call) : 0;
+}
+
+int send(DialogHeader* dialog, int item, ItemMsg msg) {
+    ItemCall call{msg, 0, nullptr, nullptr, 0};
+    return send(dialog, item, call);
+}
+
+void draw_frame(const DialogHeader* dialog) {
+    const FrameBox box = frame_box(dialog, dialog->open_x, dialog->open_y, dialog->title);
+    PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+    // Shadow, then the body over it.
+    dlg_fill(box.x1 + dlg_shadow, box.top + dlg_shadow, box.x2 + dlg_shadow, box.y2 + dlg_shadow,
+             pal_ink);
+    dlg_fill(box.x1, box.top, box.x2, box.y2, pal_paper);
+    PalSetColor(pal_ink);
+    PalRect(box.x1, box.top, box.x2, box.y2, 0);
+    if (box.has_title) {
+        const int bar_bottom = box.title_y + dlg_title_height - 1;
+        dlg_fill(box.x1, box.title_y, box.x2, bar_bottom, pal_ink);
+        PalSetClip(box.x1 + 1, box.title_y, box.x2 - 1, bar_bottom);
+        PalSetColor(pal_paper);
+        const int width = static_cast<int>(std::strlen(dialog->title)) * dlg_advance;
+        const int tx = box.x1 + std::max(2, (box.x2 - box.x1 + 1 - width) / 2);
+        PalText(tx, box.title_y + 1, dialog->title);
+        PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+        PalSetColor(pal_ink);
+    }
+}
+
+void draw_all(DialogHeader* dialog) {
+    DrawScope scope;
+    draw_frame(dialog);
+    for (int i = 0; i < dialog->item_count; ++i) {
+        dlg_clip_to_dialog(dialog);
+        PalSetRule(pal_rule_replace);
+        PalSetColor(pal_ink);
+        PalSetFont(pal_font_normal);
+        send(dialog, i, ItemMsg::draw);
+    }
+}
+
+// Gives the focus to `item` when it takes it; the item that had it loses it. Both are redrawn.
+bool move_focus_to(DialogHeader* dialog, int item) {
+    if (!valid_item(dialog, item)) return false;
+    const int old = dialog->focused_item;
+    if (item == old) return true;
+    if (send(dialog, item, ItemMsg::focus) == 0) return false;
+    dialog->focused_item = static_cast<int16_t>(item);
+    if (valid_item(dialog, old)) {
+        send(dialog, old, ItemMsg::unfocus);
+        dlg_redraw_item(dialog, old);
+    }
+    dlg_redraw_item(dialog, item);
+    return true;
+}
+
+// Moves the focus to the next (step +1) or previous (step -1) item that takes it, wrapping.
+bool step_focus(DialogHeader* dialog, int step) {
+    const int n = dialog->item_count;
+    if (n <= 0) return false;
+    const int from = valid_item(dialog, dialog->focused_item) ? dialog->focused_item : 0;
+    for (int i = 1; i < n; ++i) {
+        const int item = ((from + step * i) % n + n) % n;
+        if (move_focus_to(dialog, item)) return true;
+    }
+    return false;
+}
+
+// The letter of an Alt+letter key, or 0.
+char alt_letter(int key) {
+    if ((key & 0xFF) != 0) return 0;
+    for (char c = 'a'; c <= 'z'; ++c)
+        if (pal_key_for_alt_letter(c) == key) return c;
+    return 0;
+}
+
+bool is_function_key(int key) {
+    return (key & 0xFF) == 0 && key >= key_f1 && key <= key_f10;
+}
+
+// Moves the focus to the item whose label marks `letter` with "&". A label has no focus of its
+// own, so its hot key goes to the next item that takes the focus.
+bool focus_hot_item(DialogHeader* dialog, char letter) {
+    for (int i = 0; i < dialog->item_count; ++i) {
+        const DialogItem& it = dialog->items[i];
+        if (dlg_hot_letter(it.label) != letter) continue;
+        if (move_focus_to(dialog, i)) return true;
+        if (it.kind == IhLabel) {
+            const int16_t keep = dialog->focused_item;
+            dialog->focused_item = static_cast<int16_t>(i);
+            const bool moved = step_focus(dialog, 1);
+            if (!moved) dialog->focused_item = keep;
+            return moved;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- Helpers shared with the controls
+// ------------------------------------------------------------
+
+int dlg_list_page(int height) {
+    return std::max(1, (height - dlg_list_rows_dy - 1) / dlg_list_row_height);
+}
+
+int dlg_edit_text_dy(int height) {
+    return std::max(0, (height - dlg_cell_rows - 1) / 2);
+}
+
+int dlg_button_text_dy(int height) {
+    return std::max(0, (height - dlg_cell_rows) / 2);
+}
+
+bool dlg_is_open(const DialogHeader* dialog) {
+    return dialog != nullptr && dialog->saved_screen != nullptr;
+}
+
+bool dlg_has_focus(const DialogHeader* dialog, int item) {
+    return dialog != nullptr && dialog->focused_item == item;
+}
+
+int dlg_item_x(const DialogHeader* dialog, int item) {
+    return dialog->open_x + dialog->items[item].x;
+}
+
+int dlg_item_y(const DialogHeader* dialog, int item) {
+    return dialog->open_y + dialog->items[item].y;
+}
+
+void dlg_clip_to_dialog(const DialogHeader* dialog) {
+    PalSetClip(dialog->open_x, dialog->open_y, dialog->open_x + dialog->width - 1,
+               dialog->open_y + dialog->height - 1);
+}
+
+void dlg_redraw_item(DialogHeader* dialog, int item) {
+    if (!dlg_is_open(dialog) || !valid_item(dialog, item)) return;
+    DrawScope scope;
+    dlg_clip_to_dialog(dialog);
+    send(dialog, item, ItemMsg::draw);
+}
+
+char dlg_hot_letter(const char* label) {
+    if (label == nullptr) return 0;
+    for (const char* p = label; *p != '\0'; ++p) {
+        if (*p != '&') continue;
+        if (p[1] == '&') {
+            ++p;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(p[1]);
+        return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+    }
+    return 0;
+}
+
+int dlg_hot_text_width(const char* label) {
+    if (label == nullptr) return 0;
+    int cells = 0;
+    for (const char* p = label; *p != '\0'; ++p) {
+        if (*p == '&') {
+            if (p[1] != '&') continue;
+            ++p;
+        }
+        ++cells;
+    }
+    return cells * dlg_advance;
+}
+
+void dlg_draw_hot_text(int x, int y, const char* label, bool underline) {
+    if (label == nullptr) return;
+    char cell[2] = {0, 0};
+    bool hot = false;
+    for (const char* p = label; *p != '\0'; ++p) {
+        if (*p == '&' && p[1] != '&') {
+            hot = true;
+            continue;
+        }
+        if (*p == '&') ++p;
+        cell[0] = *p;
+        PalText(x, y, cell);
+        if (hot && underline) PalLine(x, y + dlg_cell_rows, x + 6, y + dlg_cell_rows);
+        hot = false;
+        x += dlg_advance;
+    }
+}
+
+void dlg_fill(int x1, int y1, int x2, int y2, int colour) {
+    const PalDrawState state = pal_draw_state();
+    PalSetRule(pal_rule_replace);
+    PalSetColor(colour);
+    PalRect(x1, y1, x2, y2, 1);
+    PalSetRule(state.rule);
+    PalSetColor(state.colour);
+}
+
+DlgListState* dlg_list_state(DialogHeader* dialog, int item) {
+    if (!valid_item(dialog, item) || dialog->items[item].kind != IhList) return nullptr;
+    return static_cast<DlgListState*>(dialog->items[item].state);
+}
+
+void pal_dialog_release(DialogHeader* dialog) {
+    if (dialog == nullptr) return;
+    PalDlgClose(dialog);
+    for (int i = 0; i < dialog->item_count && dialog->items != nullptr; ++i) {
+        if (dialog->items[i].state != nullptr) send(dialog, i, ItemMsg::release);
+        dialog->items[i].state = nullptr;
+    }
+}
+
+// ---- The dialog operations
+// -----------------------------------------------------------------------
+
+void PalDlgInit(DialogHeader* dialog) {
+    if (dialog == nullptr) return;
+    for (int i = 0; i < dialog->item_count && dialog->items != nullptr; ++i) {
+        if (dialog->items[i].state != nullptr) send(dialog, i, ItemMsg::release);
+        dialog->items[i].state = nullptr;
+        send(dialog, i, ItemMsg::init);
+    }
+    const int initial = dialog->initial_focus;
+    dialog->focused_item = static_cast<int16_t>(valid_item(dialog, initial) ? initial : 0);
+    if (dlg_is_open(dialog)) {
+        if (send(dialog, dialog->focused_item, ItemMsg::focus) == 0) step_focus(dialog, 1);
+        draw_all(dialog);
+    }
+}
+
+void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title) {
+    if (dialog == nullptr) return;
+    if (dlg_is_open(dialog)) PalDlgClose(dialog);
+    // Items never initialised (no PalDlgInit yet) get their state now.
+    for (int i = 0; i < dialog->item_count && dialog->items != nullptr; ++i)
+        if (dialog->items[i].state == nullptr) send(dialog, i, ItemMsg::init);
+
+    dialog->open_x = static_cast<int16_t>(x);
+    dialog->open_y = static_cast<int16_t>(y);
+    dialog->title = title;
+
+    // Save everything the frame will cover, clipped to the screen.
+    const FrameBox box = frame_box(dialog, x, y, title);
+    const int sx1 = std::clamp(box.x1, 0, pal_screen_width);
+    const int sy1 = std::clamp(box.top, 0, pal_screen_height);
+    const int sx2 = std::clamp(box.x2 + dlg_shadow + 1, 0, pal_screen_width);
+    const int sy2 = std::clamp(box.y2 + dlg_shadow + 1, 0, pal_screen_height);
+    const int w = std::max(sx2 - sx1, 0), h = std::max(sy2 - sy1, 0);
+    void* memory = std::malloc(sizeof(SavedScreen) + static_cast<std::size_t>(w) * h + 1);
+    if (memory == nullptr) PalFatal("Out of memory", 1);
+    SavedScreen* saved = static_cast<SavedScreen*>(memory);
+    saved->x = sx1;
+    saved->y = sy1;
+    saved->w = w;
+    saved->h = h;
+    Framebuffer& fb = pal_framebuffer();
+    for (int row = 0; row < h; ++row)
+        std::memcpy(saved->pixels() + static_cast<std::size_t>(row) * w, &fb.pixel[sy1 + row][sx1],
+                    static_cast<std::size_t>(w));
+    dialog->saved_screen = saved;
+
+    // The focus goes to the initial item, or on to the next one that takes it.
+    if (!valid_item(dialog, dialog->focused_item))
+        dialog->focused_item = static_cast<int16_t>(
+            valid_item(dialog, dialog->initial_focus) ? dialog->initial_focus : 0);
+    if (send(dialog, dialog->focused_item, ItemMsg::focus) == 0) step_focus(dialog, 1);
+
+    draw_all(dialog);
+    pal_present();
+}
+
+int PalDlgHandler(DialogHeader* dialog, int key) {
+    if (dialog == nullptr) return dlg_unused;
+    const int focused = dialog->focused_item;
+    ItemCall call{ItemMsg::key, key, nullptr, nullptr, 0};
+    const int taken = send(dialog, focused, call);
+
+    // Esc may have been used by the focused field (restoring its text); it still cancels.
+    if (key == key_f10) return dlg_quit;
+    if (key == key_f9 || key == key_esc) return dlg_cancel;
+    if (taken == 2) return focused;
+    if (taken != 0) return dlg_used;
+    if (is_function_key(key)) return dlg_unused;
+
+    switch (key) {
+        case key_tab:
+        case key_right:
+        case key_down:
+        case key_enter:  // no item is flagged for Enter, so it moves on like Tab
+            return step_focus(dialog, 1) ? dlg_used : dlg_unused;
+        case key_shift_tab:
+        case key_left:
+        case key_up:
+            return step_focus(dialog, -1) ? dlg_used : dlg_unused;
+        default:
+            break;
+    }
+
+    char letter = alt_letter(key);
+    if (letter == 0) {
+        const unsigned char c = static_cast<unsigned char>(key & 0xFF);
+        if (c < 0x80 && std::isalnum(c)) letter = static_cast<char>(std::tolower(c));
+    }
+    if (letter != 0 && focus_hot_item(dialog, letter)) return dlg_used;
+    return dlg_unused;
+}
+
+int PalDlgRun(DialogHeader* dialog, int* key) {
+    if (dialog == nullptr) return dlg_unused;
+    for (;;) {
+        if ((dialog->flags & dialog_no_wait) != 0 && PalKeyWaiting() == 0) {
+            if (key != nullptr) *key = 0;
+            return dlg_unused;
+        }
+        const int k = PalGetKey();
+        DialogHandler handler = dialog->handler != nullptr ? dialog->handler : PalDlgHandler;
+        const int result = handler(dialog, k);
+        pal_present();
+        if (key != nullptr) {
+            *key = k;
+            return result;
+        }
+        if (result >= dlg_cancel) return result;
+    }
+}
+
+void PalDlgFocus(DialogHeader* dialog, int item) {
+    if (dialog == nullptr) return;
+    move_focus_to(dialog, item);
+    pal_present();
+}
+
+int PalDlgCurrentItem(DialogHeader* dialog) {
+    return dialog != nullptr ? dialog->focused_item : -1;
+}
+
+void PalDlgClose(DialogHeader* dialog) {
+    if (!dlg_is_open(dialog)) return;
+    SavedScreen* saved = static_cast<SavedScreen*>(dialog->saved_screen);
+    Framebuffer& fb = pal_framebuffer();
+    for (int row = 0; row < saved->h; ++row)
+        std::memcpy(&fb.pixel[saved->y + row][saved->x],
+                    saved->pixels() + static_cast<std::size_t>(row) * saved->w,
+                    static_cast<std::size_t>(saved->w));
+    std::free(saved);
+    dialog->saved_screen = nullptr;
+    pal_present();
+}
+
+// ---- Items and lists
+// -----------------------------------------------------------------------------
+
+void PalItemSet(DialogHeader* dialog, int item, int sub, const char* text) {
+    if (sub != 0 || !valid_item(dialog, item) || dialog->items[item].state == nullptr) return;
+    ItemCall call{ItemMsg::set_text, 0, text != nullptr ? text : "", nullptr, 0};
+    send(dialog, item, call);
+    pal_present();
+}
+
+void PalItemGet(DialogHeader* dialog, int item, int sub, char* buffer, std::size_t size) {
+    if (buffer == nullptr || size == 0) return;
+    buffer[0] = '\0';
+    if (sub != 0 || !valid_item(dialog, item) || dialog->items[item].state == nullptr) return;
+    ItemCall call{ItemMsg::get_text, 0, nullptr, buffer, size};
+    send(dialog, item, call);
+    buffer[size - 1] = '\0';
+}
+
+void PalListSetSource(DialogHeader* dialog, int item, ListSource source) {
+    DlgListState* list = dlg_list_state(dialog, item);
+    if (list == nullptr || list->count != 0) return;  // only while the list has no rows
+    list->source = source;
+}
+
+void dlg_list_keep_in_view(DlgListState& list, int page) {
+    if (list.count <= 0) {
+        list.top = 0;
+        return;
+    }
+    if (list.selected >= 0) {
+        if (list.selected < list.top) list.top = list.selected;
+        if (list.selected >= list.top + page) list.top = list.selected - page + 1;
+    }
+    list.top = std::clamp(list.top, 0, std::max(0, list.count - page));
+}
+
+void PalListSetCount(DialogHeader* dialog, int item, int count) {
+    DlgListState* list = dlg_list_state(dialog, item);
+    if (list == nullptr) return;
+    list->count = std::max(count, 0);
+    if (list->count == 0)
+        list->selected = -1;
+    else
+        list->selected = list->selected < 0 ? 0 : std::min(list->selected, list->count - 1);
+    dlg_list_keep_in_view(*list, dlg_list_page(dialog->items[item].height));
+    dlg_redraw_item(dialog, item);
+    pal_present();
+}
+
+void PalListSetSel(DialogHeader* dialog, int item, int row) {
+    DlgListState* list = dlg_list_state(dialog, item);
+    if (list == nullptr || list->count == 0) return;
+    list->selected = row < 0 ? -1 : std::min(row, list->count - 1);
+    dlg_list_keep_in_view(*list, dlg_list_page(dialog->items[item].height));
+    dlg_redraw_item(dialog, item);
+    pal_present();
+}
+
+int PalListGetSel(DialogHeader* dialog, int item) {
+    DlgListState* list = dlg_list_state(dialog, item);
+    return list != nullptr && list->count > 0 ? list->selected : -1;
+}
+
+void PalListClear(DialogHeader* dialog, int item) {
+    DlgListState* list = dlg_list_state(dialog, item);
+    if (list == nullptr) return;
+    list->count = 0;
+    list->selected = -1;
+    list->top = 0;
+    dlg_redraw_item(dialog, item);
+    pal_present();
+}
+
+void PalListRedraw(DialogHeader* dialog, int item) {
+    dlg_redraw_item(dialog, item);
+    pal_present();
+}

@@ -1,0 +1,456 @@
+// The four dialog controls: static text (IhLabel), push button (IhButton), list box (IhList) and
+// single-line edit field (IhEdit). Each answers the messages of ItemMsg; drawing happens only while
+// the dialog is open, clipped to it by the dialog machinery.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dialog.h"
+#include "platform/pal.h"
+#include "platform/pal_internal.h"
+
+namespace {
+
+char* copy_text(const char* text) {
+    if (text == nullptr) text = "";
+    const std::size_t n = std::strlen(text);
+    char* copy = static_cast<char*>(pal_alloc(n + 1));
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+void copy_out(const char* text, ItemCall& call) {
+    if (call.buffer == nullptr || call.size == 0) return;
+    const std::size_t n = std::min(std::strlen(text), call.size - 1);
+    std::memcpy(call.buffer, text, n);
+    call.buffer[n] = '\0';
+}
+
+int text_width(const char* text) {
+    return static_cast<int>(std::strlen(text)) * dlg_advance;
+}
+
+// ---- Label
+// ----------------------------------------------------------------------------------------
+
+void draw_label(DialogHeader* dialog, int item, bool clear) {
+    const DialogItem& it = dialog->items[item];
+    const DlgLabelState* state = static_cast<const DlgLabelState*>(it.state);
+    const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
+    if (clear) dlg_fill(x, y, x + it.width - 1, y + it.height - 1, pal_paper);
+    PalSetColor(pal_ink);
+    const int tx =
+        (it.flags & item_left_aligned) != 0 ? x : x + (it.width - text_width(state->text)) / 2;
+    // The text is drawn as it is: a label's text may come from data (a country name with "&").
+    PalText(tx, y, state->text);
+}
+
+}  // namespace
+
+int IhLabel(DialogHeader* dialog, int item, ItemCall& call) {
+    DialogItem& it = dialog->items[item];
+    DlgLabelState* state = static_cast<DlgLabelState*>(it.state);
+    switch (call.msg) {
+        case ItemMsg::init: {
+            state = static_cast<DlgLabelState*>(pal_alloc(sizeof(DlgLabelState)));
+            state->text = copy_text(it.label);
+            it.state = state;
+            return 1;
+        }
+        case ItemMsg::release:
+            if (state != nullptr) {
+                std::free(state->text);
+                std::free(state);
+            }
+            it.state = nullptr;
+            return 1;
+        case ItemMsg::draw:
+            if (state == nullptr || !dlg_is_open(dialog)) return 0;
+            draw_label(dialog, item, false);
+            return 1;
+        case ItemMsg::set_text: {
+            if (state == nullptr) return 0;
+            char* text = copy_text(call.text);
+            std::free(state->text);
+            state->text = text;
+            if (dlg_is_open(dialog)) {
+                // Cleared first, so a shorter text leaves nothing of the longer one behind.
+                const PalDrawState saved = pal_draw_state();
+                PalSetRule(pal_rule_replace);
+                PalSetFont(pal_font_normal);
+                dlg_clip_to_dialog(dialog);
+                draw_label(dialog, item, true);
+                pal_set_draw_state(saved);
+            }
+            return 1;
+        }
+        case ItemMsg::get_text:
+            if (state == nullptr) return 0;
+            copy_out(state->text, call);
+            return 1;
+        case ItemMsg::focus:  // labels never take the focus
+        case ItemMsg::unfocus:
+        case ItemMsg::key:
+            return 0;
+    }
+    return 0;
+}
+
+// ---- Push button
+// ----------------------------------------------------------------------------------
+
+int IhButton(DialogHeader* dialog, int item, ItemCall& call) {
+    const DialogItem& it = dialog->items[item];
+    switch (call.msg) {
+        case ItemMsg::init:
+        case ItemMsg::release:
+            return 1;  // a button keeps no state
+        case ItemMsg::draw: {
+            if (!dlg_is_open(dialog)) return 0;
+            const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
+            const int x2 = x + it.width - 1, y2 = y + it.height - 1;
+            const bool focused = dlg_has_focus(dialog, item);
+            dlg_fill(x, y, x2, y2, pal_paper);
+            PalSetColor(pal_ink);
+            // Outline with the corners left out, which reads as a rounded button.
+            PalLine(x + 1, y, x2 - 1, y);
+            PalLine(x + 1, y2, x2 - 1, y2);
+            PalLine(x, y + 1, x, y2 - 1);
+            PalLine(x2, y + 1, x2, y2 - 1);
+            if (focused) dlg_fill(x + 2, y + 2, x2 - 2, y2 - 2, pal_ink);
+            PalSetColor(focused ? pal_paper : pal_ink);
+            const int tx = x + (it.width - dlg_hot_text_width(it.label)) / 2;
+            dlg_draw_hot_text(tx, y + dlg_button_text_dy(it.height), it.label, true);
+            PalSetColor(pal_ink);
+            return 1;
+        }
+        case ItemMsg::focus:
+            return 1;
+        case ItemMsg::unfocus:
+            return 0;
+        case ItemMsg::key:
+            return call.key == key_enter || call.key == key_space ? 2 : 0;
+        case ItemMsg::set_text:
+        case ItemMsg::get_text:
+            if (call.msg == ItemMsg::get_text) copy_out(it.label != nullptr ? it.label : "", call);
+            return 0;
+    }
+    return 0;
+}
+
+// ---- List box
+// -------------------------------------------------------------------------------------
+
+namespace {
+
+const char* row_text(const DlgListState& list, int row) {
+    if (list.source == nullptr || row < 0 || row >= list.count) return "";
+    const char* text = list.source(row);
+    return text != nullptr ? text : "";
+}
+
+void draw_list(DialogHeader* dialog, int item) {
+    const DialogItem& it = dialog->items[item];
+    const DlgListState& list = *static_cast<const DlgListState*>(it.state);
+    const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
+    const int x2 = x + it.width - 1, y2 = y + it.height - 1;
+    const bool focused = dlg_has_focus(dialog, item);
+    const int page = dlg_list_page(it.height);
+    const bool scroll_bar = list.count > page;
+    const int row_right = scroll_bar ? x2 - 6 : x2 - 1;
+
+    const PalDrawState outer = pal_draw_state();
+    dlg_fill(x, y, x2, y2, pal_paper);
+    PalSetColor(pal_ink);
+    PalRect(x, y, x2, y2, 0);
+
+    // Caption, inverted while the list has the focus.
+    const int caption_y = y + dlg_list_caption_dy;
+    if (focused) dlg_fill(x + 1, caption_y, x2 - 1, caption_y + dlg_cell_rows - 1, pal_ink);
+    PalSetClip(std::max(x + 1, outer.clip_x1), caption_y, std::min(x2 - 1, outer.clip_x2),
+               caption_y + dlg_cell_rows - 1);
+    PalSetColor(focused ? pal_paper : pal_ink);
+    dlg_draw_hot_text(x + dlg_list_text_dx, caption_y, it.label, false);
+    pal_set_draw_state(outer);
+    PalSetColor(pal_ink);
+    PalLine(x, y + dlg_list_rule_dy, x2, y + dlg_list_rule_dy);
+
+    // Rows.
+    for (int i = 0; i < page; ++i) {
+        const int row = list.top + i;
+        if (row >= list.count) break;
+        const int ry = y + dlg_list_rows_dy + i * dlg_list_row_height;
+        if (ry + dlg_cell_rows - 1 > y2 - 1) break;
+        const bool selected = row == list.selected;
+        if (selected) dlg_fill(x + 1, ry, row_right, ry + dlg_cell_rows - 1, pal_ink);
+        PalSetClip(std::max(x + 1, outer.clip_x1), std::max(ry, outer.clip_y1),
+                   std::min(row_right, outer.clip_x2),
+                   std::min(ry + dlg_cell_rows - 1, outer.clip_y2));
+        PalSetColor(selected ? pal_paper : pal_ink);
+        PalText(x + dlg_list_text_dx, ry, row_text(list, row));
+        pal_set_draw_state(outer);
+    }
+
+    // Scroll bar: a line and a thumb for the part shown.
+    if (scroll_bar) {
+        const int track_top = y + dlg_list_rows_dy, track_bottom = y2 - 2;
+        const int track = track_bottom - track_top + 1;
+        PalSetColor(pal_ink);
+        PalLine(x2 - 4, track_top, x2 - 4, track_bottom);
+        const int thumb = std::max(4, track * page / list.count);
+        const int thumb_top =
+            track_top + (track - thumb) * list.top / std::max(1, list.count - page);
+        dlg_fill(x2 - 5, thumb_top, x2 - 3, std::min(track_bottom, thumb_top + thumb - 1), pal_ink);
+    }
+    pal_set_draw_state(outer);
+}
+
+int list_key(DialogHeader* dialog, int item, int key) {
+    DlgListState& list = *static_cast<DlgListState*>(dialog->items[item].state);
+    if (list.count <= 0) return 0;
+    const int page = dlg_list_page(dialog->items[item].height);
+    const int last = list.count - 1;
+    int sel = list.selected;
+    switch (key) {
+        case key_home:
+            sel = 0;
+            break;
+        case key_end:
+            sel = last;
+            break;
+        case key_up:
+            sel = std::max(0, sel - 1);
+            break;
+        case key_down:
+            sel = std::min(last, sel + 1);
+            break;
+        case key_pgup:
+            sel = std::max(0, sel - page);
+            list.top = std::max(0, list.top - page);
+            break;
+        case key_pgdn:
+            sel = std::min(last, std::max(sel, 0) + page);
+            list.top += page;
+            break;
+        case key_enter:
+            return 2;
+        default: {
+            const unsigned char c = static_cast<unsigned char>(key & 0xFF);
+            if (c >= 0x80 || !std::isalnum(c)) return 0;
+            // The next row whose text begins with the character, wrapping; letter case ignored.
+            for (int i = 1; i <= list.count; ++i) {
+                const int row = (std::max(sel, -1) + i) % list.count;
+                const unsigned char first = static_cast<unsigned char>(row_text(list, row)[0]);
+                if (first < 0x80 && std::tolower(first) == std::tolower(c)) {
+                    sel = row;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    list.selected = sel;
+    dlg_list_keep_in_view(list, page);
+    dlg_redraw_item(dialog, item);
+    return 1;
+}
+
+}  // namespace
+
+int IhList(DialogHeader* dialog, int item, ItemCall& call) {
+    DialogItem& it = dialog->items[item];
+    DlgListState* state = static_cast<DlgListState*>(it.state);
+    switch (call.msg) {
+        case ItemMsg::init:
+            state = static_cast<DlgListState*>(pal_alloc(sizeof(DlgListState)));
+            *state = DlgListState{nullptr, 0, -1, 0};
+            it.state = state;
+            return 1;
+        case ItemMsg::release:
+            std::free(state);
+            it.state = nullptr;
+            return 1;
+        case ItemMsg::draw:
+            if (state == nullptr || !dlg_is_open(dialog)) return 0;
+            draw_list(dialog, item);
+            return 1;
+        case ItemMsg::focus:  // only while it has rows
+            return state != nullptr && state->count > 0 ? 1 : 0;
+        case ItemMsg::unfocus:
+            return 0;
+        case ItemMsg::key:
+            return state != nullptr ? list_key(dialog, item, call.key) : 0;
+        case ItemMsg::get_text:  // the selected row's text
+            if (state == nullptr) return 0;
+            copy_out(row_text(*state, state->selected), call);
+            return 1;
+        case ItemMsg::set_text:
+            return 0;
+    }
+    return 0;
+}
+
+// ---- Edit field
+// -----------------------------------------------------------------------------------
+
+namespace {
+
+// Visible cells: a width <= 0 gives them as a negative number, a positive width in pixels.
+int visible_cells(int width) {
+    const int cells = width <= 0 ? -width : (width - 2 * dlg_edit_text_dx) / dlg_advance;
+    return std::max(cells, 1);
+}
+
+void set_edit_text(DlgEditState& edit, const char* text) {
+    const std::size_t n =
+        std::min(std::strlen(text != nullptr ? text : ""), static_cast<std::size_t>(edit.longest));
+    if (n > 0) std::memcpy(edit.text, text, n);
+    edit.text[n] = '\0';
+    edit.length = static_cast<int>(n);
+    edit.cursor = edit.length;
+}
+
+void draw_edit(DialogHeader* dialog, int item) {
+    const DialogItem& it = dialog->items[item];
+    const DlgEditState& edit = *static_cast<const DlgEditState*>(it.state);
+    const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
+    const int ty = y + dlg_edit_text_dy(it.height);
+    const int bx = x + dlg_hot_text_width(it.label);
+    const int bx2 = bx + edit.visible * dlg_advance + 2 * dlg_edit_text_dx - 1;
+    const int y2 = y + std::max<int>(it.height, 1) - 1;
+
+    const PalDrawState outer = pal_draw_state();
+    dlg_fill(x, y, bx2, y2, pal_paper);
+    PalSetColor(pal_ink);
+    dlg_draw_hot_text(x, ty, it.label, true);
+    PalRect(bx, y, bx2, y2, 0);
+    PalSetClip(std::max(bx + 1, outer.clip_x1), std::max(y + 1, outer.clip_y1),
+               std::min(bx2 - 1, outer.clip_x2), std::min(y2 - 1, outer.clip_y2));
+    PalText(bx + dlg_edit_text_dx, ty, edit.text);
+    if (dlg_has_focus(dialog, item)) {
+        const int cx = bx + dlg_edit_text_dx + edit.cursor * dlg_advance;
+        if (edit.overwrite) {
+            PalSetRule(pal_rule_xor);
+            PalRect(cx, ty, cx + 6, ty + dlg_cell_rows - 1, 1);
+            PalSetRule(pal_rule_replace);
+        } else {
+            PalLine(cx, ty + dlg_cell_rows, cx + 6, ty + dlg_cell_rows);
+        }
+    }
+    pal_set_draw_state(outer);
+}
+
+bool printable(int key) {
+    const int c = key & 0xFF;
+    return c >= 0x20 && c != 0x7F && c != 0xFF;
+}
+
+int edit_key(DialogHeader* dialog, int item, int key) {
+    DlgEditState& e = *static_cast<DlgEditState*>(dialog->items[item].state);
+    switch (key) {
+        case key_ins:
+            e.overwrite = !e.overwrite;
+            break;
+        case key_home:
+            e.cursor = 0;
+            break;
+        case key_end:
+            e.cursor = e.length;
+            break;
+        case key_left:
+            e.cursor = std::max(0, e.cursor - 1);
+            break;
+        case key_right:
+            e.cursor = std::min(e.length, e.cursor + 1);
+            break;
+        case key_del:
+            if (e.cursor < e.length) {
+                std::memmove(e.text + e.cursor, e.text + e.cursor + 1,
+                             static_cast<std::size_t>(e.length - e.cursor));
+                --e.length;
+            }
+            break;
+        case key_backspace:
+            if (e.cursor > 0) {
+                std::memmove(e.text + e.cursor - 1, e.text + e.cursor,
+                             static_cast<std::size_t>(e.length - e.cursor + 1));
+                --e.length;
+                --e.cursor;
+            }
+            break;
+        case key_esc:
+            set_edit_text(e, e.saved);
+            break;
+        default: {
+            if ((key & 0xFF) == 0 || !printable(key)) return 0;
+            const char c = static_cast<char>(key & 0xFF);
+            if (e.overwrite && e.cursor < e.length) {
+                e.text[e.cursor++] = c;
+            } else if (e.length < e.longest) {
+                // Insert (or overwrite at the end): the text grows by one.
+                std::memmove(e.text + e.cursor + 1, e.text + e.cursor,
+                             static_cast<std::size_t>(e.length - e.cursor + 1));
+                e.text[e.cursor++] = c;
+                ++e.length;
+            }
+            // A full field refuses the character but keeps the key, so it does not move the focus.
+            break;
+        }
+    }
+    dlg_redraw_item(dialog, item);
+    return 1;
+}
+
+}  // namespace
+
+int IhEdit(DialogHeader* dialog, int item, ItemCall& call) {
+    DialogItem& it = dialog->items[item];
+    DlgEditState* state = static_cast<DlgEditState*>(it.state);
+    switch (call.msg) {
+        case ItemMsg::init: {
+            state = static_cast<DlgEditState*>(pal_alloc(sizeof(DlgEditState)));
+            state->visible = visible_cells(it.width);
+            state->longest = state->visible - 1;
+            const std::size_t bytes = static_cast<std::size_t>(state->longest) + 1;
+            state->text = static_cast<char*>(pal_alloc(bytes));
+            state->saved = static_cast<char*>(pal_alloc(bytes));
+            state->text[0] = state->saved[0] = '\0';
+            state->length = state->cursor = 0;
+            state->overwrite = false;
+            it.state = state;
+            return 1;
+        }
+        case ItemMsg::release:
+            if (state != nullptr) {
+                std::free(state->text);
+                std::free(state->saved);
+                std::free(state);
+            }
+            it.state = nullptr;
+            return 1;
+        case ItemMsg::draw:
+            if (state == nullptr || !dlg_is_open(dialog)) return 0;
+            draw_edit(dialog, item);
+            return 1;
+        case ItemMsg::focus:
+            if (state == nullptr) return 0;
+            std::memcpy(state->saved, state->text, static_cast<std::size_t>(state->length) + 1);
+            state->cursor = state->length;
+            return 1;
+        case ItemMsg::unfocus:
+            return 0;
+        case ItemMsg::key:
+            return state != nullptr ? edit_key(dialog, item, call.key) : 0;
+        case ItemMsg::set_text:
+            if (state == nullptr) return 0;
+            set_edit_text(*state, call.text);
+            dlg_redraw_item(dialog, item);
+            return 1;
+        case ItemMsg::get_text:
+            if (state == nullptr) return 0;
+            copy_out(state->text, call);
+            return 1;
+    }
+    return 0;
+}
