@@ -1,0 +1,170 @@
+// Test helpers of the map module: a fresh current directory and system folder per test, the
+// headless screen with a key script, fixture cities and map definitions, screen inspection.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/helpers.h"
+#include "cities/city_table.h"
+#include "map/map_files.h"
+#include "map/projection.h"
+#include "nav/route_state.h"
+#include "platform/backends/headless.h"
+#include "platform/framebuffer.h"
+#include "platform/key_script.h"
+#include "platform/pal.h"
+#include "platform/pal_internal.h"
+
+inline std::filesystem::path shipped_data_dir() {
+    return ORBISTO_DATA_DIR;
+}
+
+// A screen as a flat copy of its pixels.
+using Screen = std::vector<uint8_t>;
+
+inline Screen screen_now() {
+    const Framebuffer& fb = pal_framebuffer();
+    return Screen(&fb.pixel[0][0], &fb.pixel[0][0] + Framebuffer::width * Framebuffer::height);
+}
+
+inline int ink_in(int x1, int y1, int x2, int y2) {
+    const Framebuffer& fb = pal_framebuffer();
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += fb.pixel[y][x] != 0 ? 1 : 0;
+    return n;
+}
+
+inline int ink_total() {
+    return ink_in(0, 0, Framebuffer::width - 1, Framebuffer::height - 1);
+}
+
+inline bool ink_at(int x, int y) {
+    return pal_framebuffer().pixel[y][x] != 0;
+}
+
+class MapTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_cwd_ = std::filesystem::current_path();
+        const char* saved_sys = std::getenv("ORBISTO_SYS_DIR");
+        had_sys_ = saved_sys != nullptr;
+        if (had_sys_) saved_sys_ = saved_sys;
+        std::random_device random;
+        root_ = std::filesystem::temp_directory_path() /
+                ("orbisto-map-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
+        std::filesystem::create_directories(root_ / "cwd");
+        std::filesystem::create_directories(root_ / "sys");
+        std::filesystem::current_path(root_ / "cwd");
+        ::setenv("ORBISTO_SYS_DIR", (root_ / "sys").c_str(), 1);
+        reset_city_table();
+        reset_map_definition();
+        reset_map_cursor();
+        reset_route_table();
+        city_count_ = 0;
+        start_screen("");
+    }
+
+    void TearDown() override {
+        PalGraphicsExit();
+        reset_city_table();
+        reset_map_definition();
+        reset_map_cursor();
+        reset_route_table();
+        std::filesystem::current_path(saved_cwd_);
+        if (had_sys_) {
+            ::setenv("ORBISTO_SYS_DIR", saved_sys_.c_str(), 1);
+        } else {
+            ::unsetenv("ORBISTO_SYS_DIR");
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    // A blank headless screen whose keys come from the script; the clock starts at 12:00:00 UTC.
+    void start_screen(const std::string& keys) {
+        KeyScript script;
+        KeyScriptError error;
+        ASSERT_TRUE(parse_key_script(keys, script, error)) << error.message;
+        int64_t start_ms = 0;
+        ASSERT_TRUE(parse_clock_start("2024-06-15 12:00:00", start_ms));
+        ASSERT_TRUE(pal_graphics_init_with(std::make_unique<HeadlessBackend>(
+            std::move(script), start_ms, (root_ / "readout.txt").string())));
+    }
+
+    std::filesystem::path cwd() const { return root_ / "cwd"; }
+    std::filesystem::path sys() const { return root_ / "sys"; }
+
+    static void write_file(const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static std::string read_text(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Copies the shipped picture and definition of a map into a folder, under another stem if
+    // asked.
+    static void copy_shipped(const std::string& stem, const std::filesystem::path& dir,
+                             const std::string& as = "") {
+        const std::string target = as.empty() ? stem : as;
+        for (const char* ext : {".pcx", ".map"}) {
+            std::filesystem::copy_file(shipped_data_dir() / (stem + ext), dir / (target + ext),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+
+    // Sets the map definition from its twelve numbers, as the loader derives it.
+    static void set_definition(int top, int bottom, int left, int right, int x1, int y1, float lat1,
+                               float lon1, int x2, int y2, float lat2, float lon2) {
+        const MapFileNumbers n{top, bottom, left, right, x1, y1, lat1, lon1, x2, y2, lat2, lon2};
+        ASSERT_TRUE(derive_map_definition(n, map_definition));
+    }
+
+    // The world map of the usual layout: area 0..639 x 0..189, centre 0, spans 360 x 180.
+    static void set_world_definition() {
+        set_definition(0, 189, 0, 639, 0, 0, 90, 180, 639, 189, -90, -180);
+    }
+
+    // A city in the next free slot of the table (its own country holder); returns its index.
+    int16_t add_city(const char* name, const char* country, float latitude, float longitude) {
+        const int16_t i = city_count_++;
+        City& c = CityTable[i];
+        c.name = copy_string_or_abort(name);
+        c.country_name = copy_string_or_abort(country);
+        c.country_index = i;
+        c.latitude = latitude;
+        c.longitude = longitude;
+        return i;
+    }
+
+    // Runs f with standard output captured and returns what it printed.
+    template <typename F>
+    static std::string stdout_of(F f) {
+        ::testing::internal::CaptureStdout();
+        f();
+        std::fflush(stdout);
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    int16_t city_count_ = 0;
+
+  private:
+    std::filesystem::path root_;
+    std::filesystem::path saved_cwd_;
+    bool had_sys_ = false;
+    std::string saved_sys_;
+};
