@@ -1,0 +1,142 @@
+#include "nav/waypoints.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "nav/city_fixture.h"
+#include "nav/geometry.h"
+#include "nav/route_state.h"
+
+namespace {
+
+struct Spot {
+    float latitude;
+    float longitude;  // west positive
+};
+
+class WayPointTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_city_table();
+        reset_route_table();
+    }
+    void TearDown() override {
+        reset_city_table();
+        reset_route_table();
+    }
+
+    int16_t fill(const std::vector<Spot>& spots) {
+        int i = 0;
+        for (const Spot& s : spots) fixture::put_city(i++, "C", s.latitude, s.longitude);
+        return static_cast<int16_t>(i);
+    }
+
+    static std::vector<int16_t> found() {
+        std::vector<int16_t> cities;
+        for (int i = 0; i < route.waypoint_count; ++i) cities.push_back(route.waypoints[i].city);
+        return cities;
+    }
+};
+
+TEST_F(WayPointTest, RouteWithCitiesOnAndOffTheWay) {
+    // From (0) and To (1) on the equator 0..20 E; 2..4 on the way; 5 far off.
+    const int16_t n =
+        fill({{0, 0}, {0, -20}, {0.5f, -15}, {-0.3f, -5}, {0, -10}, {30, -10}, {0, 0}});
+    find_way_points(0, 1, n, 100.0f, 1);
+    // Ordered by distance from From; the twin of From comes first with distance 0.
+    EXPECT_EQ(found(), (std::vector<int16_t>{6, 3, 4, 2}));
+    EXPECT_EQ(route.waypoints[0].distance, 0.0f);
+    EXPECT_NEAR(route.waypoints[0].detour, 0.0f, 0.01f);
+    for (int i = 1; i < route.waypoint_count; ++i) {
+        EXPECT_LE(route.waypoints[i - 1].distance, route.waypoints[i].distance);
+    }
+    // Figures of one entry, in miles.
+    const WayPoint& w = route.waypoints[2];
+    EXPECT_EQ(w.city, 4);
+    EXPECT_EQ(w.distance, city_distance(0, 4, 1));
+    EXPECT_EQ(w.detour, city_distance(0, 4, 1) + city_distance(1, 4, 1) - city_distance(0, 1, 1));
+}
+
+TEST_F(WayPointTest, ToleranceZeroFindsNothingAndFromToExcluded) {
+    const int16_t n = fill({{0, 0}, {0, -20}, {0, -10}, {0, 0}});
+    find_way_points(0, 1, n, 0.0f, 1);
+    EXPECT_EQ(route.waypoint_count, 0);
+
+    find_way_points(0, 1, n, 5000.0f, 0);
+    const std::vector<int16_t> cities = found();
+    EXPECT_EQ(cities, (std::vector<int16_t>{3, 2}));
+}
+
+TEST_F(WayPointTest, UnchosenEndsGiveAnEmptyTable) {
+    const int16_t n = fill({{0, 0}, {0, -20}, {0, -10}});
+    find_way_points(0, 1, n, 50.0f, 1);
+    ASSERT_EQ(route.waypoint_count, 1);
+    find_way_points(-1, 1, n, 50.0f, 1);
+    EXPECT_EQ(route.waypoint_count, 0);
+    find_way_points(0, 1, n, 50.0f, 1);
+    find_way_points(0, -1, n, 50.0f, 1);
+    EXPECT_EQ(route.waypoint_count, 0);
+}
+
+TEST_F(WayPointTest, BandWrapsAcrossTheDateLine) {
+    // Stored longitudes -170 and 170: the route crosses 180.
+    const int16_t n = fill({{10, -170}, {10, 170}, {10, 179}, {10.2f, -179}, {10, 0}, {10, 180}});
+    find_way_points(0, 1, n, 300.0f, 1);
+    EXPECT_EQ(found(), (std::vector<int16_t>{3, 5, 2}));
+}
+
+TEST_F(WayPointTest, NorthernBandHasNoUpperBound) {
+    // Between 40 N 10 W and 40 N 10 E the great circle bows north. With 100 miles the margin is
+    // about 1.45 degrees: a city at 41 N lies near the route; one at 38 N would pass the detour
+    // test too but lies south of the band.
+    const int16_t n = fill({{40, 10}, {40, -10}, {41, 0}, {38, 0}, {39.5f, 0}});
+    find_way_points(0, 1, n, 100.0f, 1);
+    EXPECT_EQ(found(), (std::vector<int16_t>{2, 4}));
+    // The excluded city's detour alone would qualify: it is the band that drops it.
+    const float detour = city_distance(0, 3, 1) + city_distance(1, 3, 1) - city_distance(0, 1, 1);
+    EXPECT_LT(detour, 100.0f);
+}
+
+TEST_F(WayPointTest, SouthernBandHasNoLowerBound) {
+    const int16_t n = fill({{-40, 10}, {-40, -10}, {-41, 0}, {-38, 0}});
+    find_way_points(0, 1, n, 100.0f, 0);
+    // In kilometres the margin is 100 / 111.1 degrees; -38 lies north of the band.
+    EXPECT_EQ(found(), (std::vector<int16_t>{2}));
+}
+
+TEST_F(WayPointTest, HundredCapStopsTheScan) {
+    std::vector<Spot> spots = {{0, 0}, {0, -60}};
+    for (int i = 0; i < 150; ++i) spots.push_back({0, -0.3f * static_cast<float>(i + 1)});
+    const int16_t n = fill(spots);
+    find_way_points(0, 1, n, 10.0f, 1);
+    ASSERT_EQ(route.waypoint_count, 100);
+    // The first hundred in table order (indices 2 to 101), sorted by distance.
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(route.waypoints[i].city, i + 2);
+}
+
+TEST_F(WayPointTest, EqualDistancesComeOutReversed) {
+    // Mirror images across the equator: the same distances from From and from To.
+    const int16_t n = fill({{0, 0}, {0, -10}, {0.5f, -5}, {-0.5f, -5}});
+    find_way_points(0, 1, n, 50.0f, 1);
+    ASSERT_EQ(route.waypoint_count, 2);
+    ASSERT_EQ(route.waypoints[0].distance, route.waypoints[1].distance);
+    EXPECT_EQ(found(), (std::vector<int16_t>{3, 2}));
+}
+
+TEST_F(WayPointTest, SortMovesTheLargestToTheEnd) {
+    const float distances[] = {5, 1, 9, 3, 3, 7, 0, 9};
+    route.waypoint_count = 8;
+    for (int i = 0; i < 8; ++i) {
+        route.waypoints[i] = WayPoint{static_cast<int16_t>(i), distances[i], -distances[i]};
+    }
+    sort_way_points();
+    const int16_t expected_cities[] = {6, 1, 3, 4, 0, 5, 7, 2};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(route.waypoints[i].city, expected_cities[i]) << i;
+        // The three fields travel together.
+        EXPECT_EQ(route.waypoints[i].detour, -route.waypoints[i].distance);
+    }
+}
+
+}  // namespace
