@@ -1,0 +1,566 @@
+// The dialog machinery and its controls on the headless screen: focus moves, key routing and
+// results, edit fields, list boxes, labels, and the screen under a dialog.
+#include "platform/dialog.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/keycodes.h"
+#include "platform/screen_reader.h"
+#include "platform_fixture.h"
+#include "support/golden.h"
+
+namespace {
+
+const char* const city_names[] = {"Amsterdam", "Berlin", "Bern",  "Cairo",
+                                  "Dakar",     "berne",  "Delhi", "Accra"};
+constexpr int city_count = 8;
+const char* city_row(int row) {
+    return row >= 0 && row < city_count ? city_names[row] : "";
+}
+const char* empty_row(int) {
+    return "";
+}
+
+// Thirty rows "R00" ... "R29", for paging.
+const char* numbered_row(int row) {
+    static char text[8];
+    std::snprintf(text, sizeof text, "R%02d", row);
+    return text;
+}
+
+// A dialog with the List dialog's layout: two list boxes and the tolerance field.
+struct ListDialog {
+    DialogItem items[3] = {
+        {3, 60, 180, 114, 0, "&Cities", nullptr, IhList, 40, nullptr},
+        {190, 60, 180, 114, 0, "&Way Points", nullptr, IhList, 40, nullptr},
+        {390, 112, -5, 14, 0, "Way &Pt Delta: ", nullptr, IhEdit, 26, nullptr},
+    };
+    DialogHeader d{640, 200, 0, 0, 3, items, PalDlgHandler, nullptr, 0, 0, 0, nullptr};
+
+    // Filled as the program fills it: cities, one empty way-point row, the tolerance "50".
+    explicit ListDialog(bool open = true) {
+        PalDlgInit(&d);
+        PalListSetSource(&d, 0, city_row);
+        PalListSetCount(&d, 0, city_count);
+        PalListSetSource(&d, 1, empty_row);
+        PalListSetCount(&d, 1, 1);
+        PalItemSet(&d, 2, 0, "50");
+        if (open) PalDlgOpen(&d, 0, 0, "Orbisto");
+    }
+    ~ListDialog() { pal_dialog_release(&d); }
+    ListDialog(const ListDialog&) = delete;
+    ListDialog& operator=(const ListDialog&) = delete;
+
+    std::string field() {
+        char text[32];
+        PalItemGet(&d, 2, 0, text, sizeof text);
+        return text;
+    }
+};
+
+// A dialog like Sun Info: labels first (item 0 is the initial focus but never takes it), then
+// buttons.
+struct ButtonDialog {
+    DialogItem items[6] = {
+        {10, 5, 90, 10, item_left_aligned, "City    :", nullptr, IhLabel, 8, nullptr},
+        {120, 5, 200, 10, item_left_aligned, "", nullptr, IhLabel, 8, nullptr},
+        {10, 30, 70, 10, 0, "mid", nullptr, IhLabel, 8, nullptr},
+        {460, 145, 70, 16, 0, "Close", nullptr, IhButton, 8, nullptr},
+        {440, 5, 40, 16, 0, "+y", nullptr, IhButton, 8, nullptr},
+        {440, 25, 40, 16, 0, "&Now", nullptr, IhButton, 8, nullptr},
+    };
+    DialogHeader d{545, 180, 0, 0, 6, items, PalDlgHandler, nullptr, 0, 0, 0, nullptr};
+
+    ButtonDialog() {
+        PalDlgInit(&d);
+        PalDlgOpen(&d, 47, 15, "Sun Info");
+    }
+    ~ButtonDialog() { pal_dialog_release(&d); }
+    ButtonDialog(const ButtonDialog&) = delete;
+    ButtonDialog& operator=(const ButtonDialog&) = delete;
+};
+
+// One edit field of `width` in a small dialog, like Map Name.
+struct FieldDialog {
+    DialogItem items[1];
+    DialogHeader d{220, 40, 0, 0, 1, items, PalDlgHandler, nullptr, 0, 0, 0, nullptr};
+
+    explicit FieldDialog(int16_t width, const char* initial = "") {
+        items[0] = DialogItem{5, 10, width, 14, 0, "Map Name: ", nullptr, IhEdit, 26, nullptr};
+        PalDlgInit(&d);
+        PalItemSet(&d, 0, 0, initial);
+        PalDlgOpen(&d, 200, 75, "Map Name");
+    }
+    ~FieldDialog() { pal_dialog_release(&d); }
+    FieldDialog(const FieldDialog&) = delete;
+    FieldDialog& operator=(const FieldDialog&) = delete;
+
+    std::string text() {
+        char buffer[64];
+        PalItemGet(&d, 0, 0, buffer, sizeof buffer);
+        return buffer;
+    }
+    void type(const std::string& keys) {
+        for (unsigned char c : keys) PalDlgHandler(&d, pal_key_for_char(c));
+    }
+};
+
+// Row `i` of a list box at (x, y) read back from the screen.
+std::string list_row(int x, int y, int i) {
+    return pal_read_text(x + dlg_list_text_dx, y + dlg_list_rows_dy + i * dlg_list_row_height, 170,
+                         pal_font_normal);
+}
+
+bool row_inverted(int x, int y, int i) {
+    return pal_framebuffer().pixel[y + dlg_list_rows_dy + i * dlg_list_row_height][x + 1] == 1;
+}
+
+using DialogTest = ScreenTest;
+
+}  // namespace
+
+// ---- Focus
+// ---------------------------------------------------------------------------------------
+
+TEST_F(DialogTest, EnterInTheToleranceFieldMovesTheFocusOnToTheCitiesList) {
+    ListDialog list;
+    EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+    PalDlgFocus(&list.d, 2);
+    ASSERT_EQ(PalDlgCurrentItem(&list.d), 2);
+    EXPECT_EQ(PalDlgHandler(&list.d, key_enter), dlg_used);
+    EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+    EXPECT_EQ(list.field(), "50");
+}
+
+TEST_F(DialogTest, AListWithOneEmptyRowTakesTheFocusAndAListWithNoRowsIsSkipped) {
+    ListDialog list;
+    EXPECT_EQ(PalDlgHandler(&list.d, key_tab), dlg_used);
+    EXPECT_EQ(PalDlgCurrentItem(&list.d), 1);
+
+    PalDlgFocus(&list.d, 0);
+    PalListClear(&list.d, 1);
+    EXPECT_EQ(PalListGetSel(&list.d, 1), -1);
+    EXPECT_EQ(PalDlgHandler(&list.d, key_tab), dlg_used);
+    EXPECT_EQ(PalDlgCurrentItem(&list.d), 2);
+    EXPECT_EQ(PalDlgHandler(&list.d, key_shift_tab), dlg_used);
+    EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+    PalDlgFocus(&list.d, 1);  // refused: no rows
+    EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+    EXPECT_EQ(PalDlgHandler(&list.d, pal_key_for_alt_letter('w')), dlg_unused);
+    EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+}
+
+TEST_F(DialogTest, FocusKeysWrapAndEachControlKeepsTheKeysItTakes) {
+    ListDialog list;
+    struct Step {
+        int key;
+        int result;
+        int focus;
+    };
+    const Step steps[] = {
+        {key_right, dlg_used, 1},      // a list does not take Left and Right
+        {key_right, dlg_used, 2},      //
+        {key_down, dlg_used, 0},       // the field does not take Up and Down; wraps to the first
+        {key_up, dlg_used, 0},         // the list takes Up (already on its first row)
+        {key_left, dlg_used, 2},       // wraps backwards
+        {key_left, dlg_used, 2},       // the field takes Left and Right
+        {key_up, dlg_used, 1},         //
+        {key_shift_tab, dlg_used, 0},  //
+        {key_f1, dlg_unused, 0},       // function keys change nothing
+        {key_f8, dlg_unused, 0},       //
+        {key_esc, dlg_cancel, 0},      //
+        {key_f9, dlg_cancel, 0},       //
+        {key_f10, dlg_quit, 0},        //
+        {pal_key_for_alt_letter('p'), dlg_used, 2},
+        {pal_key_for_alt_letter('c'), dlg_used, 0},
+        {pal_key_for_alt_letter('W'), dlg_used, 1},
+        {pal_key_for_alt_letter('z'), dlg_unused, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << s.key);
+        EXPECT_EQ(PalDlgHandler(&list.d, s.key), s.result);
+        EXPECT_EQ(PalDlgCurrentItem(&list.d), s.focus);
+    }
+}
+
+TEST_F(DialogTest, APlainHotLetterMovesTheFocusOnlyWhenTheFocusedItemDoesNotTakeIt) {
+    ButtonDialog dialog;
+    ASSERT_EQ(PalDlgCurrentItem(&dialog.d), 3);  // labels never take the focus
+    EXPECT_EQ(PalDlgHandler(&dialog.d, pal_key_for_char('n')), dlg_used);
+    EXPECT_EQ(PalDlgCurrentItem(&dialog.d), 5);
+    EXPECT_EQ(PalDlgHandler(&dialog.d, pal_key_for_char('x')), dlg_unused);
+
+    // In the Cities list a letter is the list's own (it jumps to a row), not a hot key.
+    ListDialog list;
+    EXPECT_EQ(PalDlgHandler(&list.d, pal_key_for_char('w')), dlg_used);
+    EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+    // In the field it is typed.
+    PalDlgFocus(&list.d, 2);
+    EXPECT_EQ(PalDlgHandler(&list.d, pal_key_for_char('c')), dlg_used);
+    EXPECT_EQ(PalDlgCurrentItem(&list.d), 2);
+}
+
+TEST_F(DialogTest, InitGivesFreshStateAndOpeningMovesTheFocusOffALabel) {
+    ListDialog list;
+    PalDlgFocus(&list.d, 2);
+    PalDlgHandler(&list.d, pal_key_for_char('7'));
+    PalListSetSel(&list.d, 0, 4);
+    PalDlgClose(&list.d);
+
+    PalDlgInit(&list.d);
+    EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+    EXPECT_EQ(PalListGetSel(&list.d, 0), -1);
+    EXPECT_EQ(PalListGetSel(&list.d, 1), -1);
+    EXPECT_EQ(list.field(), "");
+    // No rows: the source may be given again.
+    PalListSetSource(&list.d, 0, numbered_row);
+    PalListSetCount(&list.d, 0, 30);
+    PalDlgOpen(&list.d, 0, 0, "Orbisto");
+    EXPECT_EQ(list_row(3, 60, 0), "R00");
+
+    ButtonDialog dialog;
+    EXPECT_EQ(PalDlgCurrentItem(&dialog.d), 3);
+}
+
+// ---- Results
+// ---------------------------------------------------------------------------------------
+
+TEST_F(DialogTest, ButtonsReportThemselvesOnEnterAndSpace) {
+    ButtonDialog dialog;
+    struct Step {
+        int key;
+        int result;
+    };
+    const Step steps[] = {
+        {key_enter, 3},       {key_space, 3},         {key_tab, dlg_used},
+        {key_enter, 4},       {key_space, 4},         {key_esc, dlg_cancel},
+        {key_f9, dlg_cancel}, {key_f10, dlg_quit},    {pal_key_for_char('q'), dlg_unused},
+        {key_f7, dlg_unused}, {key_home, dlg_unused},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << s.key);
+        EXPECT_EQ(PalDlgHandler(&dialog.d, s.key), s.result);
+    }
+}
+
+TEST_F(DialogTest, RunWithoutAKeyReferenceReadsKeysUntilAResultOfMinusTwoOrMore) {
+    HeadlessBackend* keys = open_headless("Tab \"q\" F1 Enter  F10  Up  Esc");
+    ButtonDialog dialog;
+    EXPECT_EQ(PalDlgRun(&dialog.d, nullptr), 4);  // Tab, q and F1 are read and passed over
+    int key = 0;
+    EXPECT_EQ(PalDlgRun(&dialog.d, &key), dlg_quit);
+    EXPECT_EQ(key, key_f10);
+    EXPECT_EQ(PalDlgRun(&dialog.d, &key), dlg_used);  // Up moves back to "Close"
+    EXPECT_EQ(key, key_up);
+    EXPECT_EQ(PalDlgCurrentItem(&dialog.d), 3);
+    EXPECT_EQ(PalDlgRun(&dialog.d, nullptr), dlg_cancel);
+    EXPECT_EQ(keys->steps_left(), 0u);
+}
+
+TEST_F(DialogTest, EnterInAListReportsTheListChosen) {
+    ListDialog list;
+    EXPECT_EQ(PalDlgHandler(&list.d, key_enter), 0);
+    PalDlgFocus(&list.d, 1);
+    EXPECT_EQ(PalDlgHandler(&list.d, key_enter), 1);
+}
+
+// ---- Edit fields
+// -------------------------------------------------------------------------------------
+
+TEST_F(DialogTest, AFieldKeepsOneCharacterLessThanItShows) {
+    struct Case {
+        int16_t width;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {-5, "12345", "1234"},
+        {-10, "europe_map", "europe_ma"},
+        {-1, "x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FieldDialog field(c.width);
+        field.type(c.typed);
+        EXPECT_EQ(field.text(), c.kept);
+        // The refused character is still the field's: it neither moves the focus nor is lost
+        // to another item.
+        EXPECT_EQ(PalDlgHandler(&field.d, pal_key_for_char('z')), dlg_used);
+        EXPECT_EQ(field.text(), c.kept);
+        // Set from the program, the text is cut the same way.
+        PalItemSet(&field.d, 0, 0, "abcdefghijklmnop");
+        EXPECT_EQ(field.text(), std::string("abcdefghijklmnop").substr(0, std::strlen(c.kept)));
+    }
+}
+
+TEST_F(DialogTest, EditingInsertsOverwritesDeletesAndEscBringsBackTheTextAtFocus) {
+    struct Case {
+        const char* initial;
+        std::vector<int> keys;
+        const char* text;
+    };
+    auto ch = [](char c) { return pal_key_for_char(static_cast<unsigned char>(c)); };
+    const Case cases[] = {
+        {"", {ch('a'), ch('b'), ch('c')}, "abc"},
+        {"abc", {key_home, ch('X')}, "Xabc"},
+        {"abc", {key_left, ch('X')}, "abXc"},
+        {"abc", {key_home, key_right, key_del}, "ac"},
+        {"abc", {key_end, key_del}, "abc"},
+        {"abc", {key_backspace, key_backspace}, "a"},
+        {"abc", {key_home, key_backspace}, "abc"},
+        {"abc", {key_home, key_ins, ch('X'), ch('Y')}, "XYc"},
+        {"abc", {key_ins, key_left, ch('X'), ch('Y'), ch('Z')}, "abXYZ"},
+        {"abc", {key_ins, key_ins, key_home, ch('X')}, "Xabc"},
+        {"abc", {key_space, ch('.'), ch('-')}, "abc .-"},
+        {"abc", {key_backspace, ch('d'), key_home, key_del, key_esc}, "abc"},
+        {"50", {key_backspace, key_backspace, key_esc, ch('1')}, "501"},
+        {"abc", {key_home, key_home, key_end, key_end, key_right, ch('!')}, "abc!"},
+        {"abc", {key_left, key_left, key_left, key_left, ch('<')}, "<abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FieldDialog field(-10, c.initial);
+        for (int key : c.keys)
+            EXPECT_EQ(PalDlgHandler(&field.d, key), key == key_esc ? dlg_cancel : dlg_used);
+        EXPECT_EQ(field.text(), c.text);
+    }
+}
+
+TEST_F(DialogTest, EscInAFieldRestoresTheTextItHadWhenItTookTheFocus) {
+    ListDialog list;
+    PalDlgFocus(&list.d, 2);
+    PalDlgHandler(&list.d, key_backspace);
+    PalDlgHandler(&list.d, pal_key_for_char('9'));
+    EXPECT_EQ(list.field(), "59");
+    PalDlgHandler(&list.d, key_tab);  // leaves with "59"
+    PalDlgHandler(&list.d, key_shift_tab);
+    PalDlgHandler(&list.d, key_backspace);
+    EXPECT_EQ(list.field(), "5");
+    EXPECT_EQ(PalDlgHandler(&list.d, key_esc), dlg_cancel);
+    EXPECT_EQ(list.field(), "59");
+}
+
+TEST_F(DialogTest, TheFieldShowsItsLabelThenItsTextInABox) {
+    ListDialog list;
+    EXPECT_EQ(pal_read_text(390, 113, 140, pal_font_normal), "Way Pt Delta:");
+    EXPECT_EQ(pal_read_text(532, 113, 50, pal_font_normal), "50");
+    PalDlgFocus(&list.d, 2);
+    PalDlgHandler(&list.d, pal_key_for_char('0'));
+    EXPECT_EQ(pal_read_text(532, 113, 50, pal_font_normal), "500");
+    // The hot letter is underlined below its cell, the cursor below the next free cell.
+    EXPECT_EQ(pal_framebuffer().pixel[124][390 + 4 * dlg_advance + 2], 1);
+    EXPECT_EQ(pal_framebuffer().pixel[124][532 + 3 * dlg_advance + 2], 1);
+    EXPECT_EQ(pal_framebuffer().pixel[124][532 + 1 * dlg_advance + 2], 0);
+}
+
+// ---- List boxes
+// ----------------------------------------------------------------------------------
+
+TEST_F(DialogTest, ListCountKeepsTheSelectionInsideAndClearKeepsTheSource) {
+    ListDialog list;
+    EXPECT_EQ(PalListGetSel(&list.d, 0), 0);  // row 0 when there was none
+    PalListSetSel(&list.d, 0, 6);
+    PalListSetCount(&list.d, 0, 4);
+    EXPECT_EQ(PalListGetSel(&list.d, 0), 3);
+    PalListSetCount(&list.d, 0, 8);
+    EXPECT_EQ(PalListGetSel(&list.d, 0), 3);
+    PalListSetSel(&list.d, 0, 50);
+    EXPECT_EQ(PalListGetSel(&list.d, 0), 7);
+
+    PalListSetSource(&list.d, 0, numbered_row);  // refused: the list has rows
+    EXPECT_EQ(list_row(3, 60, 0), "Amsterdam");
+    PalListClear(&list.d, 0);
+    EXPECT_EQ(PalListGetSel(&list.d, 0), -1);
+    EXPECT_EQ(list_row(3, 60, 0), "");
+    PalListSetCount(&list.d, 0, 3);
+    EXPECT_EQ(PalListGetSel(&list.d, 0), 0);
+    EXPECT_EQ(list_row(3, 60, 2), "Bern");  // the source was kept
+}
+
+TEST_F(DialogTest, ListKeysPageAndScrollTheSelectionIntoView) {
+    ListDialog list(false);
+    PalListClear(&list.d, 0);
+    PalListSetSource(&list.d, 0, numbered_row);
+    PalListSetCount(&list.d, 0, 30);
+    PalDlgOpen(&list.d, 0, 0, "Orbisto");
+    const int page = dlg_list_page(114);
+    ASSERT_EQ(page, 9);
+    struct Step {
+        int key;
+        int selected;
+        int first_shown;
+    };
+    const Step steps[] = {
+        {key_down, 1, 0},   {key_pgdn, 10, 9}, {key_pgdn, 19, 18}, {key_pgdn, 28, 21},
+        {key_pgdn, 29, 21}, {key_up, 28, 21},  {key_pgup, 19, 12}, {key_home, 0, 0},
+        {key_up, 0, 0},     {key_pgup, 0, 0},  {key_end, 29, 21},  {key_down, 29, 21},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << s.key);
+        EXPECT_EQ(PalDlgHandler(&list.d, s.key), dlg_used);
+        EXPECT_EQ(PalListGetSel(&list.d, 0), s.selected);
+        char first[8];
+        std::snprintf(first, sizeof first, "R%02d", s.first_shown);
+        EXPECT_EQ(list_row(3, 60, 0), first);
+        const int shown = s.selected - s.first_shown;
+        ASSERT_TRUE(shown >= 0 && shown < page);
+        EXPECT_TRUE(row_inverted(3, 60, shown));
+        EXPECT_EQ(list_row(3, 60, shown), numbered_row(s.selected));  // inverted text reads too
+        EXPECT_FALSE(row_inverted(3, 60, shown == 0 ? 1 : 0));
+    }
+    // Selecting from the program scrolls too.
+    PalListSetSel(&list.d, 0, 5);
+    EXPECT_EQ(list_row(3, 60, 0), "R05");
+}
+
+TEST_F(DialogTest, ALetterOrDigitSelectsTheNextRowBeginningWithItAndWraps) {
+    ListDialog list;
+    struct Step {
+        char typed;
+        int selected;
+    };
+    // Amsterdam Berlin Bern Cairo Dakar berne Delhi Accra
+    const Step steps[] = {
+        {'b', 1}, {'B', 2}, {'b', 5}, {'b', 1},  // case ignored, wraps
+        {'a', 7}, {'a', 0}, {'d', 4}, {'D', 6},  //
+        {'x', 6}, {'7', 6},                      // no such row: nothing moves, the key is taken
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        EXPECT_EQ(PalDlgHandler(&list.d, pal_key_for_char(static_cast<unsigned char>(s.typed))),
+                  dlg_used);
+        EXPECT_EQ(PalListGetSel(&list.d, 0), s.selected);
+        EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+    }
+}
+
+TEST_F(DialogTest, ListRowsAskTheSourceWhenTheyAreDrawn) {
+    static std::string changing = "Old";
+    ListDialog list(false);
+    PalListSetSource(&list.d, 1, [](int) { return changing.c_str(); });  // refused: has a row
+    PalListClear(&list.d, 1);
+    PalListSetSource(&list.d, 1, [](int) { return changing.c_str(); });
+    PalListSetCount(&list.d, 1, 1);
+    PalDlgOpen(&list.d, 0, 0, "Orbisto");
+    EXPECT_EQ(list_row(190, 60, 0), "Old");
+    changing = "New";
+    EXPECT_EQ(list_row(190, 60, 0), "Old");
+    PalListRedraw(&list.d, 1);
+    EXPECT_EQ(list_row(190, 60, 0), "New");
+}
+
+// ---- Labels, frame and screen
+// ----------------------------------------------------------------------
+
+TEST_F(DialogTest, ALabelSetWhileOpenClearsItsWholeRectangleFirst) {
+    // Ink all over the screen, so the dialog's own clearing and the label's can be told apart.
+    PalRect(0, 0, 639, 199, 1);
+    ButtonDialog dialog;
+    const int x = 47 + 120, y = 15 + 5;
+    PalItemSet(&dialog.d, 1, 0, "WWWWWWWWWWWWWWWWWWWW");
+    EXPECT_EQ(pal_read_text(x, y, 200, pal_font_normal), "WWWWWWWWWWWWWWWWWWWW");
+    // Something else draws into the label's rectangle; setting the label clears it.
+    PalRect(x + 150, y, x + 199, y + 9, 1);
+    PalItemSet(&dialog.d, 1, 0, "i");
+    EXPECT_EQ(pal_read_text(x, y, 200, pal_font_normal), "i");
+    int ink = 0;
+    for (int row = y; row < y + 10; ++row)
+        for (int col = x + dlg_advance; col < x + 200; ++col)
+            ink += pal_framebuffer().pixel[row][col];
+    EXPECT_EQ(ink, 0);
+    char text[8];
+    PalItemGet(&dialog.d, 1, 0, text, sizeof text);
+    EXPECT_STREQ(text, "i");
+    // Left-aligned labels start at their x, the others are centred in their width.
+    EXPECT_EQ(pal_read_text(47 + 10, 20, 90, pal_font_normal), "City    :");
+    EXPECT_EQ(pal_read_text(47 + 10, 15 + 30, 70, pal_font_normal), "  mid");
+}
+
+TEST_F(DialogTest, TheTitleSitsInTheTopRowsOfTheFrame) {
+    {
+        ButtonDialog dialog;  // room above: the title bar sits on top of the rectangle
+        // Centred: (545 - 8 cells) / 2 in from the left.
+        EXPECT_EQ(pal_read_text(47 + 232, 15 - dlg_title_height + 1, 80, pal_font_normal),
+                  "Sun Info");
+        EXPECT_EQ(pal_read_text(47 + 440 + 10, 15 + 5 + 2, 20, pal_font_normal), "+y");
+        // The focused button is inverted.
+        EXPECT_EQ(pal_read_text(47 + 460 + 10, 15 + 145 + 2, 50, pal_font_normal), "Close");
+        EXPECT_EQ(pal_framebuffer().pixel[15 + 145 + 2][47 + 460 + 3], 1);
+        EXPECT_EQ(pal_framebuffer().pixel[15 + 5 + 2][47 + 440 + 3], 0);
+    }
+    ListDialog list;  // at the top of the screen: the title is inside
+    EXPECT_EQ(pal_read_text((640 - 70) / 2, 1, 70, pal_font_normal), "Orbisto");
+    EXPECT_EQ(pal_read_text(3 + dlg_list_text_dx, 61, 170, pal_font_normal), "Cities");
+    EXPECT_EQ(pal_read_text(190 + dlg_list_text_dx, 61, 170, pal_font_normal), "Way Points");
+    EXPECT_EQ(list_row(3, 60, 0), "Amsterdam");
+    EXPECT_EQ(list_row(3, 60, 7), "Accra");
+    // The report's boxes and the program's own lines stay clear of the dialog's drawing.
+    for (int x = 1; x < 639; ++x) {
+        EXPECT_EQ(pal_framebuffer().pixel[14][x], 0) << x;
+        EXPECT_EQ(pal_framebuffer().pixel[50][x], 0) << x;
+    }
+}
+
+TEST_F(DialogTest, ClosingPutsBackTheScreenExactly) {
+    // A pattern that differs from pixel to pixel.
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x) pal_framebuffer().pixel[y][x] = ((x * 7 + y * 13) % 5) < 2;
+    const Framebuffer before = copy();
+    {
+        ListDialog list;
+        EXPECT_FALSE(same(before, copy()));
+        const Framebuffer list_screen = copy();
+        {
+            ButtonDialog dialog;  // nested, with its title above and its shadow
+            PalItemSet(&dialog.d, 1, 0, "Paris");
+            PalDlgHandler(&dialog.d, key_tab);
+            EXPECT_FALSE(same(list_screen, copy()));
+            PalDlgClose(&dialog.d);
+            EXPECT_TRUE(same(list_screen, copy()));
+            PalDlgClose(&dialog.d);  // a second close changes nothing
+            EXPECT_TRUE(same(list_screen, copy()));
+        }
+        FieldDialog field(-10, "world");
+        field.type("xyz");
+        PalDlgClose(&field.d);
+        EXPECT_TRUE(same(list_screen, copy()));
+        PalDlgClose(&list.d);
+        EXPECT_TRUE(same(before, copy()));
+        EXPECT_EQ(list.field(), "50");  // the state outlives the closing
+    }
+    EXPECT_TRUE(same(before, copy()));
+}
+
+TEST_F(DialogTest, DialogDrawingLeavesTheProgramsDrawingStateAlone) {
+    PalSetFont(pal_font_small);
+    PalSetRule(pal_rule_xor);
+    PalSetColor(pal_paper);
+    PalSetClip(10, 10, 20, 20);
+    const PalDrawState before = pal_draw_state();
+    {
+        ListDialog list;
+        PalDlgHandler(&list.d, key_down);
+        PalItemSet(&list.d, 2, 0, "7");
+    }
+    const PalDrawState after = pal_draw_state();
+    EXPECT_EQ(after.font, before.font);
+    EXPECT_EQ(after.rule, before.rule);
+    EXPECT_EQ(after.colour, before.colour);
+    EXPECT_EQ(after.clip_x1, before.clip_x1);
+    EXPECT_EQ(after.clip_y2, before.clip_y2);
+}
+
+TEST_F(DialogTest, TheListDialogLooksAsItsGoldenPicture) {
+    ListDialog list;
+    PalListSetSel(&list.d, 0, 2);
+    EXPECT_TRUE(screen_matches_golden(pal_framebuffer(),
+                                      ORBISTO_TEST_DATA_DIR "/platform/dialog_list.png"));
+    PalDlgFocus(&list.d, 2);
+    PalDlgClose(&list.d);
+    ButtonDialog dialog;
+    PalItemSet(&dialog.d, 1, 0, "Amsterdam");
+    EXPECT_TRUE(screen_matches_golden(pal_framebuffer(),
+                                      ORBISTO_TEST_DATA_DIR "/platform/dialog_buttons.png"));
+}
