@@ -5,3 +5,11 @@ add_dependencies(${TEST_TARGET} pal_probe)
 target_compile_definitions(${TEST_TARGET} PRIVATE PAL_PROBE_BINARY="$<TARGET_FILE:pal_probe>")
 find_package(PNG REQUIRED)
 target_link_libraries(${TEST_TARGET} PRIVATE PNG::PNG)
+# The window backend's test asks the window to close as a window manager would, through Xlib.
+find_package(X11)
+if(X11_FOUND)
+  target_link_libraries(${TEST_TARGET} PRIVATE X11::X11)
+  target_compile_definitions(${TEST_TARGET} PRIVATE ORBISTO_TEST_HAVE_X11=1)
+endif()
+# program_run_test.cpp runs the real program in headless mode.
+add_dependencies(${TEST_TARGET} orbisto)
