@@ -1,0 +1,547 @@
+// The Sun Info dialog, driven in-process through the headless backend (key script, virtual
+// clock) and read back from the screen; and once through the real program from list mode.
+#include "sun/sun_info.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "cities/city_table.h"
+#include "cities/world_reader.h"
+#include "nav/city_fixture.h"
+#include "nav/route_state.h"
+#include "platform/backends/headless.h"
+#include "platform/framebuffer.h"
+#include "platform/key_script.h"
+#include "platform/pal.h"
+#include "platform/pal_internal.h"
+#include "sun/calendar.h"
+#include "sun/sun.h"
+#include "support/golden.h"
+#include "support/run_orbisto.h"
+
+namespace {
+
+constexpr int dialog_x = 47;
+constexpr int dialog_y = 15;
+
+// Fixture cities: latitude north positive, longitude WEST positive.
+enum : int16_t {
+    new_york,
+    lima_south,
+    kathmandu,
+    tromso,
+    equator_town,
+    late_set,
+    early_rise,
+    boston,
+    rs_town,
+    city_count
+};
+
+void fill_cities() {
+    reset_city_table();
+    fixture::put_city(new_york, "New York", 40.7f, 74.0f, -5.0f, 'n', "USA");
+    fixture::put_city(lima_south, "Lima", -12.05f, 77.04f, -5.0f, 's', "Peru");
+    fixture::put_city(kathmandu, "Kathmandu", 27.7f, -85.3f, 5.75f, 'x', "Nepal");
+    fixture::put_city(tromso, "Tromso", 70.0f, -19.0f, 1.0f, 'n', "Norway");
+    fixture::put_city(equator_town, "Macapa", -0.5f, 51.07f, -3.0f, 'x', "Brazil");
+    fixture::put_city(late_set, "Late Set", 40.0f, 75.0f, 0.0f, 'x', "Nowhere");
+    fixture::put_city(early_rise, "Early Rise", 0.0f, 0.0f, -6.5f, 'x', "Nowhere");
+    fixture::put_city(boston, "Boston", 42.36f, 71.06f, -5.0f, 'n', nullptr, new_york);
+    fixture::put_city(rs_town, "Dawn", 40.0f, 75.0f, -5.0f, 'x', "Nowhere");
+}
+
+// The screen reader drops trailing blanks; leading ones are part of the text.
+std::string trim(const std::string& s) {
+    const auto last = s.find_last_not_of(' ');
+    return last == std::string::npos ? "" : s.substr(0, last + 1);
+}
+
+// "read" of one item of the open dialog by the item's own rectangle; items 10 and 14 cover their
+// neighbours, so their own time is read up to where the next one starts unless `wide`.
+std::string read_item(int item, bool wide = false) {
+    const DialogItem& it = sun_info_dialog.items[item];
+    int width = it.width;
+    if ((item == 10 || item == 14) && !wide) width = 70;
+    return "\nread " + std::to_string(dialog_x + it.x) + " " + std::to_string(dialog_y + it.y) +
+           " " + std::to_string(width) + "\n";
+}
+
+// Everything the dialog computes, read in this order.
+const int all_items[] = {2, 3, 5, 6, 10, 11, 12, 14, 15, 16, 19, 20, 21};
+std::string read_all() {
+    std::string s;
+    for (int item : all_items) s += read_item(item);
+    return s;
+}
+
+// A time of day as the dialog shows it.
+std::string time_of(double hours) {
+    return trim(format_deg_min(hours, ':', ' ') + 2);
+}
+
+double local(double ut, double zone) {
+    const double v = ut + zone;
+    return v >= 24.0 ? v - 24.0 : v;
+}
+
+// What the dialog should show for a city at a clock value, from the arithmetic functions.
+struct Shown {
+    std::vector<std::string> items;  // in the order of all_items
+    double rise, set;                // local hours
+    CalendarTime t;
+};
+
+Shown expected_for(int16_t index, int32_t clock_value) {
+    const City& c = CityTable[index];
+    Shown s{};
+    clock_to_calendar(clock_value, s.t);
+    s.t.dst = in_dst_period(s.t);
+    int16_t applied = 0;
+    const double zone = city_zone_offset(c, s.t.dst, applied);
+    const auto Y = static_cast<int16_t>(s.t.year + 1900);
+    const auto M = static_cast<int16_t>(s.t.month + 1);
+    const int16_t D = s.t.day;
+    const double lambda = -static_cast<double>(c.longitude);
+    const double phi = c.latitude;
+
+    auto row = [&](double altitude, int16_t upper, double& begin, double& end) {
+        const double length = sun_day_length(Y, M, D, lambda, phi, altitude, upper);
+        const int16_t status = sun_rise_set(Y, M, D, lambda, phi, altitude, upper, begin, end);
+        begin = local(begin, zone);
+        end = local(end, zone);
+        if (status == 0)
+            return std::vector<std::string>{time_of(begin), time_of(end), time_of(length)};
+        return std::vector<std::string>{status < 0 ? "Sun below horizon" : "Sun above horizon", "",
+                                        ""};
+    };
+
+    std::string latlon[2] = {trim(format_deg_min(lambda, '\xF8', '\'')),
+                             trim(format_deg_min(phi, '\xF8', '\''))};
+    s.items = {c.name, city_country(index), latlon[0], latlon[1]};
+    double civil_begin;
+    double civil_end;
+    for (const std::string& v : row(sun_rise_set_altitude, 1, s.rise, s.set)) s.items.push_back(v);
+    for (const std::string& v : row(civil_twilight_altitude, 0, civil_begin, civil_end))
+        s.items.push_back(v);
+
+    const double d = calendar_day_number(s.t) - zone / 24.0;
+    double ra;
+    double dec;
+    double r;
+    sun_ra_dec(d, ra, dec, r);
+    double altitude;
+    double azimuth;
+    sun_alt_az(ra, dec, lambda, phi, d, altitude, azimuth);
+    std::string position = format_deg_min(azimuth, '\xF8', '\'');
+    position += "  ";
+    position += format_deg_min(altitude, '\xF8', '\'');
+    s.items.push_back(trim(position));
+
+    char line[80];
+    format_clock_line(line, s.t);
+    s.items.push_back(trim(line));
+    s.items.push_back("");  // the zone line stays empty for the first seconds
+    return s;
+}
+
+std::string clock_line_at(int32_t clock_value) {
+    CalendarTime t{};
+    clock_to_calendar(clock_value, t);
+    t.dst = in_dst_period(t);
+    char line[80];
+    format_clock_line(line, t);
+    return trim(line);
+}
+
+// Fills a part of the screen with a pattern standing for the list screen.
+void draw_list_screen() {
+    PalSetColor(pal_ink);
+    PalSetRule(pal_rule_replace);
+    PalText(5, 15, "From: Somewhere, Someland");
+    for (int x = 0; x < 640; x += 7) PalLine(x, 0, 639 - x, 199);
+    PalRect(100, 50, 300, 120, 1);
+}
+
+class SunInfoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* tz = std::getenv("TZ");
+        saved_tz_ = tz != nullptr ? tz : "";
+        had_tz_ = tz != nullptr;
+        fill_cities();
+        reset_route_table();
+    }
+    void TearDown() override {
+        if (had_tz_) {
+            setenv("TZ", saved_tz_.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+        reset_city_table();
+        reset_route_table();
+    }
+
+    struct Run {
+        std::vector<std::string> readout;
+        std::vector<std::string> texts;  // every item's text as the dialog left it
+        bool screen_restored = false;
+        std::size_t steps_left = 0;
+        int32_t start = 0;
+    };
+
+    // Shows the dialog with the script as its keyboard and the clock starting at `clock` (local
+    // time of tz). The script must close the dialog: a script that runs out ends the process.
+    Run run(int16_t selected, int16_t waypoint, int16_t focus, const char* clock,
+            const std::string& script, const char* tz = "UTC") {
+        Run result;
+        setenv("TZ", tz, 1);
+        tzset();
+        KeyScript keys;
+        KeyScriptError error;
+        EXPECT_TRUE(parse_key_script(script, keys, error)) << error.line << ": " << error.message;
+        int64_t ms = 0;
+        EXPECT_TRUE(parse_clock_start(clock, ms)) << clock;
+        result.start = static_cast<int32_t>(ms / 1000);
+        const std::filesystem::path readout = dir_ / "readout.txt";
+        std::filesystem::remove(readout);
+        auto backend = std::make_unique<HeadlessBackend>(keys, ms, readout.string());
+        HeadlessBackend* raw = backend.get();
+        EXPECT_TRUE(pal_graphics_init_with(std::move(backend)));
+
+        draw_list_screen();
+        auto before = std::make_unique<Framebuffer>(pal_framebuffer());
+        char text_buffer[80] = "";
+        show_sun_info(selected, waypoint, focus, text_buffer);
+        result.screen_restored =
+            std::memcmp(before->pixel, pal_framebuffer().pixel, sizeof before->pixel) == 0;
+        result.steps_left = raw->steps_left();
+        for (int i = 0; i < sun_info_dialog.item_count; ++i) {
+            char text[100];
+            PalItemGet(&sun_info_dialog, i, 0, text, sizeof text);
+            result.texts.emplace_back(text);
+        }
+        PalGraphicsExit();
+
+        std::FILE* f = std::fopen(readout.c_str(), "rb");
+        if (f != nullptr) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f) != nullptr) {
+                std::string s(line);
+                if (!s.empty() && s.back() == '\n') s.pop_back();
+                result.readout.push_back(trim(s));
+            }
+            std::fclose(f);
+        }
+        return result;
+    }
+
+    TempDir dir_;
+    std::string saved_tz_;
+    bool had_tz_ = false;
+};
+
+TEST_F(SunInfoTest, OpensWithTheFiguresOfTheArithmetic) {
+    const char* moments[] = {"1995-07-04 12:00:00", "1995-12-22 06:30:00", "2000-03-20 23:59:30"};
+    for (int16_t city : {new_york, lima_south, kathmandu, equator_town}) {
+        for (const char* moment : moments) {
+            const Run r = run(city, -1, 0, moment, read_all() + "Esc");
+            const Shown expected = expected_for(city, r.start);
+            EXPECT_EQ(r.readout, expected.items) << CityTable[city].name << " " << moment;
+            EXPECT_TRUE(r.screen_restored);
+        }
+    }
+}
+
+TEST_F(SunInfoTest, CityComesFromTheFocusedList) {
+    route.waypoint_count = 2;
+    route.waypoints[0] = WayPoint{kathmandu, 1.0f, 0.0f};
+    route.waypoints[1] = WayPoint{boston, 2.0f, 0.0f};
+    const std::string script = read_item(2) + read_item(3) + "Esc";
+    struct Case {
+        int16_t selected, waypoint, focus;
+        const char* city;
+        const char* country;
+    };
+    const Case cases[] = {
+        {new_york, 1, list_item_cities, "New York", "USA"},      // Cities focused
+        {new_york, 1, list_item_waypoints, "Boston", "USA"},     // Way Points focused
+        {tromso, 0, list_item_waypoints, "Kathmandu", "Nepal"},  //
+        {tromso, 1, list_item_delta, "Tromso", "Norway"},        // the tolerance field
+        {tromso, -1, list_item_waypoints, "Tromso", "Norway"},   // no way point selected
+    };
+    for (const Case& c : cases) {
+        const Run r = run(c.selected, c.waypoint, c.focus, "1995-07-04 12:00:00", script);
+        EXPECT_EQ(r.readout, (std::vector<std::string>{c.city, c.country})) << c.city;
+    }
+    // An empty Way Points list with the focus: the selected city.
+    route.waypoint_count = 0;
+    const Run r = run(tromso, 0, list_item_waypoints, "1995-07-04 12:00:00", script);
+    EXPECT_EQ(r.readout, (std::vector<std::string>{"Tromso", "Norway"}));
+}
+
+TEST_F(SunInfoTest, NoCitySelectedShowsNothing) {
+    const Run r = run(-1, -1, 0, "1995-07-04 12:00:00", "read 47 15 500 Esc");
+    EXPECT_TRUE(r.screen_restored);
+    EXPECT_EQ(r.steps_left, 2u);  // not a key was asked for
+    EXPECT_TRUE(r.readout.empty());
+}
+
+TEST_F(SunInfoTest, ZoneLinesAndTheClockLinesFlag) {
+    struct Case {
+        int16_t city;
+        const char* zone_line;
+        double zone;
+        const char* clock_line;
+    };
+    const Case cases[] = {
+        {new_york, "Local Time = GMT -5.0 +1.0 (DST)", -4.0, "95/07/04 (Tue) 12:00:00 (DST)"},
+        {lima_south, "Local Time = GMT -5.0 +0.0 (ST)", -5.0, "95/07/04 (Tue) 12:00:00 (DST)"},
+        {kathmandu, "Local Time = GMT +5.8 +0.0 (ST)", 5.75, "95/07/04 (Tue) 12:00:00 (DST)"},
+    };
+    for (const Case& c : cases) {
+        const Run r = run(
+            c.city, -1, 0, "1995-07-04 12:00:00",
+            read_item(20) + read_item(10) + read_item(11) + "wait 3000\n" + read_item(21) + "Esc");
+        ASSERT_EQ(r.readout.size(), 4u);
+        EXPECT_EQ(r.readout[0], c.clock_line);
+        EXPECT_EQ(r.readout[3], c.zone_line);
+        // The times are those of GMT plus the offset in force.
+        const City& city = CityTable[c.city];
+        double rise;
+        double set;
+        sun_rise_set(1995, 7, 4, -city.longitude, city.latitude, sun_rise_set_altitude, 1, rise,
+                     set);
+        EXPECT_EQ(r.readout[1], time_of(local(rise, c.zone))) << city.name;
+    }
+    // In January the southern rule applies its hour and the northern one does not.
+    const Run jan =
+        run(lima_south, -1, 0, "1995-01-10 12:00:00", "wait 3000\n" + read_item(21) + "Esc");
+    EXPECT_EQ(jan.readout, (std::vector<std::string>{"Local Time = GMT -5.0 +1.0 (DST)"}));
+    const Run jan_n = run(new_york, -1, 0, "1995-01-10 12:00:00",
+                          read_item(20) + "wait 3000\n" + read_item(21) + "Esc");
+    EXPECT_EQ(jan_n.readout, (std::vector<std::string>{"95/01/10 (Tue) 12:00:00 (ST)",
+                                                       "Local Time = GMT -5.0 +0.0 (ST)"}));
+}
+
+TEST_F(SunInfoTest, PolarDaysAndNights) {
+    // The message covers the places of items 11 and 12, which are empty.
+    const std::string script = read_item(10, true) + read_item(14) + read_item(15) + read_item(16) +
+                               read_item(14, true) + "Esc";
+    const Run june = run(tromso, -1, 0, "1995-06-25 12:00:00", script);
+    ASSERT_EQ(june.readout.size(), 5u);
+    EXPECT_EQ(june.readout[0], "Sun above horizon");
+    EXPECT_EQ(june.texts[11], "");
+    EXPECT_EQ(june.texts[12], "");
+    EXPECT_EQ(june.readout[4], "Sun above horizon");
+
+    const Run december = run(tromso, -1, 0, "1995-12-22 12:00:00", script);
+    const Shown expected = expected_for(tromso, december.start);
+    ASSERT_EQ(december.readout.size(), 5u);
+    EXPECT_EQ(december.readout[0], "Sun below horizon");
+    EXPECT_EQ(december.texts[10], "Sun below horizon");
+    EXPECT_EQ(december.texts[11], "");
+    EXPECT_EQ(december.texts[12], "");
+    // Civil twilight still has times.
+    EXPECT_EQ(december.readout[1], expected.items[7]);
+    EXPECT_EQ(december.readout[2], expected.items[8]);
+    EXPECT_EQ(december.readout[3], expected.items[9]);
+    EXPECT_NE(december.readout[1].find(':'), std::string::npos);
+
+    // From polar night to a normal day in one dialog: the wide message is replaced by three
+    // times (+m three times: 1996-03-21).
+    const Run later = run(tromso, -1, 0, "1995-12-22 12:00:00",
+                          read_item(10, true) + "Tab Tab Tab Space Space Space" + read_item(10) +
+                              read_item(11) + read_item(12) + "Esc");
+    const Shown feb = expected_for(tromso, later.start + 3 * 2592000);
+    ASSERT_EQ(later.readout.size(), 4u);
+    EXPECT_EQ(later.readout[0], "Sun below horizon");
+    EXPECT_EQ(later.readout[1], feb.items[4]);
+    EXPECT_EQ(later.readout[2], feb.items[5]);
+    EXPECT_EQ(later.readout[3], feb.items[6]);
+}
+
+TEST_F(SunInfoTest, TimesFoldedOnceAndNegativeKept) {
+    // 40 N 75 W at GMT+0 in June: the sunset falls after midnight local time.
+    const Run r = run(late_set, -1, 0, "1995-06-21 12:00:00", read_item(11) + "Esc");
+    double rise;
+    double set;
+    sun_rise_set(1995, 6, 21, -75.0, 40.0, sun_rise_set_altitude, 1, rise, set);
+    ASSERT_GE(set, 24.0);
+    EXPECT_EQ(r.readout, (std::vector<std::string>{time_of(set - 24.0)}));
+    EXPECT_EQ(r.readout[0].rfind(" 0:", 0), 0u);
+
+    // On the equator at GMT-6.5 the sunrise falls before local midnight.
+    const Run e = run(early_rise, -1, 0, "1995-03-21 12:00:00", read_item(10) + "Esc");
+    sun_rise_set(1995, 3, 21, 0.0, 0.0, sun_rise_set_altitude, 1, rise, set);
+    EXPECT_LT(rise - 6.5, 0.0);
+    EXPECT_EQ(e.readout, (std::vector<std::string>{time_of(rise - 6.5)}));
+    EXPECT_EQ(e.readout[0].rfind("-0:", 0), 0u);
+}
+
+TEST_F(SunInfoTest, Coordinates) {
+    const Run ny = run(new_york, -1, 0, "1995-06-21 12:00:00", read_item(5) + read_item(6) + "Esc");
+    EXPECT_EQ(ny.readout, (std::vector<std::string>{" -74\xF8"
+                                                    "00'",
+                                                    "  40\xF8"
+                                                    "42'"}));
+    const Run eq = run(equator_town, -1, 0, "1995-06-21 12:00:00", read_item(6) + "Esc");
+    EXPECT_EQ(eq.readout, (std::vector<std::string>{"  -0\xF8"
+                                                    "30'"}));
+}
+
+TEST_F(SunInfoTest, StepButtons) {
+    // Focus starts on Close; Tab walks +y, -y, +m, -m, +w, -w, +d, -d, +h, -h, +5m, -5m.
+    const Run r = run(new_york, -1, 0, "1995-06-15 12:00:00",
+                      "Tab Space" + read_item(20) + "Tab Space" + read_item(20) +      // +y -y
+                          "Tab Space" + read_item(20) + "Tab Space" + read_item(20) +  // +m -m
+                          "Tab Space" + read_item(20) + "Tab Space" + read_item(20) +  // +w -w
+                          "Tab Space" + read_item(20) + "Tab Space" + read_item(20) +  // +d -d
+                          "Tab Space" + read_item(20) + "Tab Space" + read_item(20) +  // +h -h
+                          "Tab Space" + read_item(20) + "Tab Space" + read_item(20) +  // +5m -5m
+                          "Esc");
+    const int32_t t0 = r.start;
+    const int32_t steps[] = {31536000, 2592000, 604800, 86400, 3600, 300};
+    std::vector<std::string> expected;
+    for (int32_t step : steps) {
+        expected.push_back(clock_line_at(t0 + step));
+        expected.push_back(clock_line_at(t0));
+    }
+    EXPECT_EQ(r.readout, expected);
+    EXPECT_EQ(r.readout[0], "96/06/14 (Fri) 12:00:00 (DST)");  // 1996 is a leap year
+}
+
+TEST_F(SunInfoTest, YearAndMonthStepsAreFixedSeconds) {
+    const Run y = run(new_york, -1, 0, "1996-01-01 00:00:00", "Tab Space" + read_item(20) + "Esc");
+    EXPECT_EQ(y.readout, (std::vector<std::string>{"96/12/31 (Tue)  0:00:00 (ST)"}));
+    const Run m =
+        run(new_york, -1, 0, "1995-01-31 00:00:00", "Tab Tab Tab Space" + read_item(20) + "Esc");
+    EXPECT_EQ(m.readout, (std::vector<std::string>{"95/03/02 (Thu)  0:00:00 (ST)"}));
+}
+
+TEST_F(SunInfoTest, RiseSetCyclesMidpointSunsetSunrise) {
+    // Shift-Tab twice from Close reaches R/S.
+    const Run r = run(rs_town, -1, 0, "1995-06-21 03:00:00",
+                      "ShiftTab ShiftTab Space" + read_item(20) + "Space" + read_item(20) +
+                          "Space" + read_item(20) + "Space" + read_item(20) + "Esc");
+    const Shown day = expected_for(rs_town, r.start);
+    ASSERT_GT(day.rise, 3.0 + 5.0 / 60);
+    const int32_t midnight = r.start - 3 * 3600;
+    const int32_t rise = midnight + static_cast<int32_t>(day.rise * 3600);
+    const int32_t set = midnight + static_cast<int32_t>(day.set * 3600);
+    const int32_t middle = (rise + set) / 2;
+    EXPECT_EQ(r.readout, (std::vector<std::string>{clock_line_at(middle), clock_line_at(set),
+                                                   clock_line_at(rise), clock_line_at(middle)}));
+}
+
+TEST_F(SunInfoTest, ZoneLineAfterTwoSecondsOrAKey) {
+    const Run idle =
+        run(new_york, -1, 0, "1995-07-04 12:00:00",
+            read_item(21) + "wait 1900\n" + read_item(21) + "wait 1200\n" + read_item(21) + "Esc");
+    EXPECT_EQ(idle.readout, (std::vector<std::string>{"", "", "Local Time = GMT -5.0 +1.0 (DST)"}));
+    // Tab only moves the focus, yet it is a key: the zone line comes at once.
+    const Run key =
+        run(new_york, -1, 0, "1995-07-04 12:00:00", read_item(21) + "Tab" + read_item(21) + "Esc");
+    EXPECT_EQ(key.readout, (std::vector<std::string>{"", "Local Time = GMT -5.0 +1.0 (DST)"}));
+}
+
+TEST_F(SunInfoTest, FollowsTheClockAndNowReturnsToIt) {
+    const std::string to_plus_day = "Tab Tab Tab Tab Tab Tab Tab Space";  // +d
+    const std::string to_now = "Tab Tab Tab Tab Tab Tab Tab Space";       // -d ... Now
+    const Run r =
+        run(new_york, -1, 0, "1995-06-15 12:00:00",
+            "wait 4000\n" + read_item(20) + to_plus_day + read_item(20) + "wait 5000\n" +
+                read_item(20) + to_now + read_item(20) + "wait 4000\n" + read_item(20) + "Esc");
+    ASSERT_EQ(r.readout.size(), 5u);
+    // Following: after 4 seconds the clock line has moved on by 3 to 4 seconds.
+    const std::string following = r.readout[0];
+    EXPECT_TRUE(following == clock_line_at(r.start + 3) || following == clock_line_at(r.start + 4))
+        << following;
+    // Stepped a day: it stays where the button put it.
+    EXPECT_EQ(r.readout[1].substr(0, 8), "95/06/16");
+    EXPECT_EQ(r.readout[2], r.readout[1]);
+    // Now: the present, standing for 2 seconds, then following again.
+    EXPECT_TRUE(r.readout[3] == clock_line_at(r.start + 9) ||
+                r.readout[3] == clock_line_at(r.start + 8))
+        << r.readout[3];
+    EXPECT_TRUE(r.readout[4] == clock_line_at(r.start + 12) ||
+                r.readout[4] == clock_line_at(r.start + 13))
+        << r.readout[4];
+}
+
+TEST_F(SunInfoTest, EveryCloseKeyRestoresTheScreen) {
+    // Close has the focus at opening: Space and Enter press it.
+    const char* closers[] = {"Esc", "F9", "F10", "Space", "Enter", "Tab ShiftTab Enter"};
+    for (const char* closer : closers) {
+        const Run r = run(new_york, -1, 0, "1995-07-04 12:00:00", std::string(closer) + " F1");
+        EXPECT_TRUE(r.screen_restored) << closer;
+        EXPECT_EQ(r.steps_left, 1u) << closer;  // the F1 after it is left for the list
+    }
+    // After stepping and waiting the screen still comes back.
+    const Run r = run(new_york, -1, 0, "1995-07-04 12:00:00", "Tab Space wait 3500 Esc");
+    EXPECT_TRUE(r.screen_restored);
+}
+
+TEST_F(SunInfoTest, GoldenPictureOfTheOpenDialog) {
+    const std::filesystem::path shot = dir_ / "sun_info.png";
+    run(new_york, -1, 0, "1995-07-04 12:00:00", "Tab shot " + shot.string() + "\nEsc");
+    EXPECT_TRUE(png_matches_golden(
+        shot, std::filesystem::path(ORBISTO_TEST_DATA_DIR) / "sun" / "sun_info.png"));
+}
+
+// Through the real program: list mode, search, F7, a step, Esc back to the list, F10.
+TEST(SunInfoEndToEnd, FromListMode) {
+    const char* old_tz = std::getenv("TZ");
+    const std::string saved_tz = old_tz != nullptr ? old_tz : "";
+    reset_city_table();
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(ORBISTO_DATA_DIR);
+    const int count = load_world_cities(0);
+    std::filesystem::current_path(here);
+    int paris = -1;
+    for (int i = 0; i < count; ++i) {
+        if (std::strcmp(CityTable[i].name, "Paris") == 0 &&
+            std::strcmp(city_country(i), "France") == 0)
+            paris = i;
+    }
+    ASSERT_GE(paris, 0);
+
+    RunOptions options;
+    options.keys = "F8 \"paris\" F7 " + read_item(2) + read_item(3) + read_item(20) +
+                   read_item(10) + "Tab Space" + read_item(20) + "Esc read 5 15 490 F10";
+    options.env = {{"TZ", "Europe/Paris"}, {"ORBISTO_CLOCK", "2024-06-15 12:00:00"}};
+    const RunResult result = run_orbisto(options);
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    setenv("TZ", "Europe/Paris", 1);
+    tzset();
+    int64_t ms = 0;
+    ASSERT_TRUE(parse_clock_start("2024-06-15 12:00:00", ms));
+    const auto start = static_cast<int32_t>(ms / 1000);
+    const Shown shown = expected_for(static_cast<int16_t>(paris), start);
+    const std::vector<std::string> expected = {"Paris",
+                                               "France",
+                                               "124/06/15 (Sat) 12:00:00 (DST)",
+                                               shown.items[4],
+                                               clock_line_at(start + 31536000),
+                                               "From:"};
+    if (old_tz != nullptr) {
+        setenv("TZ", saved_tz.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    reset_city_table();
+    EXPECT_EQ(result.readout, expected);
+}
+
+}  // namespace
