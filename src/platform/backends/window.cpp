@@ -26,13 +26,21 @@ constexpr int idle_wait_ms = 8;
 // The window is brought up to date at most this often while the program polls.
 constexpr uint32_t frame_ms = 16;
 
+// Keypad digits (and its point) are digits whatever the Num Lock state: the map cursor moves on 1
+// to 9 laid out like the keypad. The character of such a key, or 0.
+char keypad_char(SDL_Keycode sym) {
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return static_cast<char>('1' + (sym - SDLK_KP_1));
+    if (sym == SDLK_KP_0) return '0';
+    if (sym == SDLK_KP_PERIOD) return '.';
+    return 0;
+}
+
 // The code of a key that does not type a character (the text comes as SDL_TEXTINPUT), 0 for a key
 // that has no palmtop code or whose code comes with the text.
 int named_key(const SDL_Keysym& sym) {
     const bool shift = (sym.mod & KMOD_SHIFT) != 0;
     const bool alt = (sym.mod & KMOD_ALT) != 0;
     const bool ctrl = (sym.mod & KMOD_CTRL) != 0;
-    const bool numlock = (sym.mod & KMOD_NUM) != 0;
     switch (sym.sym) {
         case SDLK_F1:
             return key_f1;
@@ -86,14 +94,8 @@ int named_key(const SDL_Keysym& sym) {
         default:
             break;
     }
-    // Keypad digits are digits whatever the Num Lock state: the map cursor moves on 1 to 9 laid
-    // out like the keypad. With Num Lock on they arrive as text; without it they are made here.
-    if (!numlock) {
-        if (sym.sym >= SDLK_KP_1 && sym.sym <= SDLK_KP_9)
-            return pal_key_for_char(static_cast<unsigned char>('1' + (sym.sym - SDLK_KP_1)));
-        if (sym.sym == SDLK_KP_0) return pal_key_for_char('0');
-        if (sym.sym == SDLK_KP_PERIOD) return pal_key_for_char('.');
-    }
+    const char pad = keypad_char(sym.sym);
+    if (pad != 0) return pal_key_for_char(static_cast<unsigned char>(pad));
     // Alt with a letter: the letter's scan code, no character. SDL sends no text for it.
     if (alt && !ctrl && sym.sym >= SDLK_a && sym.sym <= SDLK_z)
         return pal_key_for_alt_letter(static_cast<char>(sym.sym));
@@ -181,6 +183,17 @@ class WindowBackend : public Backend {
         if (window_ != nullptr) return true;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
         subsystem_ = true;
+        // Without a display SDL falls back on drivers that show nothing (offscreen, dummy); the
+        // program must then fail to start as on a machine without graphics, unless the user
+        // asked for such a driver by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((asked == nullptr || *asked == '\0') && driver != nullptr &&
+            (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+             SDL_strcmp(driver, "evdev") == 0)) {
+            close();
+            return false;
+        }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         int scale = 2;
         SDL_Rect usable;
@@ -316,10 +329,18 @@ class WindowBackend : public Backend {
                 }
                 const int key = named_key(sym);
                 if (key != 0) keys_.push_back(key);
+                // With Num Lock on a keypad digit also comes as text, which is not a second key.
+                keypad_text_ = keypad_char(sym.sym);
                 break;
             }
             case SDL_TEXTINPUT:
                 // Alt+letter and Ctrl+letter were taken as keys already.
+                if (keypad_text_ != 0 && event.text.text[0] == keypad_text_ &&
+                    event.text.text[1] == '\0') {
+                    keypad_text_ = 0;
+                    break;
+                }
+                keypad_text_ = 0;
                 if ((SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) == 0)
                     text_to_cp437(event.text.text, keys_);
                 break;
@@ -377,6 +398,7 @@ class WindowBackend : public Backend {
     bool dirty_ = false;
     uint32_t last_frame_ = 0;
     bool quit_ = false;
+    char keypad_text_ = 0;  // the text a keypad key just sent a key for
     std::deque<int> keys_;
 };
 

@@ -1,0 +1,411 @@
+// The SDL2 window backend under a virtual X server (Xvfb): keys typed with xdotool arrive as
+// palmtop codes, F11 and F12 stay with the window, waiting for a key costs next to no CPU, and
+// closing the window ends the program the normal way. Skipped where Xvfb or xdotool is missing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/keycodes.h"
+#include "platform/pal.h"
+#include "support/run_orbisto.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Sends WM_DELETE_WINDOW to a window (defined at the end of the file, where Xlib's macros harm
+// nothing else).
+bool send_wm_delete(const std::string& display, unsigned long window);
+
+bool have_program(const char* name) {
+    const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// A virtual X server on a display number of its own choosing.
+class XServer {
+  public:
+    bool start() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (poll(&p, 1, 200) <= 0) continue;
+            char c;
+            if (read(fds[0], &c, 1) != 1) break;
+            if (c == '\n') break;
+            number.push_back(c);
+        }
+        close(fds[0]);
+        if (number.empty()) return false;
+        display_ = ":" + number;
+        return true;
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A program started with its standard output and error in files.
+class Child {
+  public:
+    Child(const fs::path& binary, const fs::path& cwd,
+          const std::vector<std::pair<std::string, std::optional<std::string>>>& env)
+        : out_(cwd / "stdout.txt"), err_(cwd / "stderr.txt") {
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(cwd.c_str()) != 0) _exit(126);
+            for (const auto& [name, value] : env) {
+                if (value)
+                    setenv(name.c_str(), value->c_str(), 1);
+                else
+                    unsetenv(name.c_str());
+            }
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+    std::string out() const { return read_file(out_); }
+    std::string err() const { return read_file(err_); }
+
+    // Waits until standard output holds `text`.
+    bool wait_for_output(const std::string& text, std::chrono::seconds limit = 20s) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (out().find(text) != std::string::npos) return true;
+            if (exited()) return out().find(text) != std::string::npos;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    // The exit status, or -1 when the program did not end in time (or ended by a signal).
+    int wait_exit(std::chrono::seconds limit = 20s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (exited()) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        if (!exited()) return -1;
+        pid_ = -1;
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    // CPU seconds used so far (user and system), from /proc.
+    double cpu_seconds() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t paren = text.rfind(')');
+        if (paren == std::string::npos) return -1;
+        std::istringstream fields(text.substr(paren + 2));
+        std::string field;
+        long long utime = 0, stime = 0;
+        for (int i = 3; fields >> field; ++i) {
+            if (i == 14) utime = std::stoll(field);
+            if (i == 15) {
+                stime = std::stoll(field);
+                break;
+            }
+        }
+        return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+
+  private:
+    bool exited() const {
+        if (pid_ <= 0) return true;
+        if (done_) return true;
+        if (waitpid(pid_, &status_, WNOHANG) == pid_) done_ = true;
+        return done_;
+    }
+
+    pid_t pid_ = -1;
+    fs::path out_, err_;
+    mutable int status_ = 0;
+    mutable bool done_ = false;
+};
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!have_program("Xvfb") || !have_program("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is not installed (apt-get install xvfb xdotool); "
+                            "the window backend is not tested";
+        ASSERT_TRUE(x.start()) << "Xvfb did not start";
+    }
+
+    // The environment of a windowed run: this display, no sanitizer leak report from the X and
+    // SDL libraries, settings in a folder of the test.
+    std::vector<std::pair<std::string, std::optional<std::string>>> window_env() const {
+        return {{"DISPLAY", x.display()},
+                {"WAYLAND_DISPLAY", std::nullopt},
+                {"SDL_VIDEODRIVER", std::nullopt},
+                {"ORBISTO_VIDEO", "window"},
+                {"ORBISTO_KEYS", std::nullopt},
+                {"ASAN_OPTIONS", "detect_leaks=0"},
+                {"TZ", "UTC"},
+                {"ORBISTO_DAT_DIR", settings.path().string()},
+                {"ORBISTO_SYS_DIR", ORBISTO_DATA_DIR}};
+    }
+
+    // Runs xdotool on the test's display; returns its standard output.
+    std::string xdotool(const std::string& args) const {
+        const std::string command =
+            "DISPLAY=" + x.display() + " timeout 20 xdotool " + args + " 2>/dev/null";
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return output;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+        pclose(pipe);
+        return output;
+    }
+
+    // The program's window, found by its title and given the keyboard.
+    std::string find_window() const {
+        std::string id = xdotool("search --sync --name '^Orbisto$'");
+        const std::size_t end = id.find('\n');
+        if (end != std::string::npos) id.resize(end);
+        if (!id.empty()) {
+            xdotool("windowfocus --sync " + id);
+            xdotool("mousemove --window " + id + " 20 20");
+        }
+        return id;
+    }
+
+    void keys(const std::string& names) const { xdotool("key --delay 40 " + names); }
+    void type(const std::string& text) const { xdotool("type --delay 40 '" + text + "'"); }
+
+    // Asks the window to close as a window manager would (WM_DELETE_WINDOW); without Xlib the
+    // program is sent SIGTERM, which SDL turns into the same quit event.
+    void close_window(const std::string& id, pid_t pid) const {
+#ifdef ORBISTO_TEST_HAVE_X11
+        ASSERT_TRUE(send_wm_delete(x.display(), std::stoul(id)));
+        (void)pid;
+#else
+        (void)id;
+        kill(pid, SIGTERM);
+#endif
+    }
+
+    // The codes the probe printed ("key XXXX at MS").
+    static std::vector<int> probe_keys(const std::string& out) {
+        std::vector<int> codes;
+        std::istringstream lines(out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            unsigned code = 0;
+            if (std::sscanf(line.c_str(), "key %x", &code) == 1)
+                codes.push_back(static_cast<int>(code));
+        }
+        return codes;
+    }
+
+    XServer x;
+    TempDir cwd;
+    TempDir settings;
+};
+
+int ch(char c) {
+    return pal_key_for_char(static_cast<unsigned char>(c));
+}
+
+}  // namespace
+
+TEST_F(WindowTest, ThePcKeyboardArrivesAsPalmtopKeyCodes) {
+    Child probe(PAL_PROBE_BINARY, cwd.path(), window_env());
+    ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty()) << "no window named Orbisto";
+
+    keys(
+        "F3 F9 Home End Prior Next Up Down Left Right Insert Delete Tab shift+Tab Return "
+        "KP_Enter Escape BackSpace alt+w alt+P ctrl+a");
+    type("aZ;? 5");
+    keys("KP_7 KP_1 KP_2 KP_1 F11 F11 F12 F10");
+    EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
+
+    // clang-format off
+    const std::vector<int> expected = {
+        key_f3, key_f9, key_home, key_end, key_pgup, key_pgdn, key_up, key_down, key_left,
+        key_right, key_ins, key_del, key_tab, key_shift_tab, key_enter, key_enter, key_esc,
+        key_backspace, pal_key_for_alt_letter('w'), pal_key_for_alt_letter('p'), ch('\x01'),
+        ch('a'), ch('Z'), ch(';'), ch('?'), ch(' '), ch('5'),
+        ch('7'), ch('1'), ch('2'), ch('1'),  // the keypad, Num Lock on or off
+        key_f10,
+    };
+    // clang-format on
+    EXPECT_EQ(probe_keys(probe.out()), expected) << probe.out();
+
+    // F12 left a picture of the screen in the current folder; F11 and F12 never reached the
+    // program.
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(cwd.path()))
+        if (entry.path().extension() == ".png") ++pictures;
+    EXPECT_EQ(pictures, 1);
+}
+
+TEST_F(WindowTest, PollingForAKeyWaitsInsteadOfSpinning) {
+    Child probe(PAL_PROBE_BINARY, cwd.path(), window_env());
+    ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+
+    keys("F2");  // the probe polls PalKeyWaiting until the next key
+    std::this_thread::sleep_for(300ms);
+    const double before = probe.cpu_seconds();
+    std::this_thread::sleep_for(2s);
+    const double used = probe.cpu_seconds() - before;
+    keys("x F10");
+    EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
+
+    // A busy loop would use the whole two seconds and poll millions of times; each empty poll
+    // waits a few milliseconds for an event instead.
+    EXPECT_LT(used, 0.5);
+    int polls = -1;
+    std::istringstream lines(probe.out());
+    for (std::string line; std::getline(lines, line);)
+        if (std::sscanf(line.c_str(), "polls %d", &polls) == 1) break;
+    EXPECT_GT(polls, 10);
+    EXPECT_LT(polls, 5000);
+}
+
+TEST_F(WindowTest, ClosingTheWindowGivesTheQuitKeyOverAndOver) {
+    Child probe(PAL_PROBE_BINARY, cwd.path(), window_env());
+    ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+    type("q");
+    ASSERT_TRUE(probe.wait_for_output("key 1071"));
+    close_window(id, probe.pid());
+    EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
+    EXPECT_EQ(probe_keys(probe.out()), (std::vector<int>{ch('q'), key_f10}));
+    EXPECT_NE(probe.out().find("bye"), std::string::npos);
+}
+
+TEST_F(WindowTest, WithoutADisplayTheGraphicsCannotStart) {
+    auto env = window_env();
+    env.push_back({"DISPLAY", std::nullopt});
+    Child probe(PAL_PROBE_BINARY, cwd.path(), env);
+    EXPECT_EQ(probe.wait_exit(), 1);
+    EXPECT_NE(probe.err().find("Fatal error: "), std::string::npos) << probe.err();
+}
+
+// The program itself, in a window: F10 in list mode quits with the typed tolerance saved, and
+// closing the window from inside the Sun Info dialog does the same.
+class ProgramWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
+        if (!fs::exists(ORBISTO_BINARY)) GTEST_SKIP() << "the orbisto binary is not built";
+        for (const char* name : {"world.map", "world.pcx"})
+            fs::copy_file(fs::path(ORBISTO_DATA_DIR) / name, cwd.path() / name);
+    }
+    std::string saved_settings() const { return read_file(settings.path() / "orbisto.env"); }
+};
+
+TEST_F(ProgramWindowTest, F10InListModeQuitsWithTheSettingsSaved) {
+    Child program(ORBISTO_BINARY, cwd.path(), window_env());
+    ASSERT_TRUE(program.wait_for_output("Standard cities:")) << program.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+    keys("F8 Tab Tab BackSpace BackSpace");
+    type("75");
+    keys("F10");
+    EXPECT_EQ(program.wait_exit(), 0) << program.err();
+    EXPECT_EQ(saved_settings().rfind("1 75 world", 0), 0u) << saved_settings();
+}
+
+TEST_F(ProgramWindowTest, ClosingTheWindowInTheSunInfoDialogEndsTheProgramNormally) {
+    Child program(ORBISTO_BINARY, cwd.path(), window_env());
+    ASSERT_TRUE(program.wait_for_output("Standard cities:")) << program.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+    keys("F8 Tab Tab BackSpace BackSpace");
+    type("33");
+    keys("shift+Tab shift+Tab F7");
+    std::this_thread::sleep_for(500ms);
+    close_window(id, program.pid());
+    EXPECT_EQ(program.wait_exit(), 0) << program.err();
+    EXPECT_EQ(saved_settings().rfind("1 33 world", 0), 0u) << saved_settings();
+}
+
+#ifdef ORBISTO_TEST_HAVE_X11
+#include <X11/Xlib.h>
+
+namespace {
+
+bool send_wm_delete(const std::string& display_name, unsigned long window) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+    return sent != 0;
+}
+
+}  // namespace
+#else
+namespace {
+bool send_wm_delete(const std::string&, unsigned long) {
+    return false;
+}
+}  // namespace
+#endif
