@@ -4,7 +4,7 @@
 # Prints the wall time and the peak memory. Usage: bench/whole_process.sh [path/to/orbisto]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-binary="${1:-$here/build/default/src/app/orbisto}"
+binary="$(realpath "${1:-$here/build/default/src/app/orbisto}")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
