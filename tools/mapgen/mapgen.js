@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Draws the shipped Orbisto maps from Natural Earth data (npm world-atlas, TopoJSON):
-// for each map a 640 x 200 one-bit PCX picture (coastlines, country borders and a dotted
+// for each map a 640 x 200 one-bit PCX picture (solid coastlines, dotted country borders, a sparser
 // graticule in the equirectangular projection) and the .map definition whose twelve numbers
 // describe the same projection.
 //
@@ -89,12 +89,14 @@ class Bitmap {
     this.bits[y * WIDTH + x] = 1;
   }
   // Bresenham between two pixels, both ends drawn; pixels outside the map area are dropped.
-  line(x0, y0, x1, y1) {
+  // With a dash, only the pixels for which dash.on() says so are set (the dash's phase runs on
+  // from one piece of a polyline to the next).
+  line(x0, y0, x1, y1, dash = null) {
     const dx = Math.abs(x1 - x0), dy = -Math.abs(y1 - y0);
     const sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     let err = dx + dy;
     for (;;) {
-      this.set(x0, y0);
+      if (!dash || dash.on(x0, y0)) this.set(x0, y0);
       if (x0 === x1 && y0 === y1) break;
       const e2 = 2 * err;
       if (e2 >= dy) { err += dy; x0 += sx; }
@@ -128,30 +130,45 @@ function isArtificialEdge(a, b) {
   return false;
 }
 
-function drawLines(bitmap, d, lines) {
+// Country borders are dotted (one pixel on, two off), coastlines solid, so the two can be told
+// apart on the one-bit picture.
+function makeDash() {
+  let last = null;
+  let step = 0;
+  return {
+    on(x, y) {
+      if (last && last[0] === x && last[1] === y) return (step - 1) % 3 === 0; // shared end pixel
+      last = [x, y];
+      return step++ % 3 === 0;
+    },
+  };
+}
+
+function drawLines(bitmap, d, lines, dashed = false) {
   for (const line of lines) {
+    const dash = dashed ? makeDash() : null;
     for (let i = 1; i < line.length; i++) {
       if (isArtificialEdge(line[i - 1], line[i])) continue;
       for (const [p, q] of splitAtAntimeridian(line[i - 1], line[i])) {
         const [x0, y0] = project(d, p[0], p[1]);
         const [x1, y1] = project(d, q[0], q[1]);
-        bitmap.line(pixel(x0), pixel(y0), pixel(x1), pixel(y1));
+        bitmap.line(pixel(x0), pixel(y0), pixel(x1), pixel(y1), dash);
       }
     }
   }
 }
 
-// Dotted graticule: every fourth pixel along the parallels and meridians that are multiples of
+// Dotted graticule: every sixth pixel along the parallels and meridians that are multiples of
 // the grid step. Isolated dots keep it light and tell it apart from the coastlines.
 function drawGraticule(bitmap, d, m) {
   const a = AREA;
   for (let lat = Math.ceil(m.south / m.grid) * m.grid; lat <= m.north; lat += m.grid) {
     const y = pixel(project(d, m.west, lat)[1]);
-    for (let x = a.left; x <= a.right; x += 4) bitmap.set(x, y);
+    for (let x = a.left; x <= a.right; x += 6) bitmap.set(x, y);
   }
   for (let lon = Math.ceil(m.west / m.grid) * m.grid; lon <= m.east; lon += m.grid) {
     const x = pixel(project(d, lon, m.north)[0]);
-    for (let y = a.top + 2; y <= a.bottom; y += 4) bitmap.set(x, y);
+    for (let y = a.top + 2; y <= a.bottom; y += 6) bitmap.set(x, y);
   }
 }
 
@@ -192,7 +209,7 @@ function main() {
     const bitmap = new Bitmap(AREA);
     const atlas = loadAtlas(m.resolution);
     drawGraticule(bitmap, d, m);
-    drawLines(bitmap, d, atlas.borders);
+    drawLines(bitmap, d, atlas.borders, true);
     drawLines(bitmap, d, atlas.coast);
 
     fs.writeFileSync(path.join(outDir, `${m.stem}.pcx`), encodePcx(WIDTH, HEIGHT, bitmap.bits));
