@@ -270,7 +270,7 @@ TEST_F(WindowTest, ThePcKeyboardArrivesAsPalmtopKeyCodes) {
     keys(
         "F3 F9 Home End Prior Next Up Down Left Right Insert Delete Tab shift+Tab Return "
         "KP_Enter Escape BackSpace alt+w alt+P ctrl+a");
-    type("aZ;? 5");
+    type("aZ;? 5é");
     keys("KP_7 KP_1 KP_2 KP_1 F11 F11 F12 F10");
     EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
 
@@ -279,7 +279,7 @@ TEST_F(WindowTest, ThePcKeyboardArrivesAsPalmtopKeyCodes) {
         key_f3, key_f9, key_home, key_end, key_pgup, key_pgdn, key_up, key_down, key_left,
         key_right, key_ins, key_del, key_tab, key_shift_tab, key_enter, key_enter, key_esc,
         key_backspace, pal_key_for_alt_letter('w'), pal_key_for_alt_letter('p'), ch('\x01'),
-        ch('a'), ch('Z'), ch(';'), ch('?'), ch(' '), ch('5'),
+        ch('a'), ch('Z'), ch(';'), ch('?'), ch(' '), ch('5'), ch('\x82'),  // e acute in code page 437
         ch('7'), ch('1'), ch('2'), ch('1'),  // the keypad, Num Lock on or off
         key_f10,
     };

@@ -39,8 +39,9 @@ char keypad_char(SDL_Keycode sym) {
 // that has no palmtop code or whose code comes with the text.
 int named_key(const SDL_Keysym& sym) {
     const bool shift = (sym.mod & KMOD_SHIFT) != 0;
-    const bool alt = (sym.mod & KMOD_ALT) != 0;
-    const bool ctrl = (sym.mod & KMOD_CTRL) != 0;
+    // AltGr (reported as Mode) types characters; it is not Alt.
+    const bool alt = (sym.mod & KMOD_ALT) != 0 && (sym.mod & KMOD_MODE) == 0;
+    const bool ctrl = (sym.mod & KMOD_CTRL) != 0 && (sym.mod & KMOD_MODE) == 0;
     switch (sym.sym) {
         case SDLK_F1:
             return key_f1;
@@ -329,21 +330,21 @@ class WindowBackend : public Backend {
                 }
                 const int key = named_key(sym);
                 if (key != 0) keys_.push_back(key);
-                // With Num Lock on a keypad digit also comes as text, which is not a second key.
-                keypad_text_ = keypad_char(sym.sym);
+                // A key made here may also come as text (a keypad digit with Num Lock on, Alt or
+                // Ctrl with a letter on some systems), which is not a second key.
+                const char pad = keypad_char(sym.sym);
+                swallow_text_ = key == 0 ? 0 : pad != 0 ? pad : -1;
                 break;
             }
-            case SDL_TEXTINPUT:
-                // Alt+letter and Ctrl+letter were taken as keys already.
-                if (keypad_text_ != 0 && event.text.text[0] == keypad_text_ &&
-                    event.text.text[1] == '\0') {
-                    keypad_text_ = 0;
+            case SDL_TEXTINPUT: {
+                const int swallow = swallow_text_;
+                swallow_text_ = 0;
+                if (swallow == -1) break;
+                if (swallow > 0 && event.text.text[0] == swallow && event.text.text[1] == '\0')
                     break;
-                }
-                keypad_text_ = 0;
-                if ((SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) == 0)
-                    text_to_cp437(event.text.text, keys_);
+                text_to_cp437(event.text.text, keys_);
                 break;
+            }
             default:
                 break;
         }
@@ -398,7 +399,8 @@ class WindowBackend : public Backend {
     bool dirty_ = false;
     uint32_t last_frame_ = 0;
     bool quit_ = false;
-    char keypad_text_ = 0;  // the text a keypad key just sent a key for
+    // Text to drop after the key just made: 0 none, -1 any, else that character.
+    int swallow_text_ = 0;
     std::deque<int> keys_;
 };
 
