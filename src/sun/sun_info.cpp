@@ -206,18 +206,30 @@ void show_sun_info(int16_t selected_city, int16_t current_waypoint, int16_t focu
     s.last_key_time = s.shown_time;
     s.following_clock = 1;
 
+    // What item 21 shows: it is empty at opening and set to the zone line after a key or once
+    // the dialog has been idle for a while.
+    char shown_zone_line[text_size] = "";
+    auto show_zone_line = [&s, &shown_zone_line]() {
+        if (std::strcmp(shown_zone_line, s.zone_line) == 0) return;
+        set_item(item_zone_line, s.zone_line);
+        std::snprintf(shown_zone_line, sizeof shown_zone_line, "%s", s.zone_line);
+    };
+
     for (;;) {
         refresh(s, text_buffer);
 
-        // Poll the keyboard and the clock. For the first seconds after a key the display stands
-        // still; after that the zone line is shown and, while following the clock, the whole
-        // display is brought up to the present on every pass.
+        // Poll the keyboard and the clock without pause (the platform's key test yields the
+        // processor briefly). For the first seconds after a key the display stands still; after
+        // that the zone line is shown and, while following the clock, the display is brought up
+        // to the present. The clock counts whole seconds and the figures depend on nothing else,
+        // so a pass within the same second as the last refresh would draw the very same pixels:
+        // such passes draw nothing, which keeps an open dialog from costing a core.
         bool refreshed = false;
         while (PalKeyWaiting() == 0) {
             const int32_t now = pal_clock_now();
             if (static_cast<int64_t>(now) - s.last_key_time > idle_seconds) {
-                set_item(item_zone_line, s.zone_line);
-                if (s.following_clock == 1) {
+                show_zone_line();
+                if (s.following_clock == 1 && now != s.shown_time) {
                     s.shown_time = now;
                     refreshed = true;
                     break;
@@ -226,7 +238,7 @@ void show_sun_info(int16_t selected_city, int16_t current_waypoint, int16_t focu
         }
         if (refreshed) continue;
 
-        set_item(item_zone_line, s.zone_line);
+        show_zone_line();
         const int result = PalDlgRun(&sun_info_dialog, nullptr);
         s.last_key_time = pal_clock_now();
 
