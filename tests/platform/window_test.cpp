@@ -279,7 +279,7 @@ TEST_F(WindowTest, ThePcKeyboardArrivesAsPalmtopKeyCodes) {
         key_f3, key_f9, key_home, key_end, key_pgup, key_pgdn, key_up, key_down, key_left,
         key_right, key_ins, key_del, key_tab, key_shift_tab, key_enter, key_enter, key_esc,
         key_backspace, pal_key_for_alt_letter('w'), pal_key_for_alt_letter('p'), ch('\x01'),
-        ch('a'), ch('Z'), ch(';'), ch('?'), ch(' '), ch('5'), ch('\x82'),  // e acute in code page 437
+        ch('a'), ch('Z'), ch(';'), ch('?'), ch(' '), ch('5'), ch('\x82'),  // é: 0x82
         ch('7'), ch('1'), ch('2'), ch('1'),  // the keypad, Num Lock on or off
         key_f10,
     };
@@ -378,6 +378,19 @@ TEST_F(ProgramWindowTest, ClosingTheWindowInTheSunInfoDialogEndsTheProgramNormal
     close_window(id, program.pid());
     EXPECT_EQ(program.wait_exit(), 0) << program.err();
     EXPECT_EQ(saved_settings().rfind("1 33 world", 0), 0u) << saved_settings();
+}
+
+TEST_F(ProgramWindowTest, ClosingTheWindowInTheMapNameDialogEndsTheProgramNormally) {
+    Child program(ORBISTO_BINARY, cwd.path(), window_env());
+    ASSERT_TRUE(program.wait_for_output("Standard cities:")) << program.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+    keys("F6");  // the Map Name dialog leaves only on Enter or Esc
+    type("eur");
+    std::this_thread::sleep_for(300ms);
+    close_window(id, program.pid());
+    EXPECT_EQ(program.wait_exit(), 0) << program.err();
+    EXPECT_EQ(saved_settings().rfind("1 50 world", 0), 0u) << saved_settings();
 }
 
 #ifdef ORBISTO_TEST_HAVE_X11

@@ -270,8 +270,7 @@ class WindowBackend : public Backend {
                 keys_.pop_front();
                 return key;
             }
-            // The window was closed: F10 leaves every mode and every dialog of the program.
-            if (quit_) return key_f10;
+            if (quit_) return quit_key();
             flush(true);
             pump(50);
         }
@@ -312,10 +311,10 @@ class WindowBackend : public Backend {
     void handle(const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT:
-                quit_ = true;
+                request_quit();
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) request_quit();
                 dirty_ = true;  // exposed, resized, restored: draw again
                 break;
             case SDL_KEYDOWN: {
@@ -348,6 +347,21 @@ class WindowBackend : public Backend {
             default:
                 break;
         }
+    }
+
+    // The window was closed (or the program was asked to end): the window goes at once, the
+    // program ends the normal way on the keys of quit_key.
+    void request_quit() {
+        if (!quit_ && window_ != nullptr) SDL_HideWindow(window_);
+        quit_ = true;
+    }
+
+    // F10 ends both modes and every dialog that reports it; the Map Name dialog reports only
+    // Enter and Esc, so after three F10 that did not end the program one Esc follows.
+    int quit_key() {
+        const int key = quit_keys_ % 4 == 3 ? key_esc : key_f10;
+        ++quit_keys_;
+        return key;
     }
 
     void toggle_full_screen() {
@@ -399,6 +413,7 @@ class WindowBackend : public Backend {
     bool dirty_ = false;
     uint32_t last_frame_ = 0;
     bool quit_ = false;
+    int quit_keys_ = 0;
     // Text to drop after the key just made: 0 none, -1 any, else that character.
     int swallow_text_ = 0;
     std::deque<int> keys_;

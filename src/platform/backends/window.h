@@ -4,9 +4,12 @@
 //   F11   toggles full screen            (the program never sees it)
 //   F12   saves the screen as a PNG      (orbisto-YYYYMMDD-HHMMSS.png in the current folder)
 //
-// Closing the window ends the program the normal way: from then on get_key answers F10 on every
-// call, and F10 is the quit key of both modes and of every dialog (-1 from PalDlgRun), so the
-// program leaves whatever it is doing and shuts down with its settings saved.
+// Closing the window (or SIGTERM / SIGINT, which SDL turns into the same quit event) ends the
+// program the normal way: the window disappears and from then on get_key answers F10, F10, F10,
+// Esc, over and over. F10 is the quit key of both modes and ends every dialog that reports it
+// (-1 from PalDlgRun), so the program leaves whatever it is doing and shuts down with its
+// settings saved; the Esc is for the one dialog that waits only for Enter or Esc (Map Name),
+// which Esc leaves without loading anything, so the next F10 quits.
 #pragma once
 
 #include <memory>
