@@ -69,6 +69,11 @@ fs::path dos_sys_dir() {
     if (const char* sys = std::getenv("ORBISTO_SYS_DIR"); sys != nullptr && *sys != '\0')
         return sys;
     std::error_code ec;
+    // An installed program finds its data beside it, in <prefix>/share/orbisto, wherever the
+    // prefix was put.
+    const fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() /
+                            "share" / "orbisto";
+    if (!ec && fs::is_directory(beside, ec)) return beside;
     const fs::path installed = ORBISTO_DATA_INSTALL_DIR;
 #ifdef ORBISTO_SOURCE_DATA_DIR
     // Not installed (run from the build tree): the source tree's data folder.
