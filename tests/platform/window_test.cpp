@@ -212,7 +212,7 @@ class WindowTest : public ::testing::Test {
 
     // The program's window, found by its title and given the keyboard.
     std::string find_window() const {
-        std::string id = xdotool("search --sync --name '^Orbisto$'");
+        std::string id = xdotool("search --sync --onlyvisible --name '^Orbisto$'");
         const std::size_t end = id.find('\n');
         if (end != std::string::npos) id.resize(end);
         if (!id.empty()) {
