@@ -96,8 +96,7 @@ TEST(MapDefinitionDerive, MapAcrossTheDateLineAddsAFullTurn) {
 }
 
 TEST(MapDefinitionDerive, CentreOverHalfATurnComesBack) {
-    // 170 W at the left, 170 E... read the other way round: 100 W to 20 W centred at 60 W and
-    // a map from 30 E to 10 W whose centre lands beyond 180 after the added turn.
+    // 170 W at the left edge, 110 W at the right: an ordinary map centred on 140 W.
     MapFileNumbers n{0, 100, 0, 100, 0, 0, 50, 170, 100, 100, 0, 110};
     MapDefinition d{};
     ASSERT_TRUE(derive_map_definition(n, d));
