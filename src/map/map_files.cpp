@@ -100,7 +100,10 @@ void show_map_picture(const fs::path& path, int search_by_city) {
     if (image == nullptr) PalFatal("Load PCX file failed", 1);
     PalPutImage(0, 0, pal_rule_replace, image);
     PalFreeImage(image);
-    PalTitleBar(title_text, 0);
+    // The picture has just covered the title bar, so it is drawn again whether or not the clock's
+    // second has changed since its last drawing (unforced, a reload within the same second would
+    // leave the bar blank until the next refresh of the clock).
+    PalTitleBar(title_text, 1);
     set_map_labels(search_by_city);
 }
 

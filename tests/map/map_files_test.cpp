@@ -250,6 +250,16 @@ TEST_F(LoadMapTest, ReloadWipesTheDrawingsOnTheMap) {
     EXPECT_STREQ(map_definition.map_name, "world");
 }
 
+TEST_F(LoadMapTest, ReloadWithinTheSameSecondRedrawsTheTitleBar) {
+    copy_shipped("world", cwd());
+    std::strcpy(map_definition.map_name, "world");
+    load_map(map_definition.map_name, 1);
+    const int title = ink_in(0, 0, 639, 9);
+    ASSERT_GT(title, 0);
+    load_map(map_definition.map_name, 1);  // the clock has not moved
+    EXPECT_EQ(ink_in(0, 0, 639, 9), title);
+}
+
 TEST_F(LoadMapTest, NamesWithADirectoryPartAreRefused) {
     std::filesystem::create_directories(cwd() / "sub");
     copy_shipped("world", cwd() / "sub");
