@@ -468,8 +468,13 @@ void PalListSetCount(DialogHeader* dialog, int item, int count) {
 void PalListSetSel(DialogHeader* dialog, int item, int row) {
     DlgListState* list = dlg_list_state(dialog, item);
     if (list == nullptr || list->count == 0) return;
+    const int old_selected = list->selected;
+    const int old_top = list->top;
     list->selected = row < 0 ? -1 : std::min(row, list->count - 1);
     dlg_list_keep_in_view(*list, dlg_list_page(dialog->items[item].height));
+    // The program selects the current rows again after every key; an unchanged list is left as
+    // it stands on the screen.
+    if (list->selected == old_selected && list->top == old_top) return;
     dlg_redraw_item(dialog, item);
     pal_present();
 }

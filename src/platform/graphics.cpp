@@ -124,13 +124,11 @@ void PalSetClip(int x1, int y1, int x2, int y2) {
     d.clip_y2 = std::min(y2, pal_screen_height - 1);
 }
 
-void pal_plot(int x, int y) {
-    GraphicsState& g = graphics();
-    const PalDrawState& d = g.draw;
-    if (x < d.clip_x1 || x > d.clip_x2 || y < d.clip_y1 || y > d.clip_y2) return;
-    uint8_t& pixel = g.screen.pixel[y][x];
-    const uint8_t colour = static_cast<uint8_t>(d.colour);
-    switch (d.rule) {
+namespace {
+
+// One pixel by the write rule.
+inline void apply_rule(uint8_t& pixel, uint8_t colour, int rule) {
+    switch (rule) {
         case pal_rule_xor:
             pixel ^= colour;
             break;
@@ -144,6 +142,15 @@ void pal_plot(int x, int y) {
             pixel = colour;
             break;  // replace
     }
+}
+
+}  // namespace
+
+void pal_plot(int x, int y) {
+    GraphicsState& g = graphics();
+    const PalDrawState& d = g.draw;
+    if (x < d.clip_x1 || x > d.clip_x2 || y < d.clip_y1 || y > d.clip_y2) return;
+    apply_rule(g.screen.pixel[y][x], static_cast<uint8_t>(d.colour), d.rule);
 }
 
 void PalLine(int x1, int y1, int x2, int y2) {
@@ -174,8 +181,16 @@ void PalRect(int x1, int y1, int x2, int y2, int fill) {
     const int left = std::max(x1, -1), right = std::min(x2, pal_screen_width);
     const int top = std::max(y1, -1), bottom = std::min(y2, pal_screen_height);
     if (fill != 0) {
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x) pal_plot(x, y);
+        // Row by row inside the clip rectangle: boxes are erased on every key, so this is hot.
+        GraphicsState& g = graphics();
+        const PalDrawState& d = g.draw;
+        const int x_from = std::max(left, d.clip_x1), x_to = std::min(right, d.clip_x2);
+        const int y_from = std::max(top, d.clip_y1), y_to = std::min(bottom, d.clip_y2);
+        const uint8_t colour = static_cast<uint8_t>(d.colour);
+        for (int y = y_from; y <= y_to; ++y) {
+            uint8_t* row = g.screen.pixel[y];
+            for (int x = x_from; x <= x_to; ++x) apply_rule(row[x], colour, d.rule);
+        }
     } else {
         // Each pixel of the outline once, corners included.
         for (int x = left; x <= right; ++x) {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/case_names.h"
+
 namespace {
 
 SettingsValues defaults() {
@@ -51,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1 50 ../etc/passwd", 1, 50.0f, ""},
                     ParseCase{"1 50 a\\b", 1, 50.0f, ""},
                     // A units flag beyond 16 bits stays non-zero.
-                    ParseCase{"65536 10 world", 32767, 10.0f, "world"}));
+                    ParseCase{"65536 10 world", 32767, 10.0f, "world"}),
+    CaseIndexName());
 
 TEST(SettingsParse, MapNameOfSeventyNineCharactersIsTakenEightyIsNot) {
     const std::string name79(79, 'm');

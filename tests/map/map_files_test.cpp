@@ -10,6 +10,7 @@
 #include "map/map_fixture.h"
 #include "platform/pcx.h"
 #include "platform/screen_reader.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"0 189 0 639.5 0 0 90 180 639 189 -90 -180", false},
                       ParseCase{"0 189 0 x 0 0 90 180 639 189 -90 -180", false},
                       ParseCase{"0 189 0 99999 0 0 90 180 639 189 -90 -180", false},
-                      ParseCase{"0 189 0 639 0 0 90 180 99999999999 189 -90 -180", false}));
+                      ParseCase{"0 189 0 639 0 0 90 180 99999999999 189 -90 -180", false}),
+    CaseIndexName());
 
 TEST(MapNumbers, ReadsEveryFieldInOrder) {
     MapFileNumbers n{};
@@ -390,7 +392,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"Tab Tab Tab Tab Enter", "alpha"},
                       // every other key moves the walk on too; the next Tab shows the file after
                       WalkCase{"Left Tab Enter", "gamma"}, WalkCase{"Esc", ""},
-                      WalkCase{"Tab Tab Esc", ""}));
+                      WalkCase{"Tab Tab Esc", ""}),
+    CaseIndexName());
 
 TEST_F(SelectMapTest, EnterOnTheShownFileReloadsIt) {
     run("Enter");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "map/map_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ TEST_P(PcxRoundTrip, EncoderOutputReadsBackThroughPalLoadPcx) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PcxRoundTrip,
-                         ::testing::Values(std::pair{640, 200}, std::pair{37, 5},
-                                           std::pair{16, 1}));
+                         ::testing::Values(std::pair{640, 200}, std::pair{37, 5}, std::pair{16, 1}),
+                         CaseIndexName());
 
 // The shipped pictures have the header the program's maps use: version 5, run-length encoded,
 // one plane of one bit, the full screen, 80 bytes a row.

@@ -12,6 +12,7 @@
 #include "map/map_fixture.h"
 #include "map/route_drawing.h"
 #include "platform/screen_reader.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ProjectCase{-90, 0, 319, 188},          // 188.5
                       ProjectCase{0, 180.5f, 319 - 320, 94},  // -1.39: -1, not -2
                       // Longitudes are not brought near the centre: 190 W is not 170 E.
-                      ProjectCase{0, 190, -18, 94}));
+                      ProjectCase{0, 190, -18, 94}),
+    CaseIndexName());
 
 TEST_F(MapTest, ScreenToGeoIsTheInverse) {
     set_world_definition();
@@ -232,8 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{100, 22, key_pgup, 10, 100, 22}, StepCase{100, 23, key_pgup, 10, 100, 13},
         StepCase{100, 13, key_pgup, 1, 100, 13}, StepCase{100, 168, key_pgdn, 10, 100, 168},
         StepCase{100, 167, key_pgdn, 10, 100, 177}, StepCase{100, 177, key_pgdn, 1, 100, 177},
-        StepCase{100, 100, 0, 1, 100, 100},          // no direction
-        StepCase{100, 100, key_up, 10, 100, 100}));  // not a cursor key
+        StepCase{100, 100, 0, 1, 100, 100},  // no direction
+        StepCase{100, 100, key_up, 10, 100, 100}),
+    CaseIndexName());  // not a cursor key
 
 TEST_F(MapTest, StepsOfOneReachTheEdgeStepsOfTenStopShort) {
     map_cursor.cursor_x = 5;
@@ -453,7 +456,8 @@ TEST_P(NearByTies, LowerIndexWins) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, NearByTies,
                          ::testing::Values(TieCase{10, -10}, TieCase{-10, 10}, TieCase{0, 0},
-                                           TieCase{6, -6}));
+                                           TieCase{6, -6}),
+                         CaseIndexName());
 
 TEST_F(MapTest, NearByTakesTheNearestCityInsideTheMapArea) {
     // Map area x 100 to 539: a city just outside the left edge is nearer to the cursor.

@@ -7,6 +7,7 @@
 
 #include "map/map_fixture.h"
 #include "map/route_drawing.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -153,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Maps, RouteSteps,
                                            StepsCase{"world", 0.1f, 2},  // never fewer than 2
                                            StepsCase{"europe", 10.0f, 16},
                                            StepsCase{"europe", 4.0f, 8},
-                                           StepsCase{"europe", 2.0f, 4}));
+                                           StepsCase{"europe", 2.0f, 4}),
+                         CaseIndexName());
 
 TEST_F(RouteTest, DrawingTheRouteTwiceLeavesTheMapAsItWas) {
     copy_shipped("world", cwd());

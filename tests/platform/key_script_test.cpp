@@ -7,6 +7,7 @@
 
 #include "platform/keycodes.h"
 #include "platform/pal.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0x326D, 0x1265, 0x316E, 0x1474}},
         KeyCase{"\"\"", {}}, KeyCase{"key 0x1C0D key 0xffff key 0 key 65", {0x1C0D, 0xFFFF, 0, 65}},
         KeyCase{"# a comment\n  F1 # F2\n\n\tF3#F4\n", {0x3B00, 0x3D00}},
-        KeyCase{"F1\r\nF2\r\n", {0x3B00, 0x3C00}}));
+        KeyCase{"F1\r\nF2\r\n", {0x3B00, 0x3C00}}),
+    CaseIndexName());
 
 TEST(KeyScriptParser, NonKeyStepsKeepTheirArgumentsAndOrder) {
     KeyScript script;
@@ -124,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"read 0 200 10", 1, "read: Y must be a number from 0 to 199, not '200'"},
         BadCase{"read 0 0 0", 1, "read: W must be a number from 1 to 640, not '0'"},
         BadCase{"read 0 0 small", 1, "read: W must be a number from 1 to 640, not 'small'"},
-        BadCase{"read 0 0 10 small small", 1, "unknown token 'small'"}));
+        BadCase{"read 0 0 10 small small", 1, "unknown token 'small'"}),
+    CaseIndexName());
 
 TEST(KeyCodes, TypedCharactersCarryTheScanCodeOfTheirKey) {
     EXPECT_EQ(pal_key_for_char('a'), 0x1E61);
