@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
-#include <vector>
 
 #include "platform/framebuffer.h"
 
@@ -19,7 +18,8 @@ bool write_file(std::FILE* file, const Framebuffer& fb, int x, int y, int w, int
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    std::vector<png_byte> row(static_cast<std::size_t>((w + 7) / 8));
+    // A plain array: nothing with a destructor may live across libpng's longjmp.
+    png_byte row[(Framebuffer::width + 7) / 8];
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
@@ -30,11 +30,11 @@ bool write_file(std::FILE* file, const Framebuffer& fb, int x, int y, int w, int
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int r = 0; r < h; ++r) {
-        std::fill(row.begin(), row.end(), 0);
+        std::fill(row, row + (w + 7) / 8, png_byte{0});
         // Grey 1 is white: paper pixels set the bit, ink pixels leave it clear.
         for (int c = 0; c < w; ++c)
             if (fb.pixel[y + r][x + c] == 0) row[c / 8] |= static_cast<png_byte>(0x80 >> (c % 8));
-        png_write_row(png, row.data());
+        png_write_row(png, row);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -208,11 +208,11 @@ void show_sun_info(int16_t selected_city, int16_t current_waypoint, int16_t focu
 
     // What item 21 shows: it is empty at opening and set to the zone line after a key or once
     // the dialog has been idle for a while.
-    char shown_zone_line[text_size] = "";
+    char shown_zone_line[sizeof s.zone_line] = "";
     auto show_zone_line = [&s, &shown_zone_line]() {
         if (std::strcmp(shown_zone_line, s.zone_line) == 0) return;
         set_item(item_zone_line, s.zone_line);
-        std::snprintf(shown_zone_line, sizeof shown_zone_line, "%s", s.zone_line);
+        std::memcpy(shown_zone_line, s.zone_line, sizeof shown_zone_line);
     };
 
     for (;;) {
