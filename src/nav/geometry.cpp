@@ -96,7 +96,7 @@ void polar_to_rect(const PolarVector& p, RectVector& r) {
     r.z = radius * std::sin(latitude);
 }
 
-float city_distance(int16_t from_city, int16_t to_city, int16_t use_miles) {
+double city_distance(int16_t from_city, int16_t to_city, int16_t use_miles) {
     const City& a = CityTable[from_city];
     const City& b = CityTable[to_city];
 
@@ -118,7 +118,7 @@ float city_distance(int16_t from_city, int16_t to_city, int16_t use_miles) {
     const float theta = static_cast<float>(std::acos(s_double));
 
     const double per_degree = use_miles != 0 ? miles_per_degree : kilometres_per_degree;
-    return static_cast<float>(per_degree * (static_cast<double>(theta) / distance_degree_factor));
+    return per_degree * (static_cast<double>(theta) / distance_degree_factor);
 }
 
 double initial_heading(double lon1, double lat1, double lon2, double lat2) {

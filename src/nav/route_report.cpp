@@ -132,8 +132,9 @@ void draw_route_report(int16_t selected_city, int16_t from_city, int16_t to_city
 
     // 10: the leg is computed afresh in the new units.
     if (from_changed || to_changed || units_changed || redraw) {
-        leg_distance =
-            from_city >= 0 && to_city >= 0 ? city_distance(from_city, to_city, use_miles) : 0.0f;
+        leg_distance = from_city >= 0 && to_city >= 0
+                           ? static_cast<float>(city_distance(from_city, to_city, use_miles))
+                           : 0.0f;
         std::snprintf(line, sizeof line, "    Distance: %.1f %s", static_cast<double>(leg_distance),
                       use_miles != 0 ? "mi" : "km");
         draw_text_box(panel_x, distance_y, panel_width, line);

@@ -2,4 +2,6 @@
 
 WayPointTable route;
 
-void reset_route_table() { route = WayPointTable{}; }
+void reset_route_table() {
+    route = WayPointTable{};
+}

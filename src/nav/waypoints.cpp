@@ -52,7 +52,7 @@ void find_way_points(int16_t from_city, int16_t to_city, int16_t city_count, flo
         lon_max -= margin;
     }
 
-    const float leg = city_distance(from_city, to_city, use_miles);
+    const float leg = static_cast<float>(city_distance(from_city, to_city, use_miles));
 
     const int16_t count =
         city_count < city_table_size ? city_count : static_cast<int16_t>(city_table_size);
@@ -64,8 +64,8 @@ void find_way_points(int16_t from_city, int16_t to_city, int16_t city_count, flo
         if (!passes_latitude(c.latitude, lat_min, lat_max)) continue;
         if (i == from_city || i == to_city) continue;
 
-        const float d_a = city_distance(from_city, i, use_miles);
-        const float d_b = city_distance(to_city, i, use_miles);
+        const float d_a = static_cast<float>(city_distance(from_city, i, use_miles));
+        const float d_b = static_cast<float>(city_distance(to_city, i, use_miles));
         const float detour = d_a + d_b - leg;
         if (!((detour < 0.0f ? -detour : detour) < waypoint_delta)) continue;
 

@@ -85,6 +85,29 @@ TEST_F(GeometryTest, DistanceIsSymmetric) {
     }
 }
 
+TEST_F(GeometryTest, DistanceIsTheFloatArcScaledInDouble) {
+    // The arc is rounded to float and then scaled in double, and the double is returned: taking
+    // the scaling back must give a value that a float holds (up to the rounding of the scaling
+    // itself). A distance rounded to float, or an arc kept in double, misses that by far more.
+    const float places[][2] = {{40.7f, 74.0f},     {51.5f, 0.13f},  {-33.87f, -151.21f},
+                               {35.68f, -139.69f}, {-22.9f, 43.2f}, {64.1f, 21.9f}};
+    int index = 0;
+    for (const auto& p : places) fixture::put_city(index++, "C", p[0], p[1]);
+    for (int16_t a = 0; a < index; ++a) {
+        for (int16_t b = 0; b < index; ++b) {
+            if (a == b) continue;
+            for (int16_t miles : {int16_t{0}, int16_t{1}}) {
+                const double d = city_distance(a, b, miles);
+                const double per_degree = miles != 0 ? miles_per_degree : km_per_degree;
+                const double theta = d / per_degree * 0.01745329252;
+                const double as_float = static_cast<float>(theta);
+                EXPECT_NEAR(theta, as_float, std::fabs(as_float) * 1e-15)
+                    << a << "-" << b << " " << miles;
+            }
+        }
+    }
+}
+
 TEST_F(GeometryTest, KilometresAreNotExactlyTheMileRatio) {
     // The per-degree factors are not in the ratio of the statute mile.
     const float mi = distance(40.7f, 74.0f, 51.5f, 0.13f, 1);

@@ -20,6 +20,11 @@
 
 namespace {
 
+// A distance as the program keeps it: city_distance stored in a float.
+float stored_distance(int16_t a, int16_t b, int16_t miles) {
+    return static_cast<float>(city_distance(a, b, miles));
+}
+
 struct FixtureCity {
     const char* name;
     int country;
@@ -196,7 +201,7 @@ TEST_F(RouteReportTest, FromAndToShowNamesCountriesAndStoredCoordinates) {
     EXPECT_EQ(read_box(from_coords), "(48.9,-2.3)");
     EXPECT_EQ(read_box(to_line), "To:   New York, USA");
     EXPECT_EQ(read_box(to_coords), "(40.7,74.0)");
-    const float expected = city_distance(0, 1, 1);
+    const float expected = stored_distance(0, 1, 1);
     EXPECT_GT(expected, 3000.0f);
     EXPECT_EQ(leg, expected);
     EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", expected));
@@ -238,7 +243,7 @@ TEST_F(RouteReportTest, UnitsSwitchConvertsTotalAndToleranceAndBack) {
     EXPECT_FLOAT_EQ(delta, 50.0f * 1.609344f);
     EXPECT_EQ(field(), "80");
     // The leg is computed afresh in kilometres.
-    EXPECT_EQ(leg, city_distance(0, 1, 0));
+    EXPECT_EQ(leg, stored_distance(0, 1, 0));
     EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f km", leg));
     EXPECT_EQ(route.shown_units, 0);
 
@@ -249,7 +254,7 @@ TEST_F(RouteReportTest, UnitsSwitchConvertsTotalAndToleranceAndBack) {
     // The field held "80", which is read back before the conversion.
     EXPECT_NEAR(delta, 80.0f * 0.62137119f, 1e-4);
     EXPECT_EQ(field(), "50");
-    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", city_distance(0, 1, 1)));
+    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", stored_distance(0, 1, 1)));
 }
 
 TEST_F(RouteReportTest, UnitsSwitchConvertsTheWayPoints) {
@@ -412,7 +417,7 @@ TEST_F(RouteReportTest, NewFromEmptiesTheWayPoints) {
     EXPECT_EQ(read_box(via_coords), "");
     EXPECT_EQ(read_box(count_line), "     Way Pts: 0");
     EXPECT_EQ(read_box(wp_dist_line), " Way Pt Dist:");
-    EXPECT_EQ(leg, city_distance(4, 1, 1));
+    EXPECT_EQ(leg, stored_distance(4, 1, 1));
 }
 
 TEST_F(RouteReportTest, NewToEmptiesTheWayPointsEvenWithoutRedraw) {
@@ -427,7 +432,7 @@ TEST_F(RouteReportTest, NewToEmptiesTheWayPointsEvenWithoutRedraw) {
     EXPECT_EQ(route.waypoint_count, 0);
     EXPECT_EQ(read_box(to_line), "To:   Rome, Italy");
     EXPECT_EQ(read_box(count_line), "     Way Pts: 0");
-    EXPECT_EQ(leg, city_distance(0, 2, 1));
+    EXPECT_EQ(leg, stored_distance(0, 2, 1));
 }
 
 TEST_F(RouteReportTest, LongCustomNamesAreCutNotOverrun) {

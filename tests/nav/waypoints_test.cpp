@@ -10,6 +10,11 @@
 
 namespace {
 
+// A distance as the program keeps it: city_distance stored in a float.
+float stored_distance(int16_t a, int16_t b, int16_t miles) {
+    return static_cast<float>(city_distance(a, b, miles));
+}
+
 struct Spot {
     float latitude;
     float longitude;  // west positive
@@ -54,8 +59,9 @@ TEST_F(WayPointTest, RouteWithCitiesOnAndOffTheWay) {
     // Figures of one entry, in miles.
     const WayPoint& w = route.waypoints[2];
     EXPECT_EQ(w.city, 4);
-    EXPECT_EQ(w.distance, city_distance(0, 4, 1));
-    EXPECT_EQ(w.detour, city_distance(0, 4, 1) + city_distance(1, 4, 1) - city_distance(0, 1, 1));
+    EXPECT_EQ(w.distance, stored_distance(0, 4, 1));
+    EXPECT_EQ(w.detour,
+              stored_distance(0, 4, 1) + stored_distance(1, 4, 1) - stored_distance(0, 1, 1));
 }
 
 TEST_F(WayPointTest, ToleranceZeroFindsNothingAndFromToExcluded) {
@@ -94,7 +100,8 @@ TEST_F(WayPointTest, NorthernBandHasNoUpperBound) {
     find_way_points(0, 1, n, 100.0f, 1);
     EXPECT_EQ(found(), (std::vector<int16_t>{2, 4}));
     // The excluded city's detour alone would qualify: it is the band that drops it.
-    const float detour = city_distance(0, 3, 1) + city_distance(1, 3, 1) - city_distance(0, 1, 1);
+    const float detour =
+        stored_distance(0, 3, 1) + stored_distance(1, 3, 1) - stored_distance(0, 1, 1);
     EXPECT_LT(detour, 100.0f);
 }
 
