@@ -113,13 +113,52 @@ TEST_F(WayPointTest, SouthernBandHasNoLowerBound) {
 }
 
 TEST_F(WayPointTest, HundredCapStopsTheScan) {
+    // 150 cities on the route, the farthest first in table order: the scan stops at the 100th
+    // that qualifies, so the nearest 50 are never seen.
     std::vector<Spot> spots = {{0, 0}, {0, -60}};
-    for (int i = 0; i < 150; ++i) spots.push_back({0, -0.3f * static_cast<float>(i + 1)});
+    for (int i = 0; i < 150; ++i) spots.push_back({0, -0.3f * static_cast<float>(150 - i)});
     const int16_t n = fill(spots);
     find_way_points(0, 1, n, 10.0f, 1);
     ASSERT_EQ(route.waypoint_count, 100);
-    // The first hundred in table order (indices 2 to 101), sorted by distance.
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(route.waypoints[i].city, i + 2);
+    // Table indices 2 to 101, sorted by distance: 101 (the nearest of them) first.
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(route.waypoints[i].city, 101 - i) << i;
+}
+
+TEST_F(WayPointTest, MarginWidensThePlainBandAndNarrowsTheWrappedOne) {
+    // 100 miles is about 1.45 degrees. Beyond both ends by half a degree, within the margin.
+    int16_t n = fill({{0, 0}, {0, -20}, {0, 0.5f}, {0, -20.5f}});
+    find_way_points(0, 1, n, 100.0f, 1);
+    EXPECT_EQ(found(), (std::vector<int16_t>{2, 3}));
+
+    // Across the date line 300 miles is about 4.3 degrees; the cities one degree beyond the ends
+    // (169 and -169) lie in the wrapped band only when the margin moves its bounds inwards.
+    reset_city_table();
+    n = fill({{10, -170}, {10, 170}, {10, 169}, {10, -169}, {10, 165}});
+    find_way_points(0, 1, n, 300.0f, 1);
+    EXPECT_EQ(found(), (std::vector<int16_t>{3, 2}));
+}
+
+TEST_F(WayPointTest, LongitudesExactly180ApartWrap) {
+    // 90 E and 90 W at 10 N: the great circle runs over the pole. Near the pole both cities pass
+    // the detour test; the wrapped band keeps the one on the 180 side and drops the one at 0.
+    const int16_t n = fill({{10, -90}, {10, 90}, {89.5f, 0}, {89.5f, 180}});
+    find_way_points(0, 1, n, 100.0f, 1);
+    EXPECT_EQ(found(), (std::vector<int16_t>{3}));
+}
+
+TEST_F(WayPointTest, LatitudeBoundExactlyOnTheEquatorLetsEveryLatitudePass) {
+    // From and To at the latitude of the margin: the lower bound is exactly 0, and a city just
+    // south of the equator near the route passes.
+    const float m = static_cast<float>(30.0f / 69.04674);
+    int16_t n = fill({{m, 0}, {m, -5}, {-0.1f, -2.5f}});
+    find_way_points(0, 1, n, 30.0f, 1);
+    EXPECT_EQ(found(), (std::vector<int16_t>{2}));
+
+    // Moved a little north, the band lies wholly north of the equator and drops it.
+    reset_city_table();
+    n = fill({{m + 0.2f, 0}, {m + 0.2f, -5}, {-0.1f, -2.5f}});
+    find_way_points(0, 1, n, 30.0f, 1);
+    EXPECT_EQ(route.waypoint_count, 0);
 }
 
 TEST_F(WayPointTest, EqualDistancesComeOutReversed) {
