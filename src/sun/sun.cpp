@@ -32,7 +32,9 @@ constexpr double sidereal_epoch = 818.9874;
 constexpr double sidereal_rate = 0.985647352;
 
 constexpr double solar_radius_at_1au = 0.2666;
-constexpr double hours_per_degree = 1.0 / 15.0;
+// Arcs of hour angle in degrees are divided by this to give hours (a division, not a product
+// with a stored 1/15, which rounds differently in the last place).
+constexpr double degrees_per_hour = 15.0;
 // Twice the diurnal arc in hours: 2/15.
 constexpr double day_length_factor = 0.13333333333333333;
 
@@ -144,7 +146,7 @@ int16_t sun_rise_set(int16_t year, int16_t month, int16_t day, double longitude,
     double r;
     sun_ra_dec(d, alpha, delta, r);
 
-    const double transit = 12.0 - fold_180(s - alpha) * hours_per_degree;
+    const double transit = 12.0 - fold_180(s - alpha) / degrees_per_hour;
 
     const double radius = solar_radius_at_1au / r;
     double h = altitude;
@@ -162,7 +164,7 @@ int16_t sun_rise_set(int16_t year, int16_t month, int16_t day, double longitude,
         t = 12.0;
     } else {
         status = 0;
-        t = std::acos(q) * deg * hours_per_degree;
+        t = std::acos(q) * deg / degrees_per_hour;
     }
     rise = transit - t;
     set = transit + t;
@@ -188,7 +190,8 @@ double sun_day_length(int16_t year, int16_t month, int16_t day, double longitude
     const double q = diurnal_arc_cosine(h, latitude, sin_delta, cos_delta);
     if (q >= 1.0) return 0.0;
     if (q <= -1.0) return 24.0;
-    return day_length_factor * std::acos(q) * deg;
+    // The arc in degrees first, then the factor.
+    return day_length_factor * (std::acos(q) * deg);
 }
 
 void sun_alt_az(double right_ascension, double declination, double longitude, double latitude,
@@ -206,7 +209,7 @@ void sun_alt_az(double right_ascension, double declination, double longitude, do
     const double G = (k + 1.0) * sidereal_gain_per_day - gst_year_constants[i] +
                      (D - k) * 24.0 * sidereal_to_solar;
 
-    double L = G + longitude / 15.0;
+    double L = G + longitude / degrees_per_hour;
     if (L < 0.0) L += 24.0;
     if (L >= 24.0) L -= 24.0;
 
