@@ -429,18 +429,22 @@ TEST_F(SunInfoTest, YearAndMonthStepsAreFixedSeconds) {
 }
 
 TEST_F(SunInfoTest, RiseSetCyclesMidpointSunsetSunrise) {
-    // Shift-Tab twice from Close reaches R/S.
-    const Run r = run(rs_town, -1, 0, "1995-06-21 03:00:00",
-                      "ShiftTab ShiftTab Space" + read_item(20) + "Space" + read_item(20) +
-                          "Space" + read_item(20) + "Space" + read_item(20) + "Esc");
-    const Shown day = expected_for(rs_town, r.start);
-    ASSERT_GT(day.rise, 3.0 + 5.0 / 60);
-    const int32_t midnight = r.start - 3 * 3600;
-    const int32_t rise = midnight + static_cast<int32_t>(day.rise * 3600);
-    const int32_t set = midnight + static_cast<int32_t>(day.set * 3600);
-    const int32_t middle = (rise + set) / 2;
-    EXPECT_EQ(r.readout, (std::vector<std::string>{clock_line_at(middle), clock_line_at(set),
-                                                   clock_line_at(rise), clock_line_at(middle)}));
+    // In 2037 sunrise and sunset added up pass the 32-bit range, yet the midpoint is right.
+    for (const char* moment : {"1995-06-21 03:00:00", "2037-06-21 03:00:00"}) {
+        // Shift-Tab twice from Close reaches R/S.
+        const Run r = run(rs_town, -1, 0, moment,
+                          "ShiftTab ShiftTab Space" + read_item(20) + "Space" + read_item(20) +
+                              "Space" + read_item(20) + "Space" + read_item(20) + "Esc");
+        const Shown day = expected_for(rs_town, r.start);
+        ASSERT_GT(day.rise, 3.0 + 5.0 / 60);
+        const int32_t midnight = r.start - 3 * 3600;
+        const int32_t rise = midnight + static_cast<int32_t>(day.rise * 3600);
+        const int32_t set = midnight + static_cast<int32_t>(day.set * 3600);
+        const auto middle = static_cast<int32_t>((int64_t{rise} + set) / 2);
+        EXPECT_EQ(r.readout, (std::vector<std::string>{clock_line_at(middle), clock_line_at(set),
+                                                       clock_line_at(rise), clock_line_at(middle)}))
+            << moment;
+    }
 }
 
 TEST_F(SunInfoTest, ZoneLineAfterTwoSecondsOrAKey) {
@@ -452,6 +456,33 @@ TEST_F(SunInfoTest, ZoneLineAfterTwoSecondsOrAKey) {
     const Run key =
         run(new_york, -1, 0, "1995-07-04 12:00:00", read_item(21) + "Tab" + read_item(21) + "Esc");
     EXPECT_EQ(key.readout, (std::vector<std::string>{"", "Local Time = GMT -5.0 +1.0 (DST)"}));
+}
+
+TEST_F(SunInfoTest, StandsStillUntilMoreThanTwoSecondsAfterAKey) {
+    // The clock counts whole seconds: the zone line and the following start only once it is 3
+    // ahead of the last key (or of the opening), never at 2. ShiftTab from Close reaches Now.
+    const std::string both = read_item(21) + read_item(20);
+    const Run r =
+        run(new_york, -1, 0, "1995-07-04 12:00:00",
+            "wait 2950\n" + both + "wait 100\n" + both + "wait 2000\n" + "ShiftTab Space" + both +
+                "wait 2900\n" + both + "wait 200\n" + both + "Esc");
+    const std::string zone = "Local Time = GMT -5.0 +1.0 (DST)";
+    const int32_t t = r.start;
+    EXPECT_EQ(r.readout,
+              (std::vector<std::string>{"", clock_line_at(t),           // 2.95 s: still the opening
+                                        zone, clock_line_at(t + 3),     // 3.05 s: following
+                                        zone, clock_line_at(t + 5),     // Now pressed at 5.05 s
+                                        zone, clock_line_at(t + 5),     // 7.95 s: standing
+                                        zone, clock_line_at(t + 8)}));  // 8.15 s: following again
+}
+
+TEST_F(SunInfoTest, StepsStopAtTheEndOfTheClockRange) {
+    // The 32-bit clock ends in January 2038: a year step from June 2037 would wrap round to
+    // 1901, so the shown moment stays; the step back still works.
+    const Run r = run(new_york, -1, 0, "2037-06-01 12:00:00",
+                      "Tab Space" + read_item(20) + "Tab Space" + read_item(20) + "Esc");
+    EXPECT_EQ(r.readout, (std::vector<std::string>{"137/06/01 (Mon) 12:00:00 (DST)",
+                                                   "136/06/01 (Sun) 12:00:00 (DST)"}));
 }
 
 TEST_F(SunInfoTest, FollowsTheClockAndNowReturnsToIt) {
