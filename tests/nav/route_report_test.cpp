@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,17 @@ TEST_F(RouteReportTest, FullRedrawDrawsTheFrameLines) {
     for (const auto& p : points) EXPECT_EQ(fb.pixel[p[1]][p[0]], 1) << p[0] << "," << p[1];
 }
 
+TEST_F(RouteReportTest, FrameIsDrawnWithTheReplaceRule) {
+    // Left in exclusive-or by the map or a marker, the rule is set to replace first: lines over
+    // ink stay ink.
+    Framebuffer& fb = pal_framebuffer();
+    const int points[][2] = {{600, 60}, {382, 150}, {630, 110}};
+    for (const auto& p : points) fb.pixel[p[1]][p[0]] = 1;
+    PalSetRule(pal_rule_xor);
+    report();
+    for (const auto& p : points) EXPECT_EQ(fb.pixel[p[1]][p[0]], 1) << p[0] << "," << p[1];
+}
+
 TEST_F(RouteReportTest, FromAndToShowNamesCountriesAndStoredCoordinates) {
     from = 0;
     to = 1;
@@ -375,6 +388,53 @@ TEST_F(RouteReportTest, UnchangedInputsRedrawOnlyTotalAndWayPointLines) {
     for (const Box& b : kept) EXPECT_EQ(marker(b), 1) << b.what << " was drawn again";
     for (const Box& b : drawn) EXPECT_EQ(marker(b), 0) << b.what << " was not drawn";
     EXPECT_EQ(std::memcmp(&fb, &expected, sizeof fb), 0) << "something else changed on screen";
+}
+
+TEST_F(RouteReportTest, EachChangeRedrawsItsOwnLines) {
+    const std::vector<Box> top = {from_line, from_coords, to_line,      to_coords,
+                                  via_line,  via_coords,  distance_line};
+    const std::vector<Box> every_call = {total_line, count_line, wp_dist_line, wp_delta_line};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<Box> drawn;  // of the top boxes; the every-call boxes are always drawn
+        bool frame;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {}, false},
+        {"new From", [this] { from = 2; }, {from_line, from_coords, distance_line}, false},
+        {"new To", [this] { to = 3; }, {to_line, to_coords, distance_line}, false},
+        {"new current way point", [this] { current = 1; }, {via_line, via_coords}, false},
+        {"units switched", [this] { miles = 0; }, {via_line, via_coords, distance_line}, false},
+        {"full redraw", [this] { redraw = 1; }, top, true},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        from = 0;
+        to = 1;
+        report();
+        // F4 found two way points for this pair.
+        add_waypoint(2, 1000.0f, 50.0f);
+        add_waypoint(3, 2000.0f, 60.0f);
+        current = 0;
+        report();
+        ASSERT_EQ(route.waypoint_count, 2) << c.what;
+
+        for (const Box& b : top) marker(b) = 1;
+        for (const Box& b : every_call) marker(b) = 1;
+        pal_framebuffer().pixel[60][600] = 0;
+        c.change();
+        report();
+
+        for (const Box& b : top) {
+            const bool expected = std::any_of(c.drawn.begin(), c.drawn.end(),
+                                              [&](const Box& d) { return d.what == b.what; });
+            EXPECT_EQ(marker(b), expected ? 0 : 1) << c.what << ": " << b.what;
+        }
+        for (const Box& b : every_call) EXPECT_EQ(marker(b), 0) << c.what << ": " << b.what;
+        EXPECT_EQ(pal_framebuffer().pixel[60][600], c.frame ? 1 : 0) << c.what << ": frame";
+    }
 }
 
 TEST_F(RouteReportTest, NewWayPointRedrawsOnlyTheViaLineAmongTheTopLines) {
