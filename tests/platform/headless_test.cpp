@@ -136,7 +136,11 @@ TEST(ClockStart, ParsesLocalTimeAndRefusesMalformedOnes) {
     EXPECT_EQ(ms, 1705320000LL * 1000);  // EST is UTC-5
     for (const char* bad :
          {"2024-06-15", "2024-06-15 08:00", "2024-02-30 00:00:00", "2024-13-01 00:00:00",
-          "2024-06-15 24:00:00", "2024-06-15 08:00:00x", "yesterday", ""})
+          "2024-06-15 24:00:00", "2024-06-15 08:00:00x", "yesterday", "",
+          // Only the exact form: two digits a field, one blank between date and time.
+          "2024-6-5 8:0:0", "2024-06-15 08:00:0", "2024-06-1508:00:00", " 2024-06-15 08:00:00",
+          "2024-06-15  08:00:00", "2024-06-15\t08:00:00", "2024-06-15 +8:00:00",
+          "02024-06-15 08:00"})
         EXPECT_FALSE(parse_clock_start(bad, ms)) << bad;
     setenv("TZ", "UTC", 1);
     tzset();

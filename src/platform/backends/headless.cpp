@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -99,10 +101,18 @@ int64_t HeadlessBackend::now_ms() {
 }
 
 bool parse_clock_start(const char* text, int64_t& ms) {
+    // Exactly "YYYY-MM-DD HH:MM:SS": sscanf alone would also take "2024-6-5 8:0:0", blanks
+    // before a field or none between date and time.
+    static constexpr char shape[] = "dddd-dd-dd dd:dd:dd";
+    if (text == nullptr || std::strlen(text) != sizeof shape - 1) return false;
+    for (std::size_t i = 0; i < sizeof shape - 1; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (shape[i] == 'd' ? !std::isdigit(c) : c != static_cast<unsigned char>(shape[i]))
+            return false;
+    }
     int year, month, day, hour, minute, second;
-    char tail = 0;
-    if (std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second,
-                    &tail) != 6)
+    if (std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d", &year, &month, &day, &hour, &minute,
+                    &second) != 6)
         return false;
     if (year < 1902 || year > 2037 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
         minute > 59 || second > 59 || hour < 0 || minute < 0 || second < 0)
