@@ -458,6 +458,27 @@ TEST_F(SunInfoTest, ZoneLineAfterTwoSecondsOrAKey) {
     EXPECT_EQ(key.readout, (std::vector<std::string>{"", "Local Time = GMT -5.0 +1.0 (DST)"}));
 }
 
+TEST_F(SunInfoTest, RiseSetAtFiveMinutesFromSunriseAndSunset) {
+    // Exactly 5 minutes after sunrise no longer counts as before sunrise, and exactly 5 minutes
+    // before sunset still counts as before sunset: both go to sunset. From R/S, two Shift-Tabs
+    // reach the 5-minute step forward and one the step back.
+    const std::string rs = "Space";
+    const Run r = run(rs_town, -1, 0, "1995-06-21 03:00:00",
+                      "ShiftTab ShiftTab " + rs + " " + rs + " " + rs + read_item(20) +  // rise
+                          "ShiftTab ShiftTab Space" + read_item(20) +  // rise + 5 min
+                          "Tab Tab " + rs + read_item(20) +            // R/S: sunset
+                          "ShiftTab Space" + read_item(20) +           // sunset - 5 min
+                          "Tab " + rs + read_item(20) +                // R/S: sunset
+                          "Esc");
+    const Shown day = expected_for(rs_town, r.start);
+    const int32_t midnight = r.start - 3 * 3600;
+    const int32_t rise = midnight + static_cast<int32_t>(day.rise * 3600);
+    const int32_t set = midnight + static_cast<int32_t>(day.set * 3600);
+    EXPECT_EQ(r.readout, (std::vector<std::string>{clock_line_at(rise), clock_line_at(rise + 300),
+                                                   clock_line_at(set), clock_line_at(set - 300),
+                                                   clock_line_at(set)}));
+}
+
 TEST_F(SunInfoTest, StandsStillUntilMoreThanTwoSecondsAfterAKey) {
     // The clock counts whole seconds: the zone line and the following start only once it is 3
     // ahead of the last key (or of the opening), never at 2. ShiftTab from Close reaches Now.
