@@ -112,6 +112,16 @@ TEST(MapDefinitionDerive, CentreOverHalfATurnComesBack) {
     EXPECT_FLOAT_EQ(d.center_longitude, 5.0f);
 }
 
+TEST(MapDefinitionDerive, CentreBelowHalfATurnStays) {
+    // 170 E at the left edge, 130 W at the right: a full turn is added to the left point, and the
+    // centre, 170 E less half the span, comes out at -200, which is left as it is.
+    const MapFileNumbers n{0, 100, 0, 100, 0, 0, 50, -170, 100, 100, 0, 130};
+    MapDefinition d{};
+    ASSERT_TRUE(derive_map_definition(n, d));
+    EXPECT_FLOAT_EQ(d.longitude_span, 60.0f);
+    EXPECT_FLOAT_EQ(d.center_longitude, -200.0f);
+}
+
 TEST(MapDefinitionDerive, RefusesNumbersThatDescribeNoMap) {
     const MapFileNumbers good{0, 189, 0, 639, 0, 0, 90, 180, 639, 189, -90, -180};
     struct Bad {

@@ -11,6 +11,7 @@
 #include "app/screen_frame.h"
 #include "map/map_fixture.h"
 #include "map/route_drawing.h"
+#include "platform/clock.h"
 #include "platform/screen_reader.h"
 #include "support/case_names.h"
 
@@ -263,6 +264,28 @@ TEST_F(MapTest, AutomaticStepGrowsWhenTheSameKeyRepeats) {
     EXPECT_EQ(map_cursor.cursor_x, 342);
 }
 
+// The repeat counts when the clock, in whole seconds, has moved on by less than three.
+struct RepeatCase {
+    int seconds_since;  // clock minus the time of the latest move
+    int step;
+};
+
+class AutomaticStepBoundary : public MapTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(AutomaticStepBoundary, TenOnlyWithinThreeSeconds) {
+    move_cursor(key_end, 0);
+    ASSERT_EQ(map_cursor.cursor_x, 321);
+    map_cursor.last_cursor_time = pal_clock_now() - GetParam().seconds_since;
+    move_cursor(key_end, 0);
+    EXPECT_EQ(map_cursor.cursor_x, 321 + GetParam().step) << GetParam().seconds_since;
+    EXPECT_EQ(map_cursor.last_cursor_time, pal_clock_now());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, AutomaticStepBoundary,
+                         ::testing::Values(RepeatCase{0, 10}, RepeatCase{2, 10}, RepeatCase{3, 1},
+                                           RepeatCase{4, 1}, RepeatCase{-1, 10}),
+                         CaseIndexName());
+
 TEST_F(MapTest, AutomaticStepIsOneForADifferentKey) {
     move_cursor(key_end, 0);
     move_cursor(key_home, 0);
@@ -304,6 +327,32 @@ TEST_F(MapTest, KeyFiveSwitchesTheReadOutWithoutAMove) {
     map_cursor.cursor_hidden = 1;
     move_cursor(0, 1);
     EXPECT_EQ(readout(), "x:  5, y: 13");
+}
+
+// The read-out keeps its field widths: the longitude six characters, the latitude five.
+TEST_F(MapTest, ReadOutFieldWidths) {
+    set_world_definition();
+    struct Case {
+        int x, y;
+        int16_t pixels;
+        const char* text;
+    };
+    // (0, 13): 319 * 360 / 639 = 179.7 west, 81 * 180 / 189 = 77.1 north; (639, 177): -180.3,
+    // -79.0.
+    const Case cases[] = {{320, 100, 0, "  -0.6, -5.7"},
+                          {0, 13, 0, " 179.7, 77.1"},
+                          {639, 177, 0, "-180.3,-79.0"},
+                          {5, 13, 1, "x:  5, y: 13"},
+                          {639, 177, 1, "x:639, y:177"}};
+    for (const Case& c : cases) {
+        map_cursor.cursor_x = static_cast<int16_t>(c.x);
+        map_cursor.cursor_y = static_cast<int16_t>(c.y);
+        map_cursor.readout_pixels = c.pixels;
+        map_cursor.cursor_hidden = 1;
+        move_cursor(0, 1);
+        EXPECT_EQ(pal_read_text(518, 179, 130, pal_font_normal), c.text);
+        draw_marker(c.x, c.y, 15, 0);  // take the cursor away again
+    }
 }
 
 TEST_F(MapTest, ReadOutOnNewYorkOfTheShippedWorld) {
@@ -478,6 +527,36 @@ TEST_F(MapTest, NearByTakesTheNearestCityInsideTheMapArea) {
     nearby_city(selected, city_count_);
     EXPECT_EQ(selected, 2);
 }
+
+// The edges of the map area belong to it; one pixel beyond them does not.
+struct EdgeCase {
+    int x, y;
+    bool inside;
+};
+
+class NearByAreaEdges : public MapTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(NearByAreaEdges, EdgesCount) {
+    // Map area x 100 to 539, y 20 to 170, inside a wider projection.
+    set_definition(20, 170, 100, 539, 100, 20, 60, 20, 539, 170, 0, -40);
+    const auto [lat, lon] = middle_of_pixel(GetParam().x, GetParam().y);
+    add_city("Edge", "A", lat, lon);
+    int16_t x = 0, y = 0;
+    city_to_screen(0, x, y);
+    ASSERT_EQ(x, GetParam().x);
+    ASSERT_EQ(y, GetParam().y);
+    int16_t selected = 7;
+    nearby_city(selected, city_count_);
+    EXPECT_EQ(selected, GetParam().inside ? 0 : 7) << GetParam().x << ", " << GetParam().y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixels, NearByAreaEdges,
+                         ::testing::Values(EdgeCase{100, 100, true}, EdgeCase{99, 100, false},
+                                           EdgeCase{539, 100, true}, EdgeCase{540, 100, false},
+                                           EdgeCase{300, 20, true}, EdgeCase{300, 19, false},
+                                           EdgeCase{300, 170, true}, EdgeCase{300, 171, false},
+                                           EdgeCase{100, 170, true}),
+                         CaseIndexName());
 
 TEST_F(MapTest, NearByWithNoCityOnTheMapChangesNothing) {
     set_definition(10, 178, 0, 639, 0, 10, 72, 30, 639, 178, 34, -60);  // Europe

@@ -58,6 +58,24 @@ TEST_F(RouteTest, SameMeridianIsOneUnclippedLineWithoutTrace) {
     EXPECT_EQ(count_of(trace(), "\nlon1 "), 1);
 }
 
+// The meridian case ends at 0.001 radians (0.0573 degrees) of longitude apart.
+TEST_F(RouteTest, MeridianThreshold) {
+    set_world_definition();
+    struct Case {
+        float apart;  // degrees
+        bool traced;
+    };
+    for (const Case c : {Case{0.0f, false}, Case{0.05f, false}, Case{0.06f, true}}) {
+        std::filesystem::remove(cwd() / "l");
+        const int16_t a = add_city("A", "A", 60.0f, -10.0f);
+        const int16_t b = add_city("B", "B", 20.0f, -10.0f - c.apart);
+        draw_route(a, b);
+        EXPECT_EQ(count_of(trace(), "\nlon1 "), c.traced ? 1 : 0) << c.apart;
+        draw_route(a, b);  // and away again
+        EXPECT_EQ(ink_total(), 0) << c.apart;
+    }
+}
+
 TEST_F(RouteTest, RouteIsClippedToTheMapArea) {
     // An area of rows 60 to 120 and columns 100 to 500 inside a world-wide projection.
     set_definition(60, 120, 100, 500, 100, 60, 90, 180, 500, 120, -90, -180);
