@@ -154,6 +154,128 @@ TEST_F(ListMode, SearchByCountryShowsInBothLabelSets) {
     EXPECT_EQ(r.readout, expected);
 }
 
+// The tolerance edit field's text ("Way &Pt Delta: " then the box), as the screen shows it.
+constexpr const char* tolerance_field = " read 530 113 60 ";
+
+TEST_F(ListMode, ToleranceFieldShows50AndThen80InKilometres) {
+    const RunResult r =
+        run_script(std::string("F8") + tolerance_field + "F3" + tolerance_field + "F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {"50", "80"};
+    EXPECT_EQ(r.readout, expected);
+}
+
+TEST(Startup, TheRoundedSettingsDeltaIsWhatTheToleranceFieldShows) {
+    TempDir dat;
+    dat.write("orbisto.env", "0 12.6 europe");
+    const RunResult r = run_script(std::string("F8") + tolerance_field + "F10",
+                                   {{"ORBISTO_DAT_DIR", dat.path().string()}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {"13"};
+    EXPECT_EQ(r.readout, expected);
+}
+
+// A tolerance field holding no number keeps the tolerance for each of the keys that read it.
+class ToleranceWithoutANumber : public testing::TestWithParam<const char*> {};
+
+TEST_P(ToleranceWithoutANumber, KeepsTheOldValue) {
+    // Tab to the Way Points list (one empty row), Tab to the field; Home, Del twice, then type.
+    const RunResult r =
+        run_script(std::string("F8 Tab Tab Home Del Del \"ab\" ") + GetParam() + " F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(r.dat_dir / "orbisto.env"), "1 50 world");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ToleranceWithoutANumber, testing::Values("", "F8", "F4", "F8 F8"));
+
+TEST_F(ListMode, ToBeforeFromAddsNothing) {
+    const RunResult r = run_script(
+        "F8 \"tokyo\" F2 read 392 88 240 \"paris\" F1 read 392 88 240 read 392 74 240 F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {
+        "  Trip Total: 0.0", "  Trip Total: 0.0",
+        format("    Distance: %.1f mi", city_distance(paris, tokyo, 1))};
+    EXPECT_EQ(r.readout, expected);
+}
+
+TEST_F(ListMode, WayPointFiguresFollowTheSelectedRow) {
+    reset_route_table();
+    find_way_points(static_cast<int16_t>(paris), static_cast<int16_t>(tokyo),
+                    static_cast<int16_t>(shipped_city_count()), 50.0f, 1);
+    ASSERT_GE(route.waypoint_count, 2);
+    const float leg = city_distance(paris, tokyo, 1);
+    auto dist_line = [&](int i) {
+        char text[80];
+        const WayPoint& wp = route.waypoints[i];
+        std::snprintf(text, sizeof text, " Way Pt Dist: %.0f %.0f%%",
+                      static_cast<double>(wp.distance),
+                      static_cast<double>(wp.distance * 100.0f / leg));
+        return std::string(text);
+    };
+    auto detour_line = [&](int i) {
+        return format("Way Pt Delta: +%.0f", route.waypoints[i].detour);
+    };
+    const RunResult r = run_script(
+        "F8 \"paris\" F1 \"tokyo\" F2 F4 read 392 152 240 read 392 166 240 Down"
+        " read 392 152 240 read 392 166 240 F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {dist_line(0), detour_line(0), dist_line(1),
+                                               detour_line(1)};
+    EXPECT_EQ(r.readout, expected);
+}
+
+TEST_F(ListMode, NegativeToleranceRunsNoSearchButTheWayPointsStillGetTheFocus) {
+    reset_route_table();
+    find_way_points(static_cast<int16_t>(paris), static_cast<int16_t>(tokyo),
+                    static_cast<int16_t>(shipped_city_count()), 50.0f, 1);
+    ASSERT_GE(route.waypoint_count, 2);
+    const int count = route.waypoint_count;
+    const int second = route.waypoints[1].city;
+    // F4 finds the way points; Alt+C back to the Cities list, Alt+P to the field, "-1", F4: no new
+    // search (the count stays), and Down then steps the Way Points list, which has the focus.
+    const RunResult r = run_script(
+        "F8 \"paris\" F1 \"tokyo\" F2 F4 Alt+C Alt+P Home Del Del \"-1\" F4 read 392 138 240 Down"
+        " read 5 40 490 F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {format("     Way Pts: %.0f", count),
+                                               "Via:  " + place(second)};
+    EXPECT_EQ(r.readout, expected);
+    EXPECT_EQ(read_file(r.dat_dir / "orbisto.env"), "1 -1 world");
+}
+
+TEST(ListModeLabels, EnteringListModeOffersKilometresAndCountrySearch) {
+    const RunResult r = run_script(
+        "read 520 191 48 small F8 read 136 191 48 small read 520 191 48 small F9"
+        " read 520 191 48 small F8 read 520 191 48 small F9 read 520 191 48 small F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {"SCtry", "Km", "SCtry", "SCity", "SCity", "SCtry"};
+    EXPECT_EQ(r.readout, expected);
+}
+
+TEST(MapMode, F4DrawsTheMarkersAgainWithoutANewSearchSoASecondF4RemovesThem) {
+    TempDir out;
+    auto shot = [&](const char* name) { return " shot " + (out / name).string() + " "; };
+    const RunResult r =
+        run_script("\"paris\" F1 \"tokyo\" F2" + shot("none.png") + "F4" + shot("one.png") + "F4" +
+                   shot("two.png") + "F4" + shot("three.png") +
+                   // F4 with way points listed leaves the current one alone.
+                   "Right F4 Right read 5 179 513 F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string none = read_file(out / "none.png");
+    const std::string one = read_file(out / "one.png");
+    ASSERT_FALSE(none.empty());
+    EXPECT_NE(one, none) << "F4 drew no markers";
+    EXPECT_EQ(read_file(out / "two.png"), none);
+    EXPECT_EQ(read_file(out / "three.png"), one);
+    reset_route_table();
+    find_way_points(static_cast<int16_t>(find_city("Paris", "France")),
+                    static_cast<int16_t>(find_city("Tokyo", "Japan")),
+                    static_cast<int16_t>(shipped_city_count()), 50.0f, 1);
+    ASSERT_GE(route.waypoint_count, 3);
+    ASSERT_EQ(r.readout.size(), 1u);
+    EXPECT_EQ(r.readout[0], "Via: " + place(route.waypoints[2].city));
+}
+
 TEST(MapMode, StatusLineFollowsUpDownAndStopsAtTheEnds) {
     const int count = load_shipped_cities();
     const RunResult r = run_script(

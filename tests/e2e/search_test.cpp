@@ -135,6 +135,9 @@ TEST_F(SearchThroughTheProgram, DigitsMoveTheCursorAndLeaveTheTextAlone) {
 TEST_F(SearchThroughTheProgram, ListModeStepsWithPlusAndMinusAndSearchesOnlyInTheCitiesList) {
     const int santo_domingo = city("Santo Domingo", "Dominican Republic");
     const int santos = city("Santos", "Brazil");
+    int first_s = 0;
+    while (first_s < count && (CityTable[first_s].name[0] & 0x5F) != 'S') ++first_s;
+    ASSERT_LT(first_s, santo_domingo);
     const RunResult r = run_script(
         "F8 \"santo+\" F1 read 5 15 490 \"-\" F1 read 5 15 490"
         // On the Way Points list letters are the list's own; back on Cities (Alt+C, which is no
@@ -142,11 +145,14 @@ TEST_F(SearchThroughTheProgram, ListModeStepsWithPlusAndMinusAndSearchesOnlyInTh
         " Tab \"tokyo\" Alt+C F1 read 5 15 490"
         // Shift-Tab back to the Cities list is a search key there: with the text emptied while
         // the focus was away, it takes the entry before the last match.
-        " Tab ShiftTab F1 read 5 15 490 F10");
+        " Tab ShiftTab F1 read 5 15 490"
+        // A text typed on the Cities list is emptied when the focus leaves it: "s" typed after
+        // coming back starts a new text instead of making "santos".
+        " Esc \"santo\" Tab Alt+C \"s\" F1 read 5 15 490 F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {
         "From: " + place(santos), "From: " + place(santo_domingo), "From: " + place(santo_domingo),
-        "From: " + place(santo_domingo - 1)};
+        "From: " + place(santo_domingo - 1), "From: " + place(first_s)};
     EXPECT_EQ(r.readout, expected);
 }
 
