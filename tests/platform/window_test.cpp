@@ -288,10 +288,16 @@ TEST_F(WindowTest, ThePcKeyboardArrivesAsPalmtopKeyCodes) {
 
     // F12 left a picture of the screen in the current folder; F11 and F12 never reached the
     // program.
-    int pictures = 0;
+    // It is written whole under its own name: nothing else is left in the folder but the
+    // probe's captured output.
+    int pictures = 0, others = 0;
     for (const auto& entry : fs::directory_iterator(cwd.path()))
-        if (entry.path().extension() == ".png") ++pictures;
+        if (entry.path().extension() == ".png")
+            ++pictures;
+        else if (entry.path().extension() != ".txt")
+            ++others;
     EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(others, 0);
 }
 
 TEST_F(WindowTest, PollingForAKeyWaitsInsteadOfSpinning) {

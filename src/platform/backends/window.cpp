@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <string>
 #include <thread>
 
 #include "platform/framebuffer.h"
@@ -148,9 +149,7 @@ void text_to_cp437(const char* text, std::deque<int>& keys) {
     }
 }
 
-bool write_png(const char* path, const Framebuffer& fb) {
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
+bool write_png_file(FILE* file, const Framebuffer& fb) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     bool ok = false;
@@ -173,7 +172,20 @@ bool write_png(const char* path, const Framebuffer& fb) {
         ok = true;
     }
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+// Written to a new file that is then renamed over the name, so no half-written picture is left.
+bool write_png(const char* path, const Framebuffer& fb) {
+    const std::string temp = std::string(path) + ".new";
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = write_png_file(file, fb);
+    if (std::fclose(file) != 0 || !written || std::rename(temp.c_str(), path) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 class WindowBackend : public Backend {
