@@ -237,6 +237,20 @@ TEST(HeadlessRun, ScriptEndingWhileTheProgramWaitsExitsWithStatus3) {
     EXPECT_EQ(run.out, "probe started\nkey 1E61 at 0\nkey 3C00 at 0\n");
 }
 
+TEST(HeadlessRun, StepsAfterTheLastKeyRunBeforeTheEndOfTheScript) {
+    TempDir dir;
+    RunOptions options;
+    options.cwd = dir.path();
+    options.keys = "\"ab\" read 10 40 100 wait 500 shot last.png read 0 1 640 small";
+    const RunResult run = run_probe(options);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "orbisto: key script ended\n");
+    ASSERT_EQ(run.readout.size(), 2u);
+    EXPECT_EQ(run.readout[0], "ab");
+    EXPECT_EQ(run.readout[1], " Probe" + std::string(480 / 8 - 6, ' ') + "2024-06-15 12:00:00");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "last.png"));
+}
+
 TEST(HeadlessRun, NoGraphicsServicesMeansInitialisationFails) {
     RunOptions options;
     options.keys = "F10";
