@@ -276,6 +276,18 @@ TEST(MapMode, F4DrawsTheMarkersAgainWithoutANewSearchSoASecondF4RemovesThem) {
     EXPECT_EQ(r.readout[0], "Via: " + place(route.waypoints[2].city));
 }
 
+TEST(MapMode, TheTitleClockIsBroughtUpToDateEveryHundredPolls) {
+    // A poll is two clock ticks (110 ms) and a key test: the hundredth comes after about 11.1 s.
+    const RunResult r = run_script("wait 5000 read 0 1 640 small wait 6500 read 0 1 640 small F10",
+                                   {{"ORBISTO_CLOCK", "2024-06-15 12:00:00"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.readout.size(), 2u);
+    const std::string title = " Orbisto travel companion        Orbisto V2.0";
+    EXPECT_EQ(r.readout[0].substr(0, title.size()), title);
+    EXPECT_EQ(r.readout[0].substr(r.readout[0].size() - 19), "2024-06-15 12:00:00");
+    EXPECT_EQ(r.readout[1].substr(r.readout[1].size() - 19), "2024-06-15 12:00:11");
+}
+
 TEST(MapMode, StatusLineFollowsUpDownAndStopsAtTheEnds) {
     const int count = load_shipped_cities();
     const RunResult r = run_script(
