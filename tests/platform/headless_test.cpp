@@ -219,6 +219,12 @@ TEST(HeadlessRun, MalformedScriptIsRefusedBeforeStartUp) {
     EXPECT_EQ(run3.err,
               "orbisto: " + (dir / "none.keys").string() + ": cannot read the key script\n");
 
+    RunOptions folder;  // a folder opens but cannot be read
+    folder.env = {{"ORBISTO_KEYS", dir.path().string()}};
+    const RunResult run5 = run_probe(folder);
+    EXPECT_EQ(run5.status, 2);
+    EXPECT_EQ(run5.err, "orbisto: " + dir.path().string() + ": cannot read the key script\n");
+
     RunOptions clock;
     clock.keys = "F10";
     clock.env = {{"ORBISTO_CLOCK", "noon"}};

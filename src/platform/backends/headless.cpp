@@ -8,10 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "platform/framebuffer.h"
 #include "platform/png_shot.h"
@@ -135,6 +131,14 @@ bool parse_clock_start(const char* text, int64_t& ms) {
 
 namespace {
 
+// The whole content of an open file; false on a read error (a folder opens but cannot be read).
+bool read_all(std::FILE* file, std::string& text) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    return std::ferror(file) == 0;
+}
+
 [[noreturn]] void refuse(const std::string& where, const std::string& what) {
     std::fflush(stdout);
     std::fprintf(stderr, "orbisto: %s: %s\n", where.c_str(), what.c_str());
@@ -150,12 +154,13 @@ std::unique_ptr<Backend> make_headless_backend() {
     std::string text;
     if (keys != nullptr && *keys != '\0') {
         name = keys;
-        std::ifstream file(keys, std::ios::binary);
-        if (!file) refuse(name, "cannot read the key script");
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        std::FILE* file = std::fopen(keys, "rb");
+        const bool read = file != nullptr && read_all(file, text);
+        if (file != nullptr) std::fclose(file);
+        if (!read) refuse(name, "cannot read the key script");
     } else {
         name = "stdin";
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (!read_all(stdin, text)) refuse(name, "cannot read the key script");
     }
     KeyScript script;
     KeyScriptError error;
