@@ -24,7 +24,7 @@ TEST(Screens, MapModeWithTheWayPointsAndTheRoute) {
     TempDir out;
     const std::string shot = (out / "map.png").string();
     const RunResult r =
-        run_script("F8 \"paris\" F1 \"tokyo\" F2 F4 F8 F3 \"par\" shot " + shot + " F10");
+        run_script("F8 \"sydney\" F1 \"los a\" F2 F4 F8 F3 \"par\" shot " + shot + " F10");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(png_matches_golden(shot, golden_dir / "map_mode.png"));
 }
