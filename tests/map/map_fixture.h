@@ -25,6 +25,7 @@
 #include "platform/key_script.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
+#include "support/scratch_folders.h"
 
 inline std::filesystem::path shipped_data_dir() {
     return ORBISTO_DATA_DIR;
@@ -57,17 +58,7 @@ inline bool ink_at(int x, int y) {
 class MapTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_cwd_ = std::filesystem::current_path();
-        const char* saved_sys = std::getenv("ORBISTO_SYS_DIR");
-        had_sys_ = saved_sys != nullptr;
-        if (had_sys_) saved_sys_ = saved_sys;
-        std::random_device random;
-        root_ = std::filesystem::temp_directory_path() /
-                ("orbisto-map-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-        std::filesystem::create_directories(root_ / "cwd");
-        std::filesystem::create_directories(root_ / "sys");
-        std::filesystem::current_path(root_ / "cwd");
-        ::setenv("ORBISTO_SYS_DIR", (root_ / "sys").c_str(), 1);
+        folders_ = std::make_unique<ScratchFolders>("map");
         reset_city_table();
         reset_map_definition();
         reset_map_cursor();
@@ -82,14 +73,7 @@ class MapTest : public ::testing::Test {
         reset_map_definition();
         reset_map_cursor();
         reset_route_table();
-        std::filesystem::current_path(saved_cwd_);
-        if (had_sys_) {
-            ::setenv("ORBISTO_SYS_DIR", saved_sys_.c_str(), 1);
-        } else {
-            ::unsetenv("ORBISTO_SYS_DIR");
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
+        folders_.reset();
     }
 
     // A blank headless screen whose keys come from the script; the clock starts at 12:00:00 UTC.
@@ -100,11 +84,11 @@ class MapTest : public ::testing::Test {
         int64_t start_ms = 0;
         ASSERT_TRUE(parse_clock_start("2024-06-15 12:00:00", start_ms));
         ASSERT_TRUE(pal_graphics_init_with(std::make_unique<HeadlessBackend>(
-            std::move(script), start_ms, (root_ / "readout.txt").string())));
+            std::move(script), start_ms, (folders_->root() / "readout.txt").string())));
     }
 
-    std::filesystem::path cwd() const { return root_ / "cwd"; }
-    std::filesystem::path sys() const { return root_ / "sys"; }
+    std::filesystem::path cwd() const { return folders_->cwd(); }
+    std::filesystem::path sys() const { return folders_->sys(); }
 
     static void write_file(const std::filesystem::path& path, const std::string& bytes) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -163,8 +147,5 @@ class MapTest : public ::testing::Test {
     int16_t city_count_ = 0;
 
   private:
-    std::filesystem::path root_;
-    std::filesystem::path saved_cwd_;
-    bool had_sys_ = false;
-    std::string saved_sys_;
+    std::unique_ptr<ScratchFolders> folders_;
 };
