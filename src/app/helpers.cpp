@@ -34,14 +34,6 @@ char* copy_string_or_abort(const char* text) {
     return copy;
 }
 
-bool scan_float(const char* text, float& value) {
-    char* end = nullptr;
-    const float parsed = std::strtof(text, &end);
-    if (end == text) return false;
-    value = parsed;
-    return true;
-}
-
 std::filesystem::path make_local_path(const char* name) {
     return dos_current_directory() / name;
 }

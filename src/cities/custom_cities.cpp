@@ -51,9 +51,9 @@ char* copy_name(const char* field, int length) {
 // A number as "%f" reads it: the longest leading part that forms one, 0 when there is none. The
 // field is NUL-terminated, so the conversion cannot run past it.
 float field_number(const char* field) {
-    char* end = nullptr;
-    const float value = std::strtof(field, &end);
-    return end == field ? 0.0f : value;
+    float value = 0.0f;
+    scan_float(field, value);
+    return value;
 }
 
 }  // namespace

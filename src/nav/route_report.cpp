@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/dialogs.h"
+#include "app/helpers.h"
 #include "app/screen_frame.h"
 #include "cities/city_table.h"
 #include "nav/geometry.h"
@@ -149,8 +150,7 @@ void draw_route_report(int16_t selected_city, int16_t from_city, int16_t to_city
     if (units_changed || redraw) {
         char field[text_size] = "";
         PalItemGet(&list_dialog, list_item_delta, 0, field, sizeof field);
-        float typed = 0.0f;
-        if (std::sscanf(field, "%f", &typed) == 1) waypoint_delta = typed;
+        scan_float(field, waypoint_delta);
         if (units_changed) waypoint_delta = waypoint_delta * f;
         std::snprintf(field, sizeof field, "%.0f", static_cast<double>(waypoint_delta));
         PalItemSet(&list_dialog, list_item_delta, 0, field);
