@@ -4,7 +4,6 @@
 #include "platform/backends/window.h"
 
 #include <SDL.h>
-#include <png.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "platform/framebuffer.h"
 #include "platform/keycodes.h"
 #include "platform/pal.h"
+#include "platform/png_shot.h"
 
 namespace {
 
@@ -147,45 +147,6 @@ void text_to_cp437(const char* text, std::deque<int>& keys) {
         for (const auto& u : upper)
             if (u.unicode == code) keys.push_back(pal_key_for_char(u.cp437));
     }
-}
-
-bool write_png_file(FILE* file, const Framebuffer& fb) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (png != nullptr && info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, Framebuffer::width, Framebuffer::height, 8, PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        static png_byte row[Framebuffer::width * 3];
-        for (int y = 0; y < Framebuffer::height; ++y) {
-            for (int x = 0; x < Framebuffer::width; ++x) {
-                const uint32_t rgb = fb.pixel[y][x] != 0 ? ink_rgb : paper_rgb;
-                row[x * 3] = static_cast<png_byte>(rgb >> 16);
-                row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
-                row[x * 3 + 2] = static_cast<png_byte>(rgb);
-            }
-            png_write_row(png, row);
-        }
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    return ok;
-}
-
-// Written to a new file that is then renamed over the name, so no half-written picture is left.
-bool write_png(const char* path, const Framebuffer& fb) {
-    const std::string temp = std::string(path) + ".new";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = write_png_file(file, fb);
-    if (std::fclose(file) != 0 || !written || std::rename(temp.c_str(), path) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 class WindowBackend : public Backend {
@@ -389,7 +350,7 @@ class WindowBackend : public Backend {
         std::tm local{};
         localtime_r(&t, &local);
         std::strftime(name, sizeof name, "orbisto-%Y%m%d-%H%M%S.png", &local);
-        if (!write_png(name, *fb_)) std::fprintf(stderr, "orbisto: cannot write %s\n", name);
+        if (!pal_write_png(name, *fb_)) std::fprintf(stderr, "orbisto: cannot write %s\n", name);
     }
 
     // Draws the framebuffer when it changed, at most every frame_ms unless forced.

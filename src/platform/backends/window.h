@@ -2,7 +2,8 @@
 // keyboard mapped to palmtop key codes, the real clock.
 //
 //   F11   toggles full screen            (the program never sees it)
-//   F12   saves the screen as a PNG      (orbisto-YYYYMMDD-HHMMSS.png in the current folder)
+//   F12   saves the screen as a PNG      (orbisto-YYYYMMDD-HHMMSS.png in the current folder,
+//         ink black on white like the headless `shot`)
 //
 // Closing the window (or SIGTERM / SIGINT, which SDL turns into the same quit event) ends the
 // program the normal way: the window disappears and from then on get_key answers F10, F10, F10,
