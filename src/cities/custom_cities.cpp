@@ -10,6 +10,7 @@
 #include "app/helpers.h"
 #include "cities/city_table.h"
 #include "cities/cp437.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ float field_number(const char* field) {
 }  // namespace
 
 void load_custom_cities(int16_t& count) {
-    std::FILE* file = std::fopen(make_local_path("orbisto.dat").c_str(), "rb");
+    // Only a regular file is read: a FIFO or device of that name counts as no custom cities.
+    std::FILE* file = host_open_regular(make_local_path("orbisto.dat"));
     if (file == nullptr) return;
 
     char field[field_max + 1];

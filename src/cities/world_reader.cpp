@@ -9,6 +9,7 @@
 #include "app/helpers.h"
 #include "cities/city_table.h"
 #include "platform/dos.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -186,15 +187,11 @@ void read_world_record(int16_t index, int16_t first_index) {
     city.dst_rule = read_letter();
 }
 
-// Opens a regular file only: on the host a folder of that name would open too and then read as
-// empty, where DOS would have refused it and gone on to the system folder.
-std::FILE* open_regular(const std::filesystem::path& path) {
-    return dos_file_exists(path) ? std::fopen(path.c_str(), "rb") : nullptr;
-}
-
 std::FILE* open_world_file() {
-    std::FILE* file = open_regular(make_local_path("world.dat"));
-    if (file == nullptr) file = open_regular(dos_sys_dir() / "world.dat");
+    // Regular files only: a folder, FIFO or device of that name is passed over, as DOS would have
+    // refused it and gone on to the system folder.
+    std::FILE* file = host_open_regular(make_local_path("world.dat"));
+    if (file == nullptr) file = host_open_regular(dos_sys_dir() / "world.dat");
     return file;
 }
 

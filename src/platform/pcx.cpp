@@ -10,6 +10,7 @@
 #include "platform/framebuffer.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ PalImage* pal_decode_pcx(const uint8_t* data, std::size_t size) {
 PalImage* PalLoadPcx(const char* path, int mode) {
     (void)mode;
     if (path == nullptr) return nullptr;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = host_open_regular(path);
     if (file == nullptr) return nullptr;
     std::vector<uint8_t> data;
     uint8_t buffer[65536];
