@@ -106,3 +106,30 @@ TEST(HostileFiles, LongWhiteSpaceInTheSettingsLosesNoField) {
 }
 
 }  // namespace
+
+namespace {
+
+// A custom city whose position or zone is not a number or far out of range: R/S leaves the shown
+// moment where it is (as a step past the end of the clock does) instead of converting nonsense.
+class ExtremeCustomCities : public testing::TestWithParam<const char*> {};
+
+TEST_P(ExtremeCustomCities, LeaveTheShownMomentOnRiseSet) {
+    TempDir cwd;
+    cwd.write("orbisto.dat", GetParam());
+    const std::string clock_line = "read 187 144 300 ";
+    const RunResult r = run_script("F8 F7 " + clock_line + "ShiftTab ShiftTab Space " + clock_line +
+                                       "Space " + clock_line + "Esc F10",
+                                   {{"ORBISTO_CLOCK", "2026-03-10 08:00:00"}}, cwd.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.readout.size(), 3u);
+    EXPECT_EQ(r.readout[0].substr(0, 8), "126/03/1") << r.readout[0];
+    EXPECT_EQ(r.readout[1], r.readout[0]);
+    EXPECT_EQ(r.readout[2], r.readout[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ExtremeCustomCities,
+                         testing::Values("N/X/0/0/nan/x", "N/X/nan/0/0/x", "N/X/inf/0/0/x",
+                                         "N/X/0/1e30/0/x", "N/X/0/0/1e30/n",
+                                         "N/X/-inf/-1e30/-1e30/s"));
+
+}  // namespace
