@@ -56,6 +56,7 @@ void parse_settings(const char* text, std::size_t length, SettingsValues& values
 }
 
 bool read_settings(const std::filesystem::path& path, SettingsValues& values) {
+    if (path.empty()) return false;  // no settings folder
     std::FILE* file = host_open_regular(path);
     if (file == nullptr) return false;
     // The file is one short line; the fields fit in the first few kilobytes of what is not white
@@ -78,6 +79,7 @@ bool read_settings(const std::filesystem::path& path, SettingsValues& values) {
 }
 
 bool write_settings(const std::filesystem::path& path, const SettingsValues& values) {
+    if (path.empty()) return false;  // no settings folder
     return host_replace_file(path, HostLinks::follow, [&values](std::FILE* file) {
         return std::fprintf(file, "%d %.0f %s", values.use_miles,
                             static_cast<double>(values.waypoint_delta), values.map_name) > 0;

@@ -386,6 +386,23 @@ TEST_F(ProgramWindowTest, ClosingTheWindowInTheSunInfoDialogEndsTheProgramNormal
     EXPECT_EQ(saved_settings().rfind("1 33 world", 0), 0u) << saved_settings();
 }
 
+// A hang-up, SIGTERM or SIGINT ends the program the normal way too, with the settings saved.
+TEST_F(ProgramWindowTest, HangUpTermAndInterruptEndTheProgramNormally) {
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        std::filesystem::remove(settings.path() / "orbisto.env");
+        Child program(ORBISTO_BINARY, cwd.path(), window_env());
+        ASSERT_TRUE(program.wait_for_output("Standard cities:")) << program.err();
+        ASSERT_FALSE(find_window().empty());
+        keys("F8 Tab Tab BackSpace BackSpace");
+        type("44");
+        keys("shift+Tab shift+Tab");
+        std::this_thread::sleep_for(300ms);
+        kill(program.pid(), signal);
+        EXPECT_EQ(program.wait_exit(), 0) << signal << ": " << program.err();
+        EXPECT_EQ(saved_settings().rfind("1 44 world", 0), 0u) << signal << ": " << saved_settings();
+    }
+}
+
 TEST_F(ProgramWindowTest, ClosingTheWindowInTheMapNameDialogEndsTheProgramNormally) {
     Child program(ORBISTO_BINARY, cwd.path(), window_env());
     ASSERT_TRUE(program.wait_for_output("Standard cities:")) << program.err();

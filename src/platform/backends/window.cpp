@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -149,6 +150,14 @@ void text_to_cp437(const char* text, std::deque<int>& keys) {
     }
 }
 
+// SDL turns SIGTERM and SIGINT into its quit event; a hang-up (the terminal that started the
+// program going away) is taken the same way: the handler only notes it, the event pump acts.
+volatile std::sig_atomic_t hangup_seen = 0;
+
+void note_hangup(int) {
+    hangup_seen = 1;
+}
+
 class WindowBackend : public Backend {
   public:
     ~WindowBackend() override { close(); }
@@ -168,6 +177,10 @@ class WindowBackend : public Backend {
             close();
             return false;
         }
+        struct sigaction hangup {};
+        hangup.sa_handler = note_hangup;
+        sigemptyset(&hangup.sa_mask);
+        sigaction(SIGHUP, &hangup, nullptr);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         int scale = 2;
         SDL_Rect usable;
@@ -279,6 +292,7 @@ class WindowBackend : public Backend {
             handle(event);
             have = SDL_PollEvent(&event) != 0;
         }
+        if (hangup_seen != 0) request_quit();
     }
 
     void handle(const SDL_Event& event) {
