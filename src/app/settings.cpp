@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
+
 namespace {
 
 bool is_blank(char c) {
@@ -54,6 +56,8 @@ void parse_settings(const char* text, std::size_t length, SettingsValues& values
 
 bool read_settings(const std::filesystem::path& path, SettingsValues& values) {
     std::FILE* file = std::fopen(path.c_str(), "r");
+    // A stream that cannot be had for lack of memory is not a missing file.
+    if (file == nullptr && errno == ENOMEM) out_of_memory();
     if (file == nullptr) return false;
     // The file is one short line; anything past the first few kilobytes cannot hold the fields.
     std::vector<char> data(4096);

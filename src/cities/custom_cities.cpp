@@ -2,6 +2,7 @@
 // offset, rule letter), each field ended by "/", a line end or the end of the file.
 #include "cities/custom_cities.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,12 @@ float field_number(const char* field) {
 }  // namespace
 
 void load_custom_cities(int16_t& count) {
+    // Any allocation of the reader (the path, a converted name) that finds no memory ends as a
+    // failed copy.
+    const MemoryExitScope memory_exit(abort_memory_exit);
     std::FILE* file = std::fopen(make_local_path("orbisto.dat").c_str(), "rb");
+    // A stream that cannot be had for lack of memory is not a missing file.
+    if (file == nullptr && errno == ENOMEM) out_of_memory();
     if (file == nullptr) return;
 
     char field[field_max + 1];

@@ -3,6 +3,7 @@
 // the decision tree of read_letter, digit strings in 4-bit codes.
 #include "cities/world_reader.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
@@ -189,7 +190,11 @@ void read_world_record(int16_t index, int16_t first_index) {
 // Opens a regular file only: on the host a folder of that name would open too and then read as
 // empty, where DOS would have refused it and gone on to the system folder.
 std::FILE* open_regular(const std::filesystem::path& path) {
-    return dos_file_exists(path) ? std::fopen(path.c_str(), "rb") : nullptr;
+    if (!dos_file_exists(path)) return nullptr;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // No memory for the stream is no reason to try the next folder.
+    if (file == nullptr && errno == ENOMEM) out_of_memory();
+    return file;
 }
 
 std::FILE* open_world_file() {
@@ -201,6 +206,8 @@ std::FILE* open_world_file() {
 }  // namespace
 
 int16_t load_world_cities(int16_t first_index) {
+    // Any allocation of the reader (paths, strings) that finds no memory ends as a failed copy.
+    const MemoryExitScope memory_exit(abort_memory_exit);
     if (first_index < 0 || first_index > city_table_size) {
         abort_program("%d is an invalid first slot for world.dat", first_index);
     }

@@ -2,12 +2,14 @@
 #include "platform/pcx.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "platform/memory.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
 
@@ -77,6 +79,8 @@ PalImage* PalLoadPcx(const char* path, int mode) {
     (void)mode;
     if (path == nullptr) return nullptr;
     std::FILE* file = std::fopen(path, "rb");
+    // No memory for the stream is memory running out while the picture is loaded.
+    if (file == nullptr && errno == ENOMEM) out_of_memory(pal_memory_exit);
     if (file == nullptr) return nullptr;
     std::vector<uint8_t> data;
     uint8_t buffer[65536];
