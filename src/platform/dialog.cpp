@@ -291,7 +291,9 @@ void PalDlgInit(DialogHeader* dialog) {
     const int initial = dialog->initial_focus;
     dialog->focused_item = static_cast<int16_t>(valid_item(dialog, initial) ? initial : 0);
     if (dlg_is_open(dialog)) {
-        if (send(dialog, dialog->focused_item, ItemMsg::focus) == 0) step_focus(dialog, 1);
+        // An initial item that takes no focus (a label) keeps it all the same, shown by no
+        // control, until a key moves it on.
+        send(dialog, dialog->focused_item, ItemMsg::focus);
         draw_all(dialog);
     }
 }
@@ -329,11 +331,12 @@ void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title) {
                     static_cast<std::size_t>(w));
     dialog->saved_screen = saved;
 
-    // The focus goes to the initial item, or on to the next one that takes it.
+    // The focus goes to the initial item. One that takes no focus (a label) keeps it all the same,
+    // shown by no control: Tab, Enter or a hot key moves it on to an item that takes it.
     if (!valid_item(dialog, dialog->focused_item))
         dialog->focused_item = static_cast<int16_t>(
             valid_item(dialog, dialog->initial_focus) ? dialog->initial_focus : 0);
-    if (send(dialog, dialog->focused_item, ItemMsg::focus) == 0) step_focus(dialog, 1);
+    send(dialog, dialog->focused_item, ItemMsg::focus);
 
     draw_all(dialog);
     pal_present();
