@@ -10,6 +10,12 @@
 
 namespace {
 
+#ifdef FAIL_AFTER_OPEN_LIBRARY
+constexpr const char* fail_after_open_library = FAIL_AFTER_OPEN_LIBRARY;
+#else
+constexpr const char* fail_after_open_library = nullptr;
+#endif
+
 constexpr const char* services_memory = "Fatal error: PalMemFail: Out of memory !\n";
 constexpr const char* readers_memory = "\n\nabort: no more memory ...\n\n";
 constexpr const char* dialog_memory = "Fatal error: Out of memory\n";
@@ -47,16 +53,15 @@ std::string start_up_lines(int custom, int lines_out) {
 class OutOfMemory : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(OutOfMemory, EndsThroughTheExitOfTheOperationInProgress) {
-#ifndef FAIL_AFTER_OPEN_LIBRARY
-    GTEST_SKIP() << "the allocation-failing preload is not built with the sanitizers: they need "
-                    "their own allocator and their runtime first in the library list";
-#else
+    if (fail_after_open_library == nullptr)
+        GTEST_SKIP() << "the allocation-failing preload is not built with the sanitizers: they "
+                        "need their own allocator and their runtime first in the library list";
     const MemoryCase& c = GetParam();
     TempDir cwd, dat;
     if (c.custom_cities != nullptr) cwd.write("orbisto.dat", c.custom_cities);
     if (c.settings != nullptr) dat.write("orbisto.env", c.settings);
     const RunResult r = run_script(c.keys,
-                                   {{"LD_PRELOAD", FAIL_AFTER_OPEN_LIBRARY},
+                                   {{"LD_PRELOAD", fail_after_open_library},
                                     {"ORBISTO_FAIL_AFTER", c.trigger},
                                     {"ORBISTO_FAIL_SIZE", c.size},
                                     {"ORBISTO_DAT_DIR", dat.path().string()}},
@@ -71,7 +76,6 @@ TEST_P(OutOfMemory, EndsThroughTheExitOfTheOperationInProgress) {
     if (c.status != 0) {
         EXPECT_EQ(read_file(dat / "orbisto.env"), settings_before);
     }
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(

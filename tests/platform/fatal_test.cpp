@@ -27,6 +27,12 @@ TEST(FatalDeathTest, MemoryExhaustionEndsWithPalMemFailAndStatus99) {
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 // A request no allocator can meet, so it fails at once whatever memory is free.
 void allocate_impossibly() {
     volatile std::size_t size = SIZE_MAX / 2;
@@ -49,9 +55,7 @@ void allocate_impossibly() {
 }  // namespace
 
 TEST(MemoryExitDeathTest, AFailedNewEndsThroughTheExitInForceInsteadOfThrowing) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reports an impossible allocation itself";
-#else
+    if (sanitized) GTEST_SKIP() << "AddressSanitizer reports an impossible allocation itself";
     const MemoryExit chosen{chosen_end, 5};
     const MemoryExit allocating{allocating_end, 7};
     struct Case {
@@ -99,18 +103,14 @@ TEST(MemoryExitDeathTest, AFailedNewEndsThroughTheExitInForceInsteadOfThrowing) 
             ::testing::ExitedWithCode(c.status), c.err)
             << c.what;
     }
-#endif
 }
 
 TEST(MemoryExitDeathTest, ServicesMemoryKeepsItsOwnExitWhateverTheScope) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reports an impossible allocation itself";
-#else
+    if (sanitized) GTEST_SKIP() << "AddressSanitizer reports an impossible allocation itself";
     EXPECT_EXIT(
         {
             const MemoryExitScope scope(MemoryExit{chosen_end, 5});
             pal_alloc(SIZE_MAX / 2);
         },
         ::testing::ExitedWithCode(99), "^Fatal error: PalMemFail: Out of memory !\n$");
-#endif
 }
