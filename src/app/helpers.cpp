@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/dos.h"
 
@@ -21,9 +20,19 @@ void abort_program(const char* format, ...) {
     std::exit(32767);
 }
 
+namespace {
+
+[[noreturn]] void abort_no_memory() {
+    abort_program("no more memory ...");
+}
+
+}  // namespace
+
+const MemoryExit abort_memory_exit{abort_no_memory, 32767};
+
 void* alloc_or_abort(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) abort_program("no more memory ...");
+    if (block == nullptr) out_of_memory(abort_memory_exit);
     return block;
 }
 

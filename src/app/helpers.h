@@ -5,10 +5,15 @@
 #include <cstddef>
 #include <filesystem>
 
+#include "platform/memory.h"
+
 // Writes "\n\nabort: ", the message, "\n\n" to standard error and exits with status 32767.
 [[noreturn]] void abort_program(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// A new block of size bytes; "no more memory ..." through abort_program when none is left.
+// The exit of the city readers when memory runs out: "no more memory ..." through abort_program.
+extern const MemoryExit abort_memory_exit;
+
+// A new block of size bytes; ends through abort_memory_exit when none is left.
 void* alloc_or_abort(std::size_t size);
 
 // A heap copy of a string, exactly its length plus one byte, through alloc_or_abort.

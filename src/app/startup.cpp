@@ -14,6 +14,7 @@
 #include "map/projection.h"
 #include "nav/route_state.h"
 #include "platform/dos.h"
+#include "platform/memory.h"
 #include "platform/pal.h"
 
 namespace {
@@ -35,6 +36,10 @@ void write_back_settings(const MainLoop& loop) {
 }  // namespace
 
 int orbisto_main() {
+    // From here on no allocation throws: memory running out ends the program through the exit of
+    // the operation in progress (the palmtop services' own, unless the operation chose another).
+    install_memory_exit();
+
     static MainLoop loop;
 
     if (PalGraphicsInit(1) == 0) PalFatal("Init failed - CGAGRAPH not loaded ?", 1);

@@ -2,6 +2,7 @@
 // offset, rule letter), each field ended by "/", a line end or the end of the file.
 #include "cities/custom_cities.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,9 @@ float field_number(const char* field) {
 }  // namespace
 
 void load_custom_cities(int16_t& count) {
+    // Any allocation of the reader (the path, a converted name) that finds no memory ends as a
+    // failed copy.
+    const MemoryExitScope memory_exit(abort_memory_exit);
     // Only a regular file is read: a FIFO or device of that name counts as no custom cities.
     std::FILE* file = host_open_regular(make_local_path("orbisto.dat"));
     if (file == nullptr) return;

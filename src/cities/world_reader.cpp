@@ -4,6 +4,7 @@
 #include "cities/world_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +205,8 @@ std::FILE* open_world_file() {
 }  // namespace
 
 int16_t load_world_cities(int16_t first_index) {
+    // Any allocation of the reader (paths, strings) that finds no memory ends as a failed copy.
+    const MemoryExitScope memory_exit(abort_memory_exit);
     if (first_index < 0 || first_index > city_table_size) {
         abort_program("%d is an invalid first slot for world.dat", first_index);
     }

@@ -316,6 +316,8 @@ void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title) {
     const int sx2 = std::clamp(box.x2 + dlg_shadow + 1, 0, pal_screen_width);
     const int sy2 = std::clamp(box.y2 + dlg_shadow + 1, 0, pal_screen_height);
     const int w = std::max(sx2 - sx1, 0), h = std::max(sy2 - sy1, 0);
+    // A screen that cannot be saved has an exit of its own, apart from the services' other
+    // memory (pal_alloc): "Out of memory" with status 1.
     void* memory = std::malloc(sizeof(SavedScreen) + static_cast<std::size_t>(w) * h + 1);
     if (memory == nullptr) PalFatal("Out of memory", 1);
     SavedScreen* saved = static_cast<SavedScreen*>(memory);

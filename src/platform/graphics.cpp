@@ -7,6 +7,7 @@
 
 #include "platform/backends/backend.h"
 #include "platform/framebuffer.h"
+#include "platform/memory.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
 
@@ -48,7 +49,7 @@ Framebuffer& pal_framebuffer() {
 
 void* pal_alloc(std::size_t size) {
     void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr) PalFatal("PalMemFail: Out of memory !", 99);
+    if (memory == nullptr) out_of_memory(pal_memory_exit);
     return memory;
 }
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/memory.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,7 +59,12 @@ std::FILE* host_open_regular(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (!keep_if_regular(fd)) return nullptr;
     clear_nonblock(fd);
-    return stream_for(fd, "rb");
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file != nullptr) return file;
+    // A stream that cannot be had for lack of memory is memory running out, not a missing file.
+    if (errno == ENOMEM) out_of_memory();
+    ::close(fd);
+    return nullptr;
 }
 
 std::FILE* host_open_append(const fs::path& path) {

@@ -9,7 +9,8 @@
 #include <functional>
 
 // The file opened for reading in binary mode, or null when it is missing, unreadable or not a
-// regular file. A FIFO or device is never waited on.
+// regular file. A FIFO or device is never waited on. No memory for the stream ends the program
+// through the exit for memory running out.
 std::FILE* host_open_regular(const std::filesystem::path& path);
 
 // The file opened for appending in binary mode, created when missing, or null when the name is a

@@ -2,15 +2,16 @@
 #include "platform/pcx.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "platform/host_files.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
-#include "platform/host_files.h"
 
 namespace {
 
