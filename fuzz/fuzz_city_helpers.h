@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/helpers.h"
+#include "shell/helpers.h"
 #include "cities/city_table.h"
 
 struct FuzzAbort {};

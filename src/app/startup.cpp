@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/dialogs.h"
-#include "app/helpers.h"
+#include "nav/list_dialog.h"
+#include "shell/helpers.h"
 #include "app/main_loop.h"
-#include "app/screen_frame.h"
+#include "shell/screen_frame.h"
 #include "app/settings.h"
 #include "cities/custom_cities.h"
 #include "cities/world_reader.h"

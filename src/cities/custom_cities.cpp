@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/helpers.h"
+#include "shell/helpers.h"
 #include "cities/city_table.h"
 #include "cities/cp437.h"
 #include "platform/host_files.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/helpers.h"
-#include "app/screen_frame.h"
+#include "map/map_name_dialog.h"
+#include "shell/helpers.h"
+#include "shell/screen_frame.h"
 #include "map/projection.h"
 #include "platform/dos.h"
 #include "platform/host_files.h"
@@ -27,11 +27,6 @@ namespace fs = std::filesystem;
 
 // A .map file is a dozen numbers; anything this large is not one.
 constexpr std::uintmax_t max_definition_size = 1 << 20;
-
-void ring_bell() {
-    std::fputc(7, stdout);
-    std::fflush(stdout);
-}
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

@@ -10,6 +10,7 @@
 #include "platform/memory.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
+#include "platform/screen_reader.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ Backend* key_backend() {
     GraphicsState& g = graphics();
     if (!g.backend) {
         std::unique_ptr<Backend> backend = make_backend();
-        if (!backend || !backend->open()) PalFatal("no keyboard: the display cannot be opened", 1);
+        if (!backend || !backend->open(g.screen))
+            PalFatal("no keyboard: the display cannot be opened", 1);
         g.backend = std::move(backend);
     }
     return g.backend.get();
@@ -45,6 +47,10 @@ Backend* key_backend() {
 
 Framebuffer& pal_framebuffer() {
     return graphics().screen;
+}
+
+std::string pal_read_text(int x, int y, int w, int font) {
+    return read_screen_text(graphics().screen, x, y, w, font);
 }
 
 void* pal_alloc(std::size_t size) {
@@ -80,7 +86,7 @@ bool pal_graphics_init_with(std::unique_ptr<Backend> backend) {
         g.backend->close();
         g.backend.reset();
     }
-    if (!backend || !backend->open()) return false;
+    if (!backend || !backend->open(g.screen)) return false;
     g.backend = std::move(backend);
     reset_drawing();
     pal_reset_title_bar();

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/dialogs.h"
+#include "nav/list_dialog.h"
+#include "sun/sun_info_dialog.h"
 #include "cities/city_table.h"
 #include "nav/route_state.h"
 #include "platform/clock.h"

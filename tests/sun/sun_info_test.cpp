@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "nav/list_dialog.h"
+#include "sun/sun_info_dialog.h"
 #include "cities/city_table.h"
 #include "cities/world_reader.h"
 #include "nav/city_fixture.h"

@@ -17,7 +17,8 @@
 HeadlessBackend::HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path)
     : script_(std::move(script)), now_ms_(start_ms), readout_path_(std::move(readout_path)) {}
 
-bool HeadlessBackend::open() {
+bool HeadlessBackend::open(const Framebuffer& fb) {
+    fb_ = &fb;
     return true;
 }
 
@@ -72,12 +73,12 @@ bool HeadlessBackend::prepare(bool block) {
             case KeyScriptStep::Kind::shot:
             {
                 const std::string file(key_script_text(script_, step));
-                if (!pal_write_png(file, pal_framebuffer()))
+                if (fb_ == nullptr || !pal_write_png(file, *fb_))
                     std::fprintf(stderr, "orbisto: shot: cannot write %s\n", file.c_str());
             }
                 break;
             case KeyScriptStep::Kind::read:
-                write_readout(pal_read_text(step.x, step.y, step.w, step.font));
+                if (fb_ != nullptr) write_readout(read_screen_text(*fb_, step.x, step.y, step.w, step.font));
                 break;
         }
         ++next_;

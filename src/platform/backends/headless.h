@@ -29,7 +29,7 @@ class HeadlessBackend : public Backend {
     // readout_path empty: read-out lines go to standard error.
     HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path);
 
-    bool open() override;
+    bool open(const Framebuffer& fb) override;
     void close() override;
     void present(const Framebuffer& fb) override;
     bool key_waiting() override;
@@ -47,6 +47,7 @@ class HeadlessBackend : public Backend {
     [[noreturn]] void script_ended();
     void write_readout(const std::string& line);
 
+    const Framebuffer* fb_ = nullptr;  // the screen shot and read, handed over by open
     KeyScript script_;
     std::size_t next_ = 0;
     int64_t now_ms_;

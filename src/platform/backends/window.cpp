@@ -162,7 +162,8 @@ class WindowBackend : public Backend {
   public:
     ~WindowBackend() override { close(); }
 
-    bool open() override {
+    bool open(const Framebuffer& fb) override {
+        fb_ = &fb;
         if (window_ != nullptr) return true;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
         subsystem_ = true;
@@ -358,13 +359,12 @@ class WindowBackend : public Backend {
     }
 
     void save_screenshot() {
-        if (fb_ == nullptr) fb_ = &pal_framebuffer();
         char name[64];
         const std::time_t t = std::time(nullptr);
         std::tm local{};
         localtime_r(&t, &local);
         std::strftime(name, sizeof name, "orbisto-%Y%m%d-%H%M%S.png", &local);
-        if (!pal_write_png(name, *fb_)) std::fprintf(stderr, "orbisto: cannot write %s\n", name);
+        if (fb_ == nullptr || !pal_write_png(name, *fb_)) std::fprintf(stderr, "orbisto: cannot write %s\n", name);
     }
 
     // Draws the framebuffer when it changed, at most every frame_ms unless forced.
@@ -374,7 +374,8 @@ class WindowBackend : public Backend {
         if (!force && now - last_frame_ < frame_ms) return;
         last_frame_ = now;
         dirty_ = false;
-        const Framebuffer& fb = fb_ != nullptr ? *fb_ : pal_framebuffer();
+        if (fb_ == nullptr) return;
+        const Framebuffer& fb = *fb_;
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {

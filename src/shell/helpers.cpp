@@ -1,4 +1,4 @@
-#include "app/helpers.h"
+#include "shell/helpers.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -41,6 +41,11 @@ char* copy_string_or_abort(const char* text) {
     char* copy = static_cast<char*>(alloc_or_abort(length + 1));
     std::memcpy(copy, text, length + 1);
     return copy;
+}
+
+void ring_bell() {
+    std::fputc(7, stdout);
+    std::fflush(stdout);
 }
 
 std::filesystem::path make_local_path(const char* name) {

@@ -1,5 +1,5 @@
-// Small helpers of the whole program: the fatal abort, allocation that aborts, and a file name made
-// into a path in the current directory.
+// Small helpers of the whole program: the fatal abort, allocation that aborts, the bell, and a file
+// name made into a path in the current directory.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,10 @@ char* copy_string_or_abort(const char* text);
 // Reads a number from the start of text like scanf's "%f" (leading white space skipped).
 // False, and value unchanged, when the text does not begin with a number.
 bool scan_float(const char* text, float& value);
+
+// The answer to a soft failure (no match in the search, a full search text, missing map files):
+// the character 7 (BEL) on standard output.
+void ring_bell();
 
 // The bare file name as a path in the current directory.
 std::filesystem::path make_local_path(const char* name);
