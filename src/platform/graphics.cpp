@@ -11,6 +11,7 @@
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
 #include "platform/screen_reader.h"
+#include "platform/spans.h"
 
 namespace {
 
@@ -133,49 +134,58 @@ void PalSetClip(int x1, int y1, int x2, int y2) {
 
 namespace {
 
-// One pixel by the write rule.
-inline void apply_rule(uint8_t& pixel, uint8_t colour, int rule) {
-    switch (rule) {
-        case pal_rule_xor:
-            pixel ^= colour;
-            break;
-        case 1:
-            pixel |= colour;
-            break;  // or
-        case 2:
-            pixel &= colour;
-            break;  // and
-        default:
-            pixel = colour;
-            break;  // replace
-    }
+// One pixel by a rule's operation, honouring the clip rectangle.
+inline void plot(Framebuffer& fb, const PalDrawState& d, PixelOp op, int x, int y) {
+    if (x < d.clip_x1 || x > d.clip_x2 || y < d.clip_y1 || y > d.clip_y2) return;
+    apply_span(fb.pixel[y], x, x, op);
+}
+
+// Row y from x1 to x2 (inclusive, either order) inside the clip rectangle.
+void clipped_row(Framebuffer& fb, const PalDrawState& d, PixelOp op, int y, int x1, int x2) {
+    if (y < d.clip_y1 || y > d.clip_y2) return;
+    if (x1 > x2) std::swap(x1, x2);
+    apply_span(fb.pixel[y], std::max(x1, d.clip_x1), std::min(x2, d.clip_x2), op);
+}
+
+// Column x from y1 to y2 (inclusive, either order) inside the clip rectangle.
+void clipped_column(Framebuffer& fb, const PalDrawState& d, PixelOp op, int x, int y1, int y2) {
+    if (x < d.clip_x1 || x > d.clip_x2) return;
+    if (y1 > y2) std::swap(y1, y2);
+    apply_column(fb, x, std::max(y1, d.clip_y1), std::min(y2, d.clip_y2), op);
 }
 
 }  // namespace
 
 void pal_plot(int x, int y) {
     GraphicsState& g = graphics();
-    const PalDrawState& d = g.draw;
-    if (x < d.clip_x1 || x > d.clip_x2 || y < d.clip_y1 || y > d.clip_y2) return;
-    apply_rule(g.screen.pixel[y][x], static_cast<uint8_t>(d.colour), d.rule);
+    plot(g.screen, g.draw, pixel_op(g.draw.rule, g.draw.colour), x, y);
 }
 
 void PalLine(int x1, int y1, int x2, int y2) {
-    // Bresenham: every pixel once, both ends included, so exclusive-or drawing undoes itself.
-    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-    int error = dx + dy;
-    for (;;) {
-        pal_plot(x1, y1);
-        if (x1 == x2 && y1 == y2) break;
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            x1 += sx;
-        }
-        if (twice <= dx) {
-            error += dx;
-            y1 += sy;
+    GraphicsState& g = graphics();
+    const PalDrawState& d = g.draw;
+    const PixelOp op = pixel_op(d.rule, d.colour);
+    if (y1 == y2) {
+        clipped_row(g.screen, d, op, y1, x1, x2);
+    } else if (x1 == x2) {
+        clipped_column(g.screen, d, op, x1, y1, y2);
+    } else {
+        // Bresenham: every pixel once, both ends included, so exclusive-or drawing undoes itself.
+        const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+        const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+        int error = dx + dy;
+        for (;;) {
+            plot(g.screen, d, op, x1, y1);
+            if (x1 == x2 && y1 == y2) break;
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                x1 += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                y1 += sy;
+            }
         }
     }
     pal_present();
@@ -184,29 +194,22 @@ void PalLine(int x1, int y1, int x2, int y2) {
 void PalRect(int x1, int y1, int x2, int y2, int fill) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    // Limit the loops to the screen (and a little beyond) so huge rectangles cost nothing extra.
-    const int left = std::max(x1, -1), right = std::min(x2, pal_screen_width);
-    const int top = std::max(y1, -1), bottom = std::min(y2, pal_screen_height);
+    GraphicsState& g = graphics();
+    const PalDrawState& d = g.draw;
+    const PixelOp op = pixel_op(d.rule, d.colour);
     if (fill != 0) {
-        // Row by row inside the clip rectangle: boxes are erased on every key, so this is hot.
-        GraphicsState& g = graphics();
-        const PalDrawState& d = g.draw;
-        const int x_from = std::max(left, d.clip_x1), x_to = std::min(right, d.clip_x2);
-        const int y_from = std::max(top, d.clip_y1), y_to = std::min(bottom, d.clip_y2);
-        const uint8_t colour = static_cast<uint8_t>(d.colour);
-        for (int y = y_from; y <= y_to; ++y) {
-            uint8_t* row = g.screen.pixel[y];
-            for (int x = x_from; x <= x_to; ++x) apply_rule(row[x], colour, d.rule);
-        }
+        // Row by row inside the clip rectangle, each row one span.
+        const int x_from = std::max(x1, d.clip_x1), x_to = std::min(x2, d.clip_x2);
+        const int y_from = std::max(y1, d.clip_y1), y_to = std::min(y2, d.clip_y2);
+        if (x_from <= x_to && op != PixelOp::keep)
+            for (int y = y_from; y <= y_to; ++y) apply_span(g.screen.pixel[y], x_from, x_to, op);
     } else {
         // Each pixel of the outline once, corners included.
-        for (int x = left; x <= right; ++x) {
-            pal_plot(x, y1);
-            if (y2 != y1) pal_plot(x, y2);
-        }
-        for (int y = std::max(y1 + 1, -1); y <= std::min(y2 - 1, pal_screen_height); ++y) {
-            pal_plot(x1, y);
-            if (x2 != x1) pal_plot(x2, y);
+        clipped_row(g.screen, d, op, y1, x1, x2);
+        if (y2 != y1) clipped_row(g.screen, d, op, y2, x1, x2);
+        if (y2 - y1 >= 2) {
+            clipped_column(g.screen, d, op, x1, y1 + 1, y2 - 1);
+            if (x2 != x1) clipped_column(g.screen, d, op, x2, y1 + 1, y2 - 1);
         }
     }
     pal_present();
@@ -214,15 +217,30 @@ void PalRect(int x1, int y1, int x2, int y2, int fill) {
 
 void PalText(int x, int y, const char* text) {
     if (text == nullptr) return;
-    const PalFont& font = pal_current_font();
-    for (const char* p = text; *p != '\0'; ++p, x += font.advance) {
-        if (x >= pal_screen_width) break;
-        if (x + font.advance <= 0) continue;
-        const uint16_t* rows = font.glyph(static_cast<unsigned char>(*p));
-        for (int r = 0; r < font.rows; ++r) {
-            if (rows[r] == 0) continue;
-            for (int c = 0; c < font.advance; ++c)
-                if (rows[r] >> (15 - c) & 1) pal_plot(x + c, y + r);
+    GraphicsState& g = graphics();
+    const PalDrawState& d = g.draw;
+    const PixelOp op = pixel_op(d.rule, d.colour);
+    const PalFont& font = pal_font(d.font);
+    // The rows of the cell inside the clip rectangle, the same for every character.
+    const int r_from = std::max(0, d.clip_y1 - y), r_to = std::min(font.rows - 1, d.clip_y2 - y);
+    // The columns of a cell: bit 15 - c of a glyph row stands for column c.
+    const uint32_t cell_columns = (0xFFFFu << (16 - font.advance)) & 0xFFFFu;
+    if (op != PixelOp::keep && r_from <= r_to) {
+        for (const char* p = text; *p != '\0'; ++p, x += font.advance) {
+            if (x >= pal_screen_width || x > d.clip_x2) break;
+            if (x + font.advance <= d.clip_x1) continue;
+            // The columns of this cell inside the clip rectangle; the word then starts at the
+            // first of them, which lies on the screen.
+            const int c_from = std::max(0, d.clip_x1 - x);
+            const int c_to = std::min(font.advance - 1, d.clip_x2 - x);
+            const uint32_t visible =
+                cell_columns & (0xFFFFu >> c_from) & (0xFFFFu << (15 - c_to)) & 0xFFFFu;
+            const uint16_t* rows = font.glyph(static_cast<unsigned char>(*p));
+            for (int r = r_from; r <= r_to; ++r) {
+                const uint32_t bits = rows[r] & visible;
+                if (bits != 0)
+                    apply_bits16(g.screen.pixel[y + r], x + c_from, (bits << c_from) & 0xFFFFu, op);
+            }
         }
     }
     pal_present();

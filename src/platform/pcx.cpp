@@ -12,6 +12,7 @@
 #include "platform/host_files.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
+#include "platform/spans.h"
 
 namespace {
 
@@ -110,28 +111,33 @@ void PalFreeImage(PalImage* image) {
 
 void PalPutImage(int x, int y, int rule, const PalImage* image) {
     if (image == nullptr || image->bits == nullptr) return;
-    const PalDrawState saved = pal_draw_state();
-    PalDrawState state = saved;
-    state.rule = rule;
-    state.colour = -1;
-    // Rows and columns outside the screen are skipped before touching a pixel.
-    const int row_first = y < 0 ? -y : 0;
-    const int row_last = std::min(image->height, pal_screen_height - y);
-    const int column_first = x < 0 ? -x : 0;
-    const int column_last = std::min(image->width, pal_screen_width - x);
+    const PalDrawState d = pal_draw_state();
+    // What the rule does where a bit is set and where it is clear.
+    const PixelOp on_ink = pixel_op(rule, pal_ink), on_paper = pixel_op(rule, pal_paper);
+    // Rows and columns outside the screen or the clip rectangle are skipped before touching a
+    // pixel.
+    const int row_first = std::max(0, d.clip_y1 - y);
+    const int row_last = std::min(image->height, d.clip_y2 + 1 - y);
+    const int column_first = std::max(0, d.clip_x1 - x);
+    const int column_last = std::min(image->width, d.clip_x2 + 1 - x);
+    Framebuffer& fb = pal_framebuffer();
     for (int r = row_first; r < row_last; ++r) {
-        const uint8_t* row = image->bits + static_cast<std::size_t>(r) * image->bytes_per_line;
-        for (int c = column_first; c < column_last; ++c) {
-            const int bit = row[c / 8] >> (7 - c % 8) & 1;
-            // Exclusive-or and "or" leave the screen alone under a clear bit.
-            if (bit == 0 && (rule == pal_rule_xor || rule == 1)) continue;
-            if (state.colour != bit) {
-                state.colour = bit;
-                pal_set_draw_state(state);
+        const uint8_t* bits = image->bits + static_cast<std::size_t>(r) * image->bytes_per_line;
+        uint8_t* row = fb.pixel[y + r];
+        int c = column_first;
+        while (c < column_last) {
+            if (c % 8 == 0 && c + 8 <= column_last) {
+                // A whole byte of the picture: eight pixels at once.
+                const uint8_t byte = bits[c / 8];
+                if (byte != 0) apply_eight(row + (x + c), pixel_bytes[byte], on_ink);
+                if (byte != 0xFF) apply_eight(row + (x + c), pixel_bytes[uint8_t(~byte)], on_paper);
+                c += 8;
+                continue;
             }
-            pal_plot(x + c, y + r);
+            const bool ink = (bits[c / 8] >> (7 - c % 8) & 1) != 0;
+            apply_span(row, x + c, x + c, ink ? on_ink : on_paper);
+            ++c;
         }
     }
-    pal_set_draw_state(saved);
     pal_present();
 }
