@@ -50,11 +50,14 @@ struct DlgLabelState {
     char* text;  // owned (pal_alloc), never null
 };
 
+struct DlgListMemo;
+
 struct DlgListState {
     ListSource source;
     int count;
     int selected;  // -1: none
     int top;       // first row shown
+    DlgListMemo* memo;  // the last drawing of the box, so that unchanged rows are not redrawn
 };
 
 struct DlgEditState {
@@ -106,3 +109,6 @@ void dlg_fill(int x1, int y1, int x2, int y2, int colour);
 // on the stack leaves nothing behind. The program's dialogs keep their state until the next
 // PalDlgInit.
 void pal_dialog_release(DialogHeader* dialog);
+
+// How many times a list box has been drawn whole (rather than only its changed rows).
+int pal_list_full_drawings();

@@ -5,10 +5,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/dialog.h"
+#include "platform/framebuffer.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
+#include "platform/redraw.h"
 
 namespace {
 
@@ -150,17 +153,147 @@ const char* row_text(const DlgListState& list, int row) {
     return text != nullptr ? text : "";
 }
 
+// A list box's drawing: the box with its outline, caption and rule comes from the inputs of the
+// area memo (place, size, focus, count, rows shown, caption), the scroll bar from those and the
+// first row shown, each row from its text and whether it is selected. While the screen shows the
+// last drawing, a new one redraws only the rows that changed, moves the rows that only moved up
+// or down, and redraws the scroll bar when the first row changed.
+constexpr std::size_t max_list_rows = 64;
+
+int list_full_drawings = 0;
+
+}  // namespace
+
+int pal_list_full_drawings() {
+    return list_full_drawings;
+}
+
+struct DlgListMemo {
+    RedrawMemo area;
+    int top = 0;
+    int rows_shown = 0;
+    std::string rows[max_list_rows];  // selected ("*") or not (" "), then the text
+};
+
+namespace {
+
+bool same_row(const std::string& shown, bool selected, const char* text) {
+    return !shown.empty() && shown[0] == (selected ? '*' : ' ') &&
+           shown.compare(1, shown.npos, text) == 0;
+}
+
+void keep_row(std::string& shown, bool selected, const char* text) {
+    shown.assign(1, selected ? '*' : ' ');
+    shown.append(text);
+}
+
+template <typename T>
+void append_bytes(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 void draw_list(DialogHeader* dialog, int item) {
     const DialogItem& it = dialog->items[item];
-    const DlgListState& list = *static_cast<const DlgListState*>(it.state);
+    DlgListState& list = *static_cast<DlgListState*>(it.state);
     const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
     const int x2 = x + it.width - 1, y2 = y + it.height - 1;
     const bool focused = dlg_has_focus(dialog, item);
     const int page = dlg_list_page(it.height);
     const bool scroll_bar = list.count > page;
     const int row_right = scroll_bar ? x2 - 6 : x2 - 1;
-
     const PalDrawState outer = pal_draw_state();
+
+    // The rows shown: those of the page that fit above the bottom line.
+    int rows_shown = 0;
+    while (rows_shown < page && list.top + rows_shown < list.count &&
+           y + dlg_list_rows_dy + rows_shown * dlg_list_row_height + dlg_cell_rows - 1 <= y2 - 1)
+        ++rows_shown;
+    auto row_y = [&](int i) { return y + dlg_list_rows_dy + i * dlg_list_row_height; };
+
+    // Text and selection of a row, drawn over what the box fill left there.
+    auto draw_row = [&](int i, bool erase) {
+        const int row = list.top + i;
+        const int ry = row_y(i);
+        const bool selected = row == list.selected;
+        if (selected || erase)
+            dlg_fill(x + 1, ry, row_right, ry + dlg_cell_rows - 1, selected ? pal_ink : pal_paper);
+        PalSetClip(std::max(x + 1, outer.clip_x1), std::max(ry, outer.clip_y1),
+                   std::min(row_right, outer.clip_x2),
+                   std::min(ry + dlg_cell_rows - 1, outer.clip_y2));
+        PalSetColor(selected ? pal_paper : pal_ink);
+        PalText(x + dlg_list_text_dx, ry, row_text(list, row));
+        pal_set_draw_state(outer);
+    };
+
+    // Scroll bar: a line and a thumb for the part shown.
+    const int track_top = y + dlg_list_rows_dy, track_bottom = y2 - 2;
+    auto draw_scroll_bar = [&](bool erase) {
+        if (erase) dlg_fill(x2 - 5, track_top, x2 - 3, track_bottom, pal_paper);
+        const int track = track_bottom - track_top + 1;
+        PalSetColor(pal_ink);
+        PalLine(x2 - 4, track_top, x2 - 4, track_bottom);
+        const int thumb = std::max(4, track * page / list.count);
+        const int thumb_top =
+            track_top + (track - thumb) * list.top / std::max(1, list.count - page);
+        dlg_fill(x2 - 5, thumb_top, x2 - 3, std::min(track_bottom, thumb_top + thumb - 1), pal_ink);
+        pal_set_draw_state(outer);
+    };
+
+    static std::string inputs;  // kept between drawings, so that its memory is reused
+    inputs.clear();
+    for (const int value : {x, y, x2, y2, focused ? 1 : 0, page, list.count, rows_shown})
+        append_bytes(inputs, value);
+    inputs += it.label != nullptr ? it.label : "";
+
+    if (list.memo == nullptr) list.memo = new DlgListMemo;
+    DlgListMemo& memo = *list.memo;
+    // Rows are moved only where the clip rectangle holds the whole box, so that what a row's
+    // pixels are moved over is all the row's own.
+    const bool box_inside_clip = x >= outer.clip_x1 && x2 <= outer.clip_x2 &&
+                                 y >= outer.clip_y1 && y2 <= outer.clip_y2;
+    if (rows_shown <= static_cast<int>(max_list_rows) && box_inside_clip &&
+        pal_redraw_unneeded(memo.area, x, y, x2, y2, inputs)) {
+        Framebuffer& fb = pal_framebuffer();
+        const std::size_t kept_width = static_cast<std::size_t>(memo.area.x2 - memo.area.x1 + 1);
+        const std::size_t row_width = static_cast<std::size_t>(row_right - x);
+        const int shift = list.top - memo.top;
+        std::string moved[max_list_rows];
+        for (int i = 0; i < rows_shown; ++i) {
+            const int row = list.top + i;
+            const bool selected = row == list.selected;
+            const char* text = row_text(list, row);
+            const int was = i + shift;  // where this row was shown before
+            if (was == i && same_row(memo.rows[i], selected, text)) continue;
+            if (was >= 0 && was < memo.rows_shown && same_row(memo.rows[was], selected, text)) {
+                // The same row, shown higher or lower: its pixels from the last drawing.
+                const int from = row_y(was), to = row_y(i);
+                for (int r = 0; r < dlg_cell_rows; ++r)
+                    std::memcpy(&fb.pixel[to + r][x + 1],
+                                memo.area.pixels.data() +
+                                    static_cast<std::size_t>(from + r - memo.area.y1) * kept_width +
+                                    static_cast<std::size_t>(x + 1 - memo.area.x1),
+                                row_width);
+            } else {
+                draw_row(i, true);
+            }
+            keep_row(moved[i], selected, text);
+        }
+        for (int i = 0; i < rows_shown; ++i) {
+            const int row = list.top + i;
+            if (moved[i].empty()) {
+                if (shift != 0) keep_row(memo.rows[i], row == list.selected, row_text(list, row));
+            } else {
+                memo.rows[i].swap(moved[i]);
+            }
+        }
+        if (shift != 0 && scroll_bar) draw_scroll_bar(true);
+        memo.top = list.top;
+        pal_redraw_keep(memo.area);
+        return;
+    }
+
+    ++list_full_drawings;
+    pal_redraw_start(memo.area, x, y, x2, y2, inputs);
     dlg_fill(x, y, x2, y2, pal_paper);
     PalSetColor(pal_ink);
     PalRect(x, y, x2, y2, 0);
@@ -176,34 +309,19 @@ void draw_list(DialogHeader* dialog, int item) {
     PalSetColor(pal_ink);
     PalLine(x, y + dlg_list_rule_dy, x2, y + dlg_list_rule_dy);
 
-    // Rows.
-    for (int i = 0; i < page; ++i) {
-        const int row = list.top + i;
-        if (row >= list.count) break;
-        const int ry = y + dlg_list_rows_dy + i * dlg_list_row_height;
-        if (ry + dlg_cell_rows - 1 > y2 - 1) break;
-        const bool selected = row == list.selected;
-        if (selected) dlg_fill(x + 1, ry, row_right, ry + dlg_cell_rows - 1, pal_ink);
-        PalSetClip(std::max(x + 1, outer.clip_x1), std::max(ry, outer.clip_y1),
-                   std::min(row_right, outer.clip_x2),
-                   std::min(ry + dlg_cell_rows - 1, outer.clip_y2));
-        PalSetColor(selected ? pal_paper : pal_ink);
-        PalText(x + dlg_list_text_dx, ry, row_text(list, row));
-        pal_set_draw_state(outer);
+    for (int i = 0; i < rows_shown; ++i) {
+        draw_row(i, false);
+        if (i < static_cast<int>(max_list_rows)) {
+            const int row = list.top + i;
+            keep_row(memo.rows[i], row == list.selected, row_text(list, row));
+        }
     }
+    memo.rows_shown = rows_shown;
+    memo.top = list.top;
 
-    // Scroll bar: a line and a thumb for the part shown.
-    if (scroll_bar) {
-        const int track_top = y + dlg_list_rows_dy, track_bottom = y2 - 2;
-        const int track = track_bottom - track_top + 1;
-        PalSetColor(pal_ink);
-        PalLine(x2 - 4, track_top, x2 - 4, track_bottom);
-        const int thumb = std::max(4, track * page / list.count);
-        const int thumb_top =
-            track_top + (track - thumb) * list.top / std::max(1, list.count - page);
-        dlg_fill(x2 - 5, thumb_top, x2 - 3, std::min(track_bottom, thumb_top + thumb - 1), pal_ink);
-    }
+    if (scroll_bar) draw_scroll_bar(false);
     pal_set_draw_state(outer);
+    pal_redraw_keep(memo.area);
 }
 
 int list_key(DialogHeader* dialog, int item, int key) {
@@ -264,10 +382,11 @@ int IhList(DialogHeader* dialog, int item, ItemCall& call) {
     switch (call.msg) {
         case ItemMsg::init:
             state = static_cast<DlgListState*>(pal_alloc(sizeof(DlgListState)));
-            *state = DlgListState{nullptr, 0, -1, 0};
+            *state = DlgListState{nullptr, 0, -1, 0, nullptr};
             it.state = state;
             return 1;
         case ItemMsg::release:
+            if (state != nullptr) delete state->memo;
             std::free(state);
             it.state = nullptr;
             return 1;

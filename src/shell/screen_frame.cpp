@@ -1,6 +1,9 @@
 #include "shell/screen_frame.h"
 
+#include <array>
+
 #include "platform/pal.h"
+#include "platform/redraw.h"
 
 // A blank, the credit text, eight blanks and the program's name.
 const char* const title_text = " Orbisto travel companion        Orbisto V2.0";
@@ -19,7 +22,50 @@ const char* search_label(int search_by_city) {
 
 }  // namespace
 
+namespace {
+
+// The last drawing of each text box, by its place and width, so that a box whose text did not
+// change is not drawn again. A few boxes are enough for every screen; the one used longest ago
+// makes room for a new one.
+struct TextBoxMemo {
+    int x = 0, y = 0, width = -1;
+    unsigned last_use = 0;
+    RedrawMemo memo;
+};
+std::array<TextBoxMemo, 16> text_boxes;
+unsigned text_box_uses = 0;
+
+RedrawMemo& text_box_memo(int x, int y, int width) {
+    TextBoxMemo* oldest = &text_boxes[0];
+    for (TextBoxMemo& box : text_boxes) {
+        if (box.x == x && box.y == y && box.width == width) {
+            box.last_use = ++text_box_uses;
+            return box.memo;
+        }
+        if (box.last_use < oldest->last_use) oldest = &box;
+    }
+    oldest->x = x;
+    oldest->y = y;
+    oldest->width = width;
+    oldest->last_use = ++text_box_uses;
+    oldest->memo.kept = false;
+    return oldest->memo;
+}
+
+}  // namespace
+
 void draw_text_box(int x, int y, int width, const char* text) {
+    // The box is cleared and its text drawn in replace: a screen that still shows this text
+    // there, drawn from the same state, would not change.
+    RedrawMemo& memo = text_box_memo(x, y, width);
+    const char* shown = text != nullptr ? text : "";
+    if (pal_redraw_unneeded(memo, x, y, x + width, y + 10, shown)) {
+        PalSetRule(pal_rule_replace);
+        PalSetColor(pal_ink);
+        PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+        return;
+    }
+    pal_redraw_start(memo, x, y, x + width, y + 10, shown);
     PalSetRule(pal_rule_replace);
     PalSetColor(pal_paper);
     PalRect(x, y, x + width, y + 10, 1);
@@ -27,6 +73,7 @@ void draw_text_box(int x, int y, int width, const char* text) {
     PalSetClip(x, y, x + width, y + 10);
     PalText(x, y, text);
     PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+    pal_redraw_keep(memo);
 }
 
 void set_map_labels(int search_by_city) {

@@ -1,0 +1,39 @@
+// Redrawing only what changed. Some drawings always cover the same rectangle of the screen and
+// set every pixel they touch from a few inputs alone (a text box: its rectangle cleared, its text
+// drawn over it; a list box and its rows), by the replace, or and and rules, never exclusive-or.
+// Done again from the same inputs, under the same drawing state, over a screen that still shows
+// what the last such drawing left, such a drawing changes no pixel. A RedrawMemo keeps the inputs,
+// the drawing state and the pixels of the last drawing, so that the next one can be skipped when
+// it would change nothing, whatever was drawn in between.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct RedrawMemo {
+    bool kept = false;  // pixels are kept for the rectangle, inputs and state below
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // the rectangle, inclusive, within the screen
+    int state[7] = {};  // font, colour, rule and clip when the drawing began
+    std::string inputs;
+    std::vector<uint8_t> pixels;
+};
+
+// True when the drawing of the rectangle (inclusive corners, clipped to the screen) from
+// `inputs` under the present drawing state can be skipped: the memo holds the same rectangle,
+// inputs and state, and the screen there still shows what that drawing left.
+bool pal_redraw_unneeded(const RedrawMemo& memo, int x1, int y1, int x2, int y2,
+                         std::string_view inputs);
+
+// Begins a drawing: the memo takes the rectangle, the inputs and the present drawing state, and
+// keeps no pixels until pal_redraw_keep.
+void pal_redraw_start(RedrawMemo& memo, int x1, int y1, int x2, int y2, std::string_view inputs);
+
+// True when the screen in the memo's rectangle shows what its last drawing left, and the drawing
+// state is the one that drawing began from (whatever the inputs are now).
+bool pal_redraw_screen_unchanged(const RedrawMemo& memo);
+
+// After the drawing begun by pal_redraw_start (or after bringing the rectangle up to date
+// piecemeal): keeps the rectangle's pixels as they are now.
+void pal_redraw_keep(RedrawMemo& memo);

@@ -1,0 +1,169 @@
+// A list box whose screen still shows its last drawing redraws only the rows that changed, moves
+// rows that only scrolled, and redraws its scroll bar when the first row changed. After every
+// step of a table of selections, key moves, scrolls, changed texts and foreign drawing over the
+// box, the screen must be exactly what a whole drawing of the box gives.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/keycodes.h"
+#include "platform_fixture.h"
+
+namespace {
+
+// Forty rows whose texts a step may change.
+std::vector<std::string> row_texts;
+const char* text_row(int row) {
+    return row >= 0 && row < static_cast<int>(row_texts.size()) ? row_texts[row].c_str() : "";
+}
+
+// The short list's five rows, which no step changes.
+const char* fixed_row(int row) {
+    static const char* const texts[] = {"One", "Two", "Three", "Four", "Five"};
+    return row >= 0 && row < 5 ? texts[row] : "";
+}
+
+void reset_rows() {
+    row_texts.clear();
+    for (int i = 0; i < 40; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "Row %02d %s", i, i % 3 == 0 ? "W\xDB" : "ij");
+        row_texts.push_back(text);
+    }
+}
+
+// The List dialog's two list boxes.
+struct TwoLists {
+    DialogItem items[2] = {
+        {3, 60, 180, 114, 0, "&Cities", nullptr, IhList, 40, nullptr},
+        {190, 60, 180, 114, 0, "&Way Points", nullptr, IhList, 40, nullptr},
+    };
+    DialogHeader d{640, 200, 0, 0, 2, items, PalDlgHandler, nullptr, 0, 0, 0, nullptr};
+
+    TwoLists() {
+        PalDlgInit(&d);
+        PalListSetSource(&d, 0, text_row);
+        PalListSetCount(&d, 0, 40);
+        PalListSetSource(&d, 1, fixed_row);
+        PalListSetCount(&d, 1, 5);
+        PalDlgOpen(&d, 0, 0, "Lists");
+    }
+    ~TwoLists() { pal_dialog_release(&d); }
+    TwoLists(const TwoLists&) = delete;
+    TwoLists& operator=(const TwoLists&) = delete;
+};
+
+struct Step {
+    const char* name;
+    std::function<void(DialogHeader&)> run;
+    bool whole;  // the box must be drawn whole (its screen or its box changed)
+};
+
+void key(DialogHeader& d, int code) {
+    ItemCall call{ItemMsg::key, code, nullptr, nullptr, 0};
+    IhList(&d, d.focused_item, call);
+}
+
+// Spoils a pixel inside each box and draws both again: a whole drawing, as nothing of the last
+// one can be kept.
+void draw_both_whole(DialogHeader& d) {
+    for (int item = 0; item < 2; ++item) {
+        const int x = d.open_x + d.items[item].x + 50, y = d.open_y + d.items[item].y + 30;
+        pal_framebuffer().pixel[y][x] ^= 1;
+        PalListRedraw(&d, item);
+    }
+}
+
+class ListRedrawTest : public ScreenTest {};
+
+}  // namespace
+
+TEST_F(ListRedrawTest, ChangedRowsAloneGiveTheScreenOfAWholeDrawing) {
+    const Step steps[] = {
+        {"select a row below", [](DialogHeader& d) { PalListSetSel(&d, 0, 3); }, false},
+        {"Down", [](DialogHeader& d) { key(d, key_down); }, false},
+        {"Up", [](DialogHeader& d) { key(d, key_up); }, false},
+        {"Down past the page: one row of scrolling",
+         [](DialogHeader& d) {
+             for (int i = 0; i < 7; ++i) key(d, key_down);
+         },
+         false},
+        {"Down again", [](DialogHeader& d) { key(d, key_down); }, false},
+        {"Up inside the page", [](DialogHeader& d) { key(d, key_up); }, false},
+        {"PgDn", [](DialogHeader& d) { key(d, key_pgdn); }, false},
+        {"End", [](DialogHeader& d) { key(d, key_end); }, false},
+        {"PgUp", [](DialogHeader& d) { key(d, key_pgup); }, false},
+        {"Home", [](DialogHeader& d) { key(d, key_home); }, false},
+        {"a row's text changes",
+         [](DialogHeader& d) {
+             row_texts[2] = "Changed \xF8";
+             PalListRedraw(&d, 0);
+         },
+         false},
+        {"a typed letter jumps", [](DialogHeader& d) { key(d, pal_key_for_char('r')); }, false},
+        {"no row selected", [](DialogHeader& d) { PalListSetSel(&d, 0, -1); }, false},
+        {"select the middle again", [](DialogHeader& d) { PalListSetSel(&d, 0, 20); }, false},
+        {"scroll up a row at a time",
+         [](DialogHeader& d) {
+             for (int i = 0; i < 12; ++i) key(d, key_up);
+         },
+         false},
+        {"ink drawn over a row",
+         [](DialogHeader& d) {
+             PalSetColor(pal_ink);
+             PalRect(20, 100, 60, 104, 1);
+             PalListSetSel(&d, 0, 21);
+         },
+         true},
+        {"paper drawn over the caption",
+         [](DialogHeader& d) {
+             PalSetColor(pal_paper);
+             PalRect(4, 61, 100, 70, 1);
+             PalSetColor(pal_ink);
+             PalListSetSel(&d, 0, 22);
+         },
+         true},
+        {"the focus moves to the other list", [](DialogHeader& d) { PalDlgFocus(&d, 1); }, true},
+        {"and back", [](DialogHeader& d) { PalDlgFocus(&d, 0); }, true},
+        {"the count changes", [](DialogHeader& d) { PalListSetCount(&d, 0, 12); }, true},
+        {"the short list, selected and cleared",
+         [](DialogHeader& d) {
+             PalListSetSel(&d, 1, 4);
+             PalListClear(&d, 1);
+         },
+         true},
+    };
+
+    // Once as the program runs, the boxes brought up to date as they go; once with both boxes
+    // drawn whole after every step.
+    std::vector<Framebuffer> shown, whole;
+    for (const bool reference : {false, true}) {
+        reset_rows();
+        TwoLists lists;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            const int drawings_before = pal_list_full_drawings();
+            step.run(lists.d);
+            if (reference) {
+                draw_both_whole(lists.d);
+                whole.push_back(copy());
+                continue;
+            }
+            shown.push_back(copy());
+            // Steps that change only rows draw no box whole; a box whose screen or frame changed
+            // is drawn whole.
+            const int drawings = pal_list_full_drawings() - drawings_before;
+            if (step.whole)
+                EXPECT_GE(drawings, 1);
+            else
+                EXPECT_EQ(drawings, 0);
+        }
+    }
+    ASSERT_EQ(shown.size(), std::size(steps));
+    ASSERT_EQ(whole.size(), std::size(steps));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_TRUE(same(shown[i], whole[i])) << steps[i].name;
+}
