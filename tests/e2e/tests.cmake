@@ -8,3 +8,7 @@ if(NOT ORBISTO_SANITIZE)
   target_compile_definitions(${TEST_TARGET} PRIVATE
     FAIL_AFTER_OPEN_LIBRARY="$<TARGET_FILE:fail_after_open>")
 endif()
+# A build with the window backend: its module is loaded when a window is asked for.
+if(ORBISTO_WINDOW)
+  target_compile_definitions(${TEST_TARGET} PRIVATE ORBISTO_TEST_HAVE_WINDOW=1)
+endif()

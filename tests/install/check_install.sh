@@ -3,7 +3,7 @@
 # folder on its installed data, the desktop entry, metainfo, icons, manual page and licence are in
 # place and pass their validators, and the data folder holds what its README names.
 set -euo pipefail
-build="$1"
+build="$(realpath "$1")"
 prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
@@ -46,4 +46,19 @@ ORBISTO_VIDEO=headless ORBISTO_DAT_DIR="$work/dat" ORBISTO_SYS_DIR= TZ=UTC \
   ORBISTO_CLOCK="2024-06-15 12:00:00" "$prefix/bin/orbisto" <<< "F10" > out.txt 2> err.txt \
   || { cat err.txt; fail "the installed program did not quit normally"; }
 grep -q "^Standard cities: " out.txt || fail "the installed program found no world.dat"
+# ... loading no window-system library.
+ORBISTO_VIDEO=headless ORBISTO_DAT_DIR="$work/dat" ORBISTO_SYS_DIR= TZ=UTC LD_DEBUG=files \
+  ORBISTO_CLOCK="2024-06-15 12:00:00" "$prefix/bin/orbisto" <<< "F10" > out.txt 2> err.txt
+grep -q "file=.*libc\.so" err.txt || fail "no report of the loaded libraries"
+grep -qi "file=.*\(SDL\|libX\|orbisto-window\)" err.txt && fail "a headless run loads a window library"
+
+# The window backend's module is installed, and a window asked for loads that one (there is no
+# such display, so the program then ends as without graphics).
+if grep -q "^ORBISTO_WINDOW:BOOL=ON" "$build/CMakeCache.txt"; then
+  module=$(find "$prefix" -name orbisto-window.so)
+  [ -n "$module" ] || fail "the window module is not installed"
+  DISPLAY=:65000 ORBISTO_VIDEO=window ORBISTO_DAT_DIR="$work/dat" ORBISTO_SYS_DIR= LD_DEBUG=files \
+    "$prefix/bin/orbisto" < /dev/null > out.txt 2> err.txt && fail "a window opened on no display"
+  grep -q "file=$module " err.txt || { grep "file=" err.txt; fail "the installed module was not the one loaded"; }
+fi
 echo "install checks passed"

@@ -54,13 +54,6 @@ int chosen_scale() {
     return 0;
 }
 
-// Said first when no window can be opened, before the program's own fatal message.
-void say_no_display() {
-    std::fputs("orbisto: no display to open a window on: set DISPLAY or WAYLAND_DISPLAY, or run "
-               "with --headless\n",
-               stderr);
-}
-
 bool set(const char* variable) {
     const char* value = SDL_getenv(variable);
     return value != nullptr && *value != '\0';
@@ -207,17 +200,12 @@ class WindowBackend : public Backend {
     bool open(const Framebuffer& fb) override {
         fb_ = &fb;
         if (window_ != nullptr) return true;
-        if (!set("SDL_VIDEODRIVER")) {
-            // Without a display nothing can be shown: say so before SDL probes and prints its
-            // own noise. With X but no Wayland, X is asked for at once, for the same reason.
-            if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-                say_no_display();
-                return false;
-            }
-            if (!set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        }
+        // The loader made sure there is a display to try (or a driver asked for by name). With
+        // X but no Wayland, X is asked for at once, so that SDL probes nothing else.
+        if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            say_no_display();
+            pal_say_no_display();
             return false;
         }
         subsystem_ = true;
@@ -230,7 +218,7 @@ class WindowBackend : public Backend {
             (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
              SDL_strcmp(driver, "evdev") == 0)) {
             close();
-            say_no_display();
+            pal_say_no_display();
             return false;
         }
         palette_ = chosen_palette();
@@ -468,6 +456,8 @@ class WindowBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend() {
-    return std::make_unique<WindowBackend>();
+extern "C" __attribute__((visibility("default"))) Backend* orbisto_window_backend(
+    int interface_version) {
+    if (interface_version != window_module_interface) return nullptr;
+    return new WindowBackend();
 }

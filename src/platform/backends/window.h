@@ -11,11 +11,29 @@
 // (-1 from PalDlgRun), so the program leaves whatever it is doing and shuts down with its
 // settings saved; the Esc is for the one dialog that waits only for Enter or Esc (Map Name),
 // which Esc leaves without loading anything, so the next F10 quits.
+//
+// The backend is a module of its own (orbisto-window.so, linked with SDL2), loaded only when a
+// window is asked for, so that a headless run loads no window-system library. It uses the
+// palmtop services of the program that loads it (the key codes, the PNG writer), which the
+// program exports for it.
 #pragma once
 
 #include <memory>
 
 #include "platform/backends/backend.h"
 
-// Null never; open() of the result fails when no window can be opened (no display).
+// Loads the module and makes its backend; open() of the result fails when no window can be
+// opened. Null when no window can be had at all: no display to open one on (said on standard
+// error first, before anything is loaded), or a module that cannot be loaded (said too).
 std::unique_ptr<Backend> make_window_backend();
+
+// The module's entry point, by this name: a new backend, or null when the module was built for
+// another version of this interface.
+inline constexpr const char* window_module_entry = "orbisto_window_backend";
+inline constexpr int window_module_interface = 1;
+extern "C" {
+using WindowModuleEntry = Backend* (*)(int interface_version);
+}
+
+// Said first when no window can be opened, before the program's own fatal message.
+void pal_say_no_display();
