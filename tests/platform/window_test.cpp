@@ -1,6 +1,7 @@
 // The SDL2 window backend under a virtual X server (Xvfb): keys typed with xdotool arrive as
-// palmtop codes, F11 and F12 stay with the window, waiting for a key costs next to no CPU, and
-// closing the window ends the program the normal way. Skipped where Xvfb or xdotool is missing.
+// palmtop codes, F11 and F12 stay with the window, waiting for a key costs next to no CPU, the
+// window shows the screen scaled as it changes, and closing the window ends the program the
+// normal way. Skipped where Xvfb or xdotool is missing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -22,6 +23,7 @@
 
 #include "platform/keycodes.h"
 #include "platform/pal.h"
+#include "support/golden.h"
 #include "support/run_orbisto.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +34,11 @@ namespace {
 // Sends WM_DELETE_WINDOW to a window (defined at the end of the file, where Xlib's macros harm
 // nothing else).
 bool send_wm_delete(const std::string& display, unsigned long window);
+
+// What a window shows, as 0xRRGGBB values row by row; false without Xlib or when it cannot be
+// read (defined at the end of the file).
+bool read_window(const std::string& display, unsigned long window, int& width, int& height,
+                 std::vector<uint32_t>& pixels);
 
 bool have_program(const char* name) {
     const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
@@ -353,6 +360,71 @@ TEST_F(WindowTest, WithoutADisplayTheGraphicsCannotStart) {
               "Fatal error: Init failed - CGAGRAPH not loaded ?\n");
 }
 
+// The window shows the screen in whole multiples, centred on the border colour, in the colours of
+// the palette: after the first picture, after each change (of which only the changed part is
+// drawn again) and after the window was made larger. Compared with the F12 picture of the screen.
+TEST_F(WindowTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
+#ifndef ORBISTO_TEST_HAVE_X11
+    GTEST_SKIP() << "reading the window needs Xlib";
+#endif
+    auto env = window_env();
+    env.push_back({"ORBISTO_SCALE", "2"});
+    env.push_back({"ORBISTO_PALETTE", std::nullopt});
+    Child probe(PAL_PROBE_BINARY, cwd.path(), env);
+    ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+
+    // The window against the screen's picture, taken with F12.
+    int scale = 0;
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::this_thread::sleep_for(300ms);
+        for (const auto& entry : fs::directory_iterator(cwd.path()))
+            if (entry.path().extension() == ".png") fs::remove(entry.path());
+        keys("F12");
+        fs::path shot;
+        for (int i = 0; i < 100 && shot.empty(); ++i) {
+            std::this_thread::sleep_for(20ms);
+            for (const auto& entry : fs::directory_iterator(cwd.path()))
+                if (entry.path().extension() == ".png") shot = entry.path();
+        }
+        ASSERT_FALSE(shot.empty()) << "F12 wrote no picture";
+        GoldenPicture screen;
+        ASSERT_TRUE(read_png_picture(shot, screen));
+        ASSERT_EQ(screen.width, 640);
+        int width = 0, height = 0;
+        std::vector<uint32_t> shown;
+        ASSERT_TRUE(read_window(x.display(), std::stoul(id), width, height, shown));
+        scale = std::max(1, std::min(width / 640, height / 200));
+        const int ox = (width - 640 * scale) / 2, oy = (height - 200 * scale) / 2;
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < height; ++y)
+            for (int x_ = 0; x_ < width; ++x_) {
+                const int sx = x_ - ox, sy = y - oy;
+                uint32_t expected = 0x404840;  // the border
+                if (sx >= 0 && sy >= 0 && sx < 640 * scale && sy < 200 * scale)
+                    expected = screen.at(sx / scale, sy / scale) != 0 ? 0x1E2830 : 0xC8D2B4;
+                if (shown[static_cast<std::size_t>(y) * width + x_] == expected) continue;
+                if (wrong++ == 0) first = std::to_string(x_) + ", " + std::to_string(y);
+            }
+        EXPECT_EQ(wrong, 0) << "first at (" << first << ") of a " << width << " x " << height
+                            << " window";
+    };
+
+    check("the first picture");
+    EXPECT_EQ(scale, 2);
+    type("Hello");  // drawn at row 40, one glyph after another
+    check("after typing");
+    type("W");
+    check("after one more glyph");
+    xdotool("windowsize --sync " + id + " 1280 500");
+    check("larger, with a border above and below");
+    keys("F10");
+    EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
+}
+
 // The program itself, in a window: F10 in list mode quits with the typed tolerance saved, and
 // closing the window from inside the Sun Info dialog does the same.
 class ProgramWindowTest : public WindowTest {
@@ -425,6 +497,7 @@ TEST_F(ProgramWindowTest, ClosingTheWindowInTheMapNameDialogEndsTheProgramNormal
 
 #ifdef ORBISTO_TEST_HAVE_X11
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -444,10 +517,47 @@ bool send_wm_delete(const std::string& display_name, unsigned long window) {
     return sent != 0;
 }
 
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
+bool read_window(const std::string& display_name, unsigned long window, int& width, int& height,
+                 std::vector<uint32_t>& pixels) {
+    // A window reaching past the screen cannot be read: no image then, rather than Xlib's exit.
+    XSetErrorHandler(ignore_x_error);
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, static_cast<Window>(window), &attributes);
+    // Read from the root window at the window's place: the window's own visual may not allow it.
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, static_cast<Window>(window), DefaultRootWindow(display), 0, 0,
+                          &x, &y, &child);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y,
+                              static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        width = attributes.width;
+        height = attributes.height;
+        pixels.resize(static_cast<std::size_t>(width) * height);
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                pixels[static_cast<std::size_t>(row) * width + column] =
+                    static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return image != nullptr;
+}
+
 }  // namespace
 #else
 namespace {
 bool send_wm_delete(const std::string&, unsigned long) {
+    return false;
+}
+bool read_window(const std::string&, unsigned long, int&, int&, std::vector<uint32_t>&) {
     return false;
 }
 }  // namespace

@@ -1,13 +1,19 @@
 // The SDL2 window backend (see window.h): shows the framebuffer integer-scaled in a resizable
 // window, ink dark on a light LCD-like paper, turns SDL's keyboard events into palmtop key codes,
 // and keeps the real clock.
+//
+// The picture is drawn by the processor straight into the window's surface (on X11 a shared
+// memory image, no OpenGL), and only the part of it that changed since the window last showed it
+// is drawn and sent. Waiting for keys and delays sleeps until an event comes or the time is up.
 #include "platform/backends/window.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <string>
@@ -58,10 +64,17 @@ bool set(const char* variable) {
     const char* value = SDL_getenv(variable);
     return value != nullptr && *value != '\0';
 }
-// No key waiting: wait this long for an event, so a polling loop costs next to no CPU.
+// No key waiting: wait this long for an event, so a polling loop costs next to no CPU. A poll
+// that comes right after an empty one (a loop that does nothing but poll, like the open Sun Info
+// dialog) waits longer: such a loop wakes up less often and still sees every key at once.
 constexpr int idle_wait_ms = 8;
+constexpr int busy_wait_ms = 20;
 // The window is brought up to date at most this often while the program polls.
 constexpr uint32_t frame_ms = 16;
+// Waiting for a key wakes up this often even without an event (a signal wakes it at once).
+constexpr int key_wait_ms = 500;
+// Around the picture when the window is not a whole multiple of the screen.
+constexpr uint8_t border_rgb[3] = {0x40, 0x48, 0x40};
 
 // Keypad digits (and its point) are digits whatever the Num Lock state: the map cursor moves on 1
 // to 9 laid out like the keypad. The character of such a key, or 0.
@@ -221,12 +234,17 @@ class WindowBackend : public Backend {
             pal_say_no_display();
             return false;
         }
+        // On X11 the window's surface is a shared memory image that SDL sends as it is; by
+        // default SDL would put an OpenGL texture behind it, which costs far more than it saves
+        // for a 640 x 200 one-bit picture. Elsewhere SDL chooses.
+        const char* current = SDL_GetCurrentVideoDriver();
+        if (current != nullptr && SDL_strcmp(current, "x11") == 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         palette_ = chosen_palette();
         struct sigaction hangup {};
         hangup.sa_handler = note_hangup;
         sigemptyset(&hangup.sa_mask);
         sigaction(SIGHUP, &hangup, nullptr);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         int scale = chosen_scale();
         SDL_Rect usable;
         if (scale == 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -247,36 +265,21 @@ class WindowBackend : public Backend {
             return false;
         }
         SDL_SetWindowMinimumSize(window_, Framebuffer::width, Framebuffer::height);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (renderer_ == nullptr)
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_ == nullptr) {
-            close();
-            return false;
-        }
-        SDL_RenderSetLogicalSize(renderer_, Framebuffer::width, Framebuffer::height);
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-        texture_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              Framebuffer::width, Framebuffer::height);
-        if (texture_ == nullptr) {
+        if (SDL_GetWindowSurface(window_) == nullptr) {
             close();
             return false;
         }
         SDL_StartTextInput();
         dirty_ = true;
+        redraw_all_ = true;
         return true;
     }
 
     void close() override {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) {
             SDL_StopTextInput();
             SDL_DestroyWindow(window_);
         }
-        texture_ = nullptr;
-        renderer_ = nullptr;
         window_ = nullptr;
         if (subsystem_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         subsystem_ = false;
@@ -287,17 +290,19 @@ class WindowBackend : public Backend {
         dirty_ = true;
     }
 
+    // The wait for an event returns at once when one is there already.
     bool key_waiting() override {
-        pump(0);
         if (!keys_.empty() || quit_) return true;
         flush(false);
-        pump(idle_wait_ms);
-        return !keys_.empty() || quit_;
+        const bool polling_on = SDL_GetTicks() - last_empty_poll_ <= 1;
+        pump(polling_on ? busy_wait_ms : idle_wait_ms);
+        if (!keys_.empty() || quit_) return true;
+        last_empty_poll_ = SDL_GetTicks();
+        return false;
     }
 
     int get_key() override {
         for (;;) {
-            pump(0);
             if (!keys_.empty()) {
                 const int key = keys_.front();
                 keys_.pop_front();
@@ -305,17 +310,24 @@ class WindowBackend : public Backend {
             }
             if (quit_) return quit_key();
             flush(true);
-            pump(50);
+            pump(key_wait_ms);
         }
     }
 
+    // Sleeps until the time is up, waking only for events (and then for the frame they ask for).
     void delay(int ms) override {
         const int64_t end = now_ms() + ms;
         for (;;) {
             flush(false);
             const int64_t left = end - now_ms();
             if (left <= 0) break;
-            pump(static_cast<int>(std::min<int64_t>(left, frame_ms)));
+            int64_t wait = left;
+            if (dirty_) {
+                // A picture changed by an event is shown once its frame is due.
+                const uint32_t since = SDL_GetTicks() - last_frame_;
+                wait = std::min<int64_t>(wait, since < frame_ms ? frame_ms - since : 1);
+            }
+            pump(static_cast<int>(wait));
         }
     }
 
@@ -349,7 +361,9 @@ class WindowBackend : public Backend {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) request_quit();
-                dirty_ = true;  // exposed, resized, restored: draw again
+                // Exposed, resized, restored: the whole window is drawn again.
+                dirty_ = true;
+                redraw_all_ = true;
                 break;
             case SDL_KEYDOWN: {
                 const SDL_Keysym& sym = event.key.keysym;
@@ -402,6 +416,7 @@ class WindowBackend : public Backend {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         dirty_ = true;
+        redraw_all_ = true;
     }
 
     void save_screenshot() {
@@ -413,40 +428,120 @@ class WindowBackend : public Backend {
         if (fb_ == nullptr || !pal_write_png(name, *fb_)) std::fprintf(stderr, "orbisto: cannot write %s\n", name);
     }
 
-    // Draws the framebuffer when it changed, at most every frame_ms unless forced.
+    // The rows y1..y2 and columns x1..x2 (inclusive) of the picture into the surface, each pixel
+    // a scale x scale block from (ox, oy), cut at the surface's edges.
+    void draw_picture(SDL_Surface* surface, int x1, int y1, int x2, int y2, int scale, int ox,
+                      int oy) {
+        const Uint32 ink = SDL_MapRGB(surface->format, palette_.ink_rgb >> 16 & 0xFF,
+                                      palette_.ink_rgb >> 8 & 0xFF, palette_.ink_rgb & 0xFF);
+        const Uint32 paper = SDL_MapRGB(surface->format, palette_.paper_rgb >> 16 & 0xFF,
+                                        palette_.paper_rgb >> 8 & 0xFF, palette_.paper_rgb & 0xFF);
+        // The surface's columns and rows the area covers.
+        const int left = std::max(0, ox + x1 * scale);
+        const int right = std::min(surface->w, ox + (x2 + 1) * scale);
+        if (left >= right) return;
+        const bool four_bytes = surface->format->BytesPerPixel == 4;
+        for (int y = y1; y <= y2; ++y) {
+            const uint8_t* source = shown_.pixel[y];
+            const int top = std::max(0, oy + y * scale);
+            const int bottom = std::min(surface->h, oy + (y + 1) * scale);
+            if (top >= bottom) continue;
+            if (!four_bytes) {
+                // Another depth: the row in runs of one colour.
+                for (int x = x1; x <= x2;) {
+                    int end = x;
+                    while (end + 1 <= x2 && source[end + 1] == source[x]) ++end;
+                    SDL_Rect run{ox + x * scale, top, (end - x + 1) * scale, bottom - top};
+                    SDL_FillRect(surface, &run, source[x] != 0 ? ink : paper);
+                    x = end + 1;
+                }
+                continue;
+            }
+            auto* first = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) +
+                                                    static_cast<std::ptrdiff_t>(top) * surface->pitch);
+            for (int px = left; px < right; ++px)
+                first[px] = source[(px - ox) / scale] != 0 ? ink : paper;
+            for (int row = top + 1; row < bottom; ++row)
+                std::memcpy(static_cast<uint8_t*>(surface->pixels) +
+                                static_cast<std::ptrdiff_t>(row) * surface->pitch + left * 4,
+                            first + left, static_cast<std::size_t>(right - left) * 4);
+        }
+    }
+
+    // Brings the window up to date when the picture changed, at most every frame_ms unless
+    // forced: only the rows and columns that differ from what the window shows are drawn and
+    // sent, unless the whole window is to be drawn again.
     void flush(bool force) {
-        if (!dirty_ || renderer_ == nullptr) return;
+        if (!dirty_ || window_ == nullptr) return;
         const uint32_t now = SDL_GetTicks();
         if (!force && now - last_frame_ < frame_ms) return;
         last_frame_ = now;
         dirty_ = false;
         if (fb_ == nullptr) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface == nullptr) return;
+        if (surface->w != surface_w_ || surface->h != surface_h_) redraw_all_ = true;
+        surface_w_ = surface->w;
+        surface_h_ = surface->h;
+
+        // The part of the picture that changed.
         const Framebuffer& fb = *fb_;
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+        int x1 = 0, y1 = 0, x2 = Framebuffer::width - 1, y2 = Framebuffer::height - 1;
+        if (!redraw_all_) {
+            x1 = Framebuffer::width;
+            y1 = Framebuffer::height;
+            x2 = -1;
+            y2 = -1;
             for (int y = 0; y < Framebuffer::height; ++y) {
-                uint32_t* row =
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-                for (int x = 0; x < Framebuffer::width; ++x)
-                    row[x] = 0xFF000000u | (fb.pixel[y][x] != 0 ? palette_.ink_rgb : palette_.paper_rgb);
+                const uint8_t* now_row = fb.pixel[y];
+                const uint8_t* shown_row = shown_.pixel[y];
+                if (std::memcmp(now_row, shown_row, Framebuffer::width) == 0) continue;
+                int first = 0, last = Framebuffer::width - 1;
+                while (now_row[first] == shown_row[first]) ++first;
+                while (now_row[last] == shown_row[last]) --last;
+                x1 = std::min(x1, first);
+                x2 = std::max(x2, last);
+                y1 = std::min(y1, y);
+                y2 = y;
             }
-            SDL_UnlockTexture(texture_);
+            if (y2 < 0) return;  // drawn again the same: nothing to show
         }
-        SDL_SetRenderDrawColor(renderer_, 0x40, 0x48, 0x40, 0xFF);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        for (int y = y1; y <= y2; ++y)
+            std::memcpy(&shown_.pixel[y][x1], &fb.pixel[y][x1], static_cast<std::size_t>(x2 - x1 + 1));
+
+        // Whole multiples of the screen, centred, as large as the window allows.
+        const int scale = std::max(1, std::min(surface->w / Framebuffer::width,
+                                                surface->h / Framebuffer::height));
+        const int ox = (surface->w - Framebuffer::width * scale) / 2;
+        const int oy = (surface->h - Framebuffer::height * scale) / 2;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        if (redraw_all_) {
+            SDL_FillRect(surface, nullptr,
+                         SDL_MapRGB(surface->format, border_rgb[0], border_rgb[1], border_rgb[2]));
+        }
+        draw_picture(surface, x1, y1, x2, y2, scale, ox, oy);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (redraw_all_) {
+            SDL_UpdateWindowSurface(window_);
+            redraw_all_ = false;
+            return;
+        }
+        SDL_Rect area{ox + x1 * scale, oy + y1 * scale, (x2 - x1 + 1) * scale, (y2 - y1 + 1) * scale};
+        SDL_Rect whole{0, 0, surface->w, surface->h};
+        if (SDL_IntersectRect(&area, &whole, &area) == SDL_TRUE)
+            SDL_UpdateWindowSurfaceRects(window_, &area, 1);
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
     bool subsystem_ = false;
     const Framebuffer* fb_ = nullptr;
     Palette palette_ = palettes[0];
-    bool dirty_ = false;
+    bool dirty_ = false;       // the picture may have changed since it was last shown
+    bool redraw_all_ = false;  // the whole window is to be drawn again
+    int surface_w_ = 0, surface_h_ = 0;
+    Framebuffer shown_{};      // what the window shows
     uint32_t last_frame_ = 0;
+    uint32_t last_empty_poll_ = 0;  // when the last poll that found no key ended
     bool quit_ = false;
     int quit_keys_ = 0;
     // Text to drop after the key just made: 0 none, -1 any, else that character.
