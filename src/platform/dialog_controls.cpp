@@ -258,6 +258,7 @@ void draw_list(DialogHeader* dialog, int item) {
         const std::size_t row_width = static_cast<std::size_t>(row_right - x);
         const int shift = list.top - memo.top;
         std::string moved[max_list_rows];
+        int changed_from = y2 + 1, changed_to = y - 1;  // the rows of pixels drawn or moved
         for (int i = 0; i < rows_shown; ++i) {
             const int row = list.top + i;
             const bool selected = row == list.selected;
@@ -277,6 +278,8 @@ void draw_list(DialogHeader* dialog, int item) {
                 draw_row(i, true);
             }
             keep_row(moved[i], selected, text);
+            changed_from = std::min(changed_from, row_y(i));
+            changed_to = std::max(changed_to, row_y(i) + dlg_cell_rows - 1);
         }
         for (int i = 0; i < rows_shown; ++i) {
             const int row = list.top + i;
@@ -286,9 +289,13 @@ void draw_list(DialogHeader* dialog, int item) {
                 memo.rows[i].swap(moved[i]);
             }
         }
-        if (shift != 0 && scroll_bar) draw_scroll_bar(true);
+        if (shift != 0 && scroll_bar) {
+            draw_scroll_bar(true);
+            changed_from = std::min(changed_from, track_top);
+            changed_to = std::max(changed_to, track_bottom);
+        }
         memo.top = list.top;
-        pal_redraw_keep(memo.area);
+        pal_redraw_keep_rows(memo.area, changed_from, changed_to);
         return;
     }
 

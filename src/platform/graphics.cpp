@@ -215,32 +215,99 @@ void PalRect(int x1, int y1, int x2, int y2, int fill) {
     pal_present();
 }
 
+namespace {
+
+// The first and last row of each glyph with ink in its cell (first > last for a blank glyph).
+struct InkRows {
+    uint8_t first[256];
+    uint8_t last[256];
+};
+
+InkRows ink_rows_of(const PalFont& font) {
+    InkRows ink{};
+    const uint32_t cell_columns = (0xFFFFu << (16 - font.advance)) & 0xFFFFu;
+    for (int c = 0; c < 256; ++c) {
+        const uint16_t* rows = font.glyph(static_cast<unsigned char>(c));
+        int first = -1, last = -1;
+        for (int r = 0; r < font.rows; ++r)
+            if ((rows[r] & cell_columns) != 0) {
+                if (first < 0) first = r;
+                last = r;
+            }
+        if (first < 0) {
+            first = 1;  // a blank glyph: first > last, nothing to draw
+            last = 0;
+        }
+        ink.first[c] = static_cast<uint8_t>(first);
+        ink.last[c] = static_cast<uint8_t>(last);
+    }
+    return ink;
+}
+
+const InkRows& ink_rows(const PalFont& font) {
+    static const InkRows normal = ink_rows_of(pal_font(pal_font_normal));
+    static const InkRows small = ink_rows_of(pal_font(pal_font_small));
+    return font.code == pal_font_small ? small : normal;
+}
+
+// The glyphs of a text by one operation, the cell rows r_from..r_to of each (those inside the
+// clip rectangle).
+template <PixelOp Op>
+void draw_glyphs(Framebuffer& fb, const PalDrawState& d, const PalFont& font, int x, int y,
+                 const char* text, int r_from, int r_to) {
+    // The columns of a cell: bit 15 - c of a glyph row stands for column c.
+    const uint32_t cell_columns = (0xFFFFu << (16 - font.advance)) & 0xFFFFu;
+    const InkRows& ink = ink_rows(font);
+    for (const char* p = text; *p != '\0'; ++p, x += font.advance) {
+        if (x >= pal_screen_width || x > d.clip_x2) break;
+        if (x + font.advance <= d.clip_x1) continue;
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const uint16_t* rows = font.glyph(c);
+        if (x >= d.clip_x1 && x + font.advance - 1 <= d.clip_x2) {
+            // The whole width of the cell is inside the clip rectangle: only its rows with ink.
+            const int from = std::max<int>(r_from, ink.first[c]);
+            const int to = std::min<int>(r_to, ink.last[c]);
+            for (int r = from; r <= to; ++r) {
+                const uint32_t bits = rows[r] & cell_columns;
+                if (bits != 0) apply_bits16<Op>(fb.pixel[y + r], x, bits);
+            }
+            continue;
+        }
+        // The columns of this cell inside the clip rectangle; the word then starts at the first
+        // of them, which lies on the screen.
+        const int c_from = std::max(0, d.clip_x1 - x);
+        const int c_to = std::min(font.advance - 1, d.clip_x2 - x);
+        const uint32_t visible =
+            cell_columns & (0xFFFFu >> c_from) & (0xFFFFu << (15 - c_to)) & 0xFFFFu;
+        for (int r = r_from; r <= r_to; ++r) {
+            const uint32_t bits = rows[r] & visible;
+            if (bits != 0) apply_bits16<Op>(fb.pixel[y + r], x + c_from, (bits << c_from) & 0xFFFFu);
+        }
+    }
+}
+
+}  // namespace
+
 void PalText(int x, int y, const char* text) {
     if (text == nullptr) return;
     GraphicsState& g = graphics();
     const PalDrawState& d = g.draw;
-    const PixelOp op = pixel_op(d.rule, d.colour);
     const PalFont& font = pal_font(d.font);
     // The rows of the cell inside the clip rectangle, the same for every character.
     const int r_from = std::max(0, d.clip_y1 - y), r_to = std::min(font.rows - 1, d.clip_y2 - y);
-    // The columns of a cell: bit 15 - c of a glyph row stands for column c.
-    const uint32_t cell_columns = (0xFFFFu << (16 - font.advance)) & 0xFFFFu;
-    if (op != PixelOp::keep && r_from <= r_to) {
-        for (const char* p = text; *p != '\0'; ++p, x += font.advance) {
-            if (x >= pal_screen_width || x > d.clip_x2) break;
-            if (x + font.advance <= d.clip_x1) continue;
-            // The columns of this cell inside the clip rectangle; the word then starts at the
-            // first of them, which lies on the screen.
-            const int c_from = std::max(0, d.clip_x1 - x);
-            const int c_to = std::min(font.advance - 1, d.clip_x2 - x);
-            const uint32_t visible =
-                cell_columns & (0xFFFFu >> c_from) & (0xFFFFu << (15 - c_to)) & 0xFFFFu;
-            const uint16_t* rows = font.glyph(static_cast<unsigned char>(*p));
-            for (int r = r_from; r <= r_to; ++r) {
-                const uint32_t bits = rows[r] & visible;
-                if (bits != 0)
-                    apply_bits16(g.screen.pixel[y + r], x + c_from, (bits << c_from) & 0xFFFFu, op);
-            }
+    if (r_from <= r_to) {
+        switch (pixel_op(d.rule, d.colour)) {
+            case PixelOp::ink:
+                draw_glyphs<PixelOp::ink>(g.screen, d, font, x, y, text, r_from, r_to);
+                break;
+            case PixelOp::paper:
+                draw_glyphs<PixelOp::paper>(g.screen, d, font, x, y, text, r_from, r_to);
+                break;
+            case PixelOp::invert:
+                draw_glyphs<PixelOp::invert>(g.screen, d, font, x, y, text, r_from, r_to);
+                break;
+            case PixelOp::keep:
+                break;
         }
     }
     pal_present();

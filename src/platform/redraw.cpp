@@ -69,3 +69,12 @@ void pal_redraw_keep(RedrawMemo& memo) {
         std::memcpy(kept, &fb.pixel[y][memo.x1], width);
     memo.kept = true;
 }
+
+void pal_redraw_keep_rows(RedrawMemo& memo, int y1, int y2) {
+    if (!memo.kept) return;
+    const Framebuffer& fb = pal_framebuffer();
+    const std::size_t width = static_cast<std::size_t>(memo.x2 - memo.x1 + 1);
+    for (int y = std::max(y1, memo.y1); y <= std::min(y2, memo.y2); ++y)
+        std::memcpy(memo.pixels.data() + static_cast<std::size_t>(y - memo.y1) * width,
+                    &fb.pixel[y][memo.x1], width);
+}

@@ -37,3 +37,5 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo);
 // After the drawing begun by pal_redraw_start (or after bringing the rectangle up to date
 // piecemeal): keeps the rectangle's pixels as they are now.
 void pal_redraw_keep(RedrawMemo& memo);
+// After bringing rows y1..y2 of a kept rectangle up to date: keeps those rows' pixels.
+void pal_redraw_keep_rows(RedrawMemo& memo, int y1, int y2);

@@ -86,7 +86,20 @@ inline constexpr std::array<uint64_t, 256> pixel_bytes = [] {
     return table;
 }();
 
-// Applies op to the eight pixels from p on where `mask` (a pixel_bytes word) has a 1.
+// Applies Op to the eight pixels from p on where `mask` (a pixel_bytes word) has a 1; the
+// operation chosen when the code is made, for loops that choose it once.
+template <PixelOp Op>
+inline void apply_eight(uint8_t* p, uint64_t mask) {
+    if constexpr (Op == PixelOp::keep) return;
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (Op == PixelOp::ink) word |= mask;
+    if constexpr (Op == PixelOp::paper) word &= ~mask;
+    if constexpr (Op == PixelOp::invert) word ^= mask;
+    std::memcpy(p, &word, sizeof word);
+}
+
+// The same with the operation chosen at run time.
 inline void apply_eight(uint8_t* p, uint64_t mask, PixelOp op) {
     uint64_t word;
     std::memcpy(&word, p, sizeof word);
@@ -106,16 +119,18 @@ inline void apply_eight(uint8_t* p, uint64_t mask, PixelOp op) {
     std::memcpy(p, &word, sizeof word);
 }
 
-// Applies op to the pixels of a row from x on whose bits are set in `bits`: bit 15 stands for x,
+// Applies Op to the pixels of a row from x on whose bits are set in `bits`: bit 15 stands for x,
 // bit 0 for x + 15. The caller has cleared the bits of pixels outside the clip rectangle (so none
 // lies past the end of the row); x is on the screen.
-inline void apply_bits16(uint8_t* row, int x, uint32_t bits, PixelOp op) {
+template <PixelOp Op>
+inline void apply_bits16(uint8_t* row, int x, uint32_t bits) {
     const uint32_t high = bits >> 8 & 0xFF, low = bits & 0xFF;
     if (x + 16 <= Framebuffer::width) {
-        if (high != 0) apply_eight(row + x, pixel_bytes[high], op);
-        if (low != 0) apply_eight(row + x + 8, pixel_bytes[low], op);
+        if (high != 0) apply_eight<Op>(row + x, pixel_bytes[high]);
+        if (low != 0) apply_eight<Op>(row + x + 8, pixel_bytes[low]);
         return;
     }
+    const PixelOp op = Op;
     // Near the right edge of the screen a word would reach past the row: pixel by pixel.
     for (int c = 0; c < 16 && bits != 0; ++c) {
         if ((bits >> (15 - c) & 1) == 0) continue;
