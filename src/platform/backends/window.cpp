@@ -71,8 +71,9 @@ constexpr int idle_wait_ms = 8;
 constexpr int busy_wait_ms = 20;
 // The window is brought up to date at most this often while the program polls.
 constexpr uint32_t frame_ms = 16;
-// Waiting for a key wakes up this often even without an event (a signal wakes it at once).
-constexpr int key_wait_ms = 500;
+// Waiting for a key wakes up this often even without an event, to see a hang-up (SIGTERM and
+// SIGINT come as SDL's quit event, which ends the wait at once).
+constexpr int key_wait_ms = 100;
 // Around the picture when the window is not a whole multiple of the screen.
 constexpr uint8_t border_rgb[3] = {0x40, 0x48, 0x40};
 
