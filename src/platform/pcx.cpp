@@ -129,6 +129,12 @@ void PalPutImage(int x, int y, int rule, const PalImage* image) {
             if (c % 8 == 0 && c + 8 <= column_last) {
                 // A whole byte of the picture: eight pixels at once.
                 const uint8_t byte = bits[c / 8];
+                if (on_ink == PixelOp::ink && on_paper == PixelOp::paper) {
+                    // Replace: the eight pixels are the byte's bits.
+                    std::memcpy(row + (x + c), &pixel_bytes[byte], 8);
+                    c += 8;
+                    continue;
+                }
                 if (byte != 0) apply_eight(row + (x + c), pixel_bytes[byte], on_ink);
                 if (byte != 0xFF) apply_eight(row + (x + c), pixel_bytes[uint8_t(~byte)], on_paper);
                 c += 8;
