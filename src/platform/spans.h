@@ -52,21 +52,18 @@ inline void apply_span(uint8_t* row, int x_from, int x_to, PixelOp op) {
 
 // Rows y_from..y_to (inclusive, already clipped) of column x.
 inline void apply_column(Framebuffer& fb, int x, int y_from, int y_to, PixelOp op) {
-    for (int y = y_from; y <= y_to; ++y) {
-        uint8_t& p = fb.pixel[y][x];
-        switch (op) {
-            case PixelOp::ink:
-                p = 1;
-                break;
-            case PixelOp::paper:
-                p = 0;
-                break;
-            case PixelOp::invert:
-                p ^= 1;
-                break;
-            case PixelOp::keep:
-                break;
+    switch (op) {
+        case PixelOp::ink:
+        case PixelOp::paper: {
+            const uint8_t value = op == PixelOp::ink ? 1 : 0;
+            for (int y = y_from; y <= y_to; ++y) fb.pixel[y][x] = value;
+            break;
         }
+        case PixelOp::invert:
+            for (int y = y_from; y <= y_to; ++y) fb.pixel[y][x] ^= 1;
+            break;
+        case PixelOp::keep:
+            break;
     }
 }
 
