@@ -1,5 +1,6 @@
 // Text written with PalText reads back the same through the screen reader, in both fonts.
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +111,10 @@ struct DotCase {
     const char* name;
     int font;
 };
+
+void PrintTo(const DotCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Legibility : public ScreenTest, public ::testing::WithParamInterface<DotCase> {
   protected:
