@@ -65,11 +65,9 @@ void fill_year_starts() {
     year_starts_pending = false;
 }
 
-// Day number of local mean noon, in UT, of a date at an east longitude.
+// Day number of local mean noon, in UT, of a date at an east longitude (degrees).
 double noon_day_number(int16_t year, int16_t month, int16_t day, double longitude) {
-    const int32_t y = year;
-    const int32_t m = month;
-    const int32_t n = 367 * y - (7 * (y + (m + 9) / 12)) / 4 + (275 * m) / 9 + day - 730530;
+    const int32_t n = date_day_number(year, month, day);
     return n + 0.5 - longitude / 360.0;
 }
 
