@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "cities/city_table.h"
-#include "cities/cp437.h"
+#include "platform/cp437.h"
 #include "cities/world_code.h"
 
 namespace {
