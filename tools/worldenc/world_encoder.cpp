@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "cities/city_table.h"
-#include "platform/cp437.h"
 #include "cities/world_code.h"
+#include "platform/cp437.h"
 
 namespace {
 

@@ -360,8 +360,7 @@ class WindowBackend : public Backend {
         std::tm local{};
         localtime_r(&t, &local);
         std::strftime(name, sizeof name, "orbisto-%Y%m%d-%H%M%S.png", &local);
-        if (fb_ == nullptr || !pal_write_png(name, *fb_))
-            std::fprintf(stderr, "orbisto: cannot write %s\n", name);
+        if (fb_ == nullptr || !pal_write_png(name, *fb_)) std::fprintf(stderr, "orbisto: cannot write %s\n", name);
     }
 
     // Draws the framebuffer when it changed, at most every frame_ms unless forced.
