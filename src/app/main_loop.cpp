@@ -211,12 +211,8 @@ void list_mode_step(MainLoop& loop) {
     RouteState& rs = loop.route_state;
     draw_route_report(loop.selected_city, rs);
     if (rs.show_heading != 0 && rs.from_city >= 0 && rs.to_city >= 0) {
-        const City& from = CityTable[rs.from_city];
-        const City& to = CityTable[rs.to_city];
-        const double heading =
-            initial_heading(-from.longitude, from.latitude, -to.longitude, to.latitude);
-        std::snprintf(loop.text_buffer, sizeof loop.text_buffer, "Heading: %5.1lf\xF8%27s", heading,
-                      "");
+        std::snprintf(loop.text_buffer, sizeof loop.text_buffer, "%s",
+                      heading_line(rs.from_city, rs.to_city).text);
         // Over the Via line, until the report draws that again.
         draw_text_box(route_report_layout.via_line, loop.text_buffer);
         rs.show_heading = 0;

@@ -217,6 +217,23 @@ void load_map(char* name, int search_by_city) {
     map_cursor.route_markers_on = 0;
 }
 
+bool read_map_definition(const char* stem, MapDefinition& definition) {
+    if (std::strlen(stem) >= sizeof definition.map_name || std::strchr(stem, '/') != nullptr ||
+        std::strchr(stem, '\\') != nullptr || std::strchr(stem, '.') != nullptr)
+        return false;
+    fs::path picture, definition_path;
+    std::string text;
+    MapFileNumbers numbers{};
+    MapDefinition read{};
+    if (!find_map_files(stem, picture, definition_path) ||
+        !read_small_file(definition_path, text) || !parse_map_numbers(text, numbers) ||
+        !derive_map_definition(numbers, read))
+        return false;
+    std::memcpy(read.map_name, stem, std::strlen(stem) + 1);
+    definition = read;
+    return true;
+}
+
 void select_map(int search_by_city) {
     PalDlgInit(&map_name_dialog);
     PalDlgOpen(&map_name_dialog, 200, 75, "Map Name");

@@ -202,7 +202,7 @@ void draw_waypoint_markers() {
         draw_city_marker(route.waypoints[i].city, layout.waypoint_half_size, marker_plus);
 }
 
-void nearby_city(int16_t& selected_city, int16_t city_count) {
+int16_t nearest_city(int16_t x0, int16_t y0, int16_t city_count) {
     const int count = city_count < city_table_size ? city_count : city_table_size;
     int best = -1;
     // Wider than the 32 bits the distances need on the screen, so that no area can overflow it.
@@ -211,16 +211,21 @@ void nearby_city(int16_t& selected_city, int16_t city_count) {
         int16_t x = 0, y = 0;
         city_to_screen(static_cast<int16_t>(i), x, y);
         if (!inside_map_area(x, y)) continue;
-        const int64_t dx = x - map_cursor.cursor_x;
-        const int64_t dy = y - map_cursor.cursor_y;
+        const int64_t dx = x - x0;
+        const int64_t dy = y - y0;
         const uint64_t distance = static_cast<uint64_t>(dx * dx + dy * dy);
         if (distance < best_distance) {
             best = i;
             best_distance = distance;
         }
     }
+    return static_cast<int16_t>(best);
+}
+
+void nearby_city(int16_t& selected_city, int16_t city_count) {
+    const int16_t best = nearest_city(map_cursor.cursor_x, map_cursor.cursor_y, city_count);
     if (best < 0) return;
-    selected_city = static_cast<int16_t>(best);
+    selected_city = best;
     draw_city_marker(selected_city, layout.waypoint_half_size, marker_plus);
 }
 

@@ -61,6 +61,9 @@ void move_cursor(int key, int step);
 
 void blink_route_markers(int16_t from_city, int16_t to_city, int16_t waypoint);
 void draw_waypoint_markers();
+// The city NearBy picks for the screen point (x, y): the nearest, in pixels, of the cities inside
+// the map area, the first in table order among equals; -1 when none is inside.
+int16_t nearest_city(int16_t x, int16_t y, int16_t city_count);
 void nearby_city(int16_t& selected_city, int16_t city_count);
 
 // "%s, %s" of the two texts, as the status line shows them.

@@ -200,3 +200,18 @@ void draw_route_report(int16_t selected_city, RouteState& state) {
     state = pass.state;
     draw_view(pass.view);
 }
+
+double route_heading(int16_t from_city, int16_t to_city) {
+    const City& from = CityTable[from_city];
+    const City& to = CityTable[to_city];
+    // The stored longitudes are west positive; the heading takes them east positive.
+    return initial_heading(-from.longitude, from.latitude, -to.longitude, to.latitude);
+}
+
+ReportLine heading_line(int16_t from_city, int16_t to_city) {
+    ReportLine line;
+    line.drawn = true;
+    std::snprintf(line.text, sizeof line.text, "Heading: %5.1lf\xF8%27s",
+                  route_heading(from_city, to_city), "");
+    return line;
+}

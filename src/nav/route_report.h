@@ -59,6 +59,11 @@ struct RouteReportPass {
 RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state,
                                   const WayPointTable& table, const char* tolerance_field);
 
+// The initial heading from From to To in degrees (0 to under 360), and the line list mode shows
+// after a new To: "Heading: %5.1lf" with the degree sign and blanks that cover the Via line.
+double route_heading(int16_t from_city, int16_t to_city);
+ReportLine heading_line(int16_t from_city, int16_t to_city);
+
 // One pass over the module's way-point table (route) and the open List dialog: state and route
 // take what the pass keeps, then the pass is drawn.
 void draw_route_report(int16_t selected_city, RouteState& state);

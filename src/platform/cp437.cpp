@@ -61,6 +61,27 @@ bool is_ascii(std::string_view text) {
     return true;
 }
 
+std::string cp437_to_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out.push_back(c);
+            continue;
+        }
+        const char32_t u = upper_half[b - 0x80];
+        if (u < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        }
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+    return out;
+}
+
 int cp437_byte(char32_t code_point) {
     if (code_point < 0x80) return static_cast<int>(code_point);
     for (int k = 0; k < 128; ++k) {

@@ -19,6 +19,10 @@ bool is_ascii(std::string_view text);
 // false and leaves out alone.
 bool utf8_to_cp437(std::string_view text, std::string& out, int* missing = nullptr);
 
+// Text of code page 437 as UTF-8, for a terminal: the bytes below 0x80 as they are (the control
+// characters too), the upper half by its characters.
+std::string cp437_to_utf8(std::string_view text);
+
 // The code page 437 byte of a Unicode code point, or -1 when the code page has no such character.
 // Code points below 0x80 are their own byte.
 int cp437_byte(char32_t code_point);

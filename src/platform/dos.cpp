@@ -61,7 +61,7 @@ fs::path dos_data_dir_from(const char* dat, const char* xdg, const char* home,
     return {};
 }
 
-fs::path dos_data_dir() {
+fs::path dos_find_data_dir() {
     const char* account_home = nullptr;
     const char* home = std::getenv("HOME");
     struct passwd entry {};
@@ -83,8 +83,13 @@ fs::path dos_data_dir() {
                        stderr);
             said = true;
         }
-        return dir;
     }
+    return dir;
+}
+
+fs::path dos_data_dir() {
+    const fs::path dir = dos_find_data_dir();
+    if (dir.empty()) return dir;
     std::error_code ec;
     fs::create_directories(dir, ec);  // a folder that cannot be made shows up when writing
     return dir;

@@ -197,6 +197,12 @@ SunInfoFigures sun_info_figures(int16_t city_index, int32_t shown_time) {
 
     compose_times(f.sun, rise_status, f.rise, f.set, day_length);
     compose_times(f.civil, civil_status, civil_begin, civil_end, civil_length);
+    f.day_length = day_length;
+    f.civil_begin = civil_begin;
+    f.civil_end = civil_end;
+    f.civil_length = civil_length;
+    f.zone = zone;
+    f.dst_applied = applied != 0;
 
     // The shown moment is local time at the city; the position needs Universal Time.
     const double d = calendar_day_number(f.shown) - zone / 24.0;
@@ -207,6 +213,8 @@ SunInfoFigures sun_info_figures(int16_t city_index, int32_t shown_time) {
     double altitude;
     double azimuth;
     sun_alt_az(alpha, delta, lambda, phi, d, altitude, azimuth);
+    f.azimuth = azimuth;
+    f.altitude = altitude;
 
     std::snprintf(f.position, sizeof f.position, "%s  ",
                   format_deg_min(azimuth, degree_sign, '\''));

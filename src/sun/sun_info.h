@@ -46,6 +46,17 @@ struct SunInfoFigures {
     CalendarTime shown;
     double rise;
     double set;
+    // The other figures behind the texts: hours of the day length, of civil twilight's beginning
+    // and end (local) and of its length; the Sun's azimuth and altitude in degrees; the zone in
+    // force in hours ahead of GMT and whether daylight saving was applied.
+    double day_length;
+    double civil_begin;
+    double civil_end;
+    double civil_length;
+    double azimuth;
+    double altitude;
+    double zone;
+    bool dst_applied;
 };
 
 // The city the dialog is about: the selected way point's when the Way Points list has the focus
