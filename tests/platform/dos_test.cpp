@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/run_orbisto.h"
+#include "support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -20,30 +21,6 @@ std::vector<std::string> walk(const fs::path& pattern) {
         names.push_back(find.name);
     return names;
 }
-
-// Sets an environment variable for the life of the object, then puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        had_ = std::getenv(name) != nullptr;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 }  // namespace
 
