@@ -46,6 +46,7 @@ while IFS= read -r golden; do
     *) echo "goldens: cannot compare $golden with $new" >&2; exit 2 ;;
   esac
 done < <(find tests/data -name '*.png' | sort)
+find "$scratch/review" -mindepth 1 -type d -empty -delete
 
 while IFS= read -r new; do
   rel="${new#"$scratch"/new/}"
