@@ -8,46 +8,30 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_fixture.h"
-#include "nav/list_dialog.h"
 #include "cities/city_table.h"
 #include "nav/geometry.h"
+#include "nav/list_dialog.h"
 #include "nav/route_state.h"
 #include "platform/pal.h"
 #include "platform/screen_reader.h"
+#include "support/city_table_fixture.h"
+#include "support/headless_screen.h"
 
 namespace {
 
-char* copy(const char* text) {
-    char* p = static_cast<char*>(std::malloc(std::strlen(text) + 1));
-    std::strcpy(p, text);
-    return p;
-}
-
-void put_city(int i, const char* name, const char* country, float latitude, float longitude) {
-    City& c = CityTable[i];
-    c.name = copy(name);
-    c.country_name = copy(country);
-    c.country_index = static_cast<int16_t>(i);
-    c.latitude = latitude;
-    c.longitude = longitude;
-}
-
-class ListPass : public HeadlessScreen {
+class ListPass : public HeadlessScreenTest {
   protected:
     void begin(const std::string& keys) {
-        reset_city_table();
         reset_route_table();
-        put_city(0, "Paris", "France", 48.9f, -2.3f);
-        put_city(1, "Tokyo", "Japan", 35.7f, -139.7f);
-        put_city(2, "Lima", "Peru", -12.0f, 77.0f);
-        start(keys);
-        loop.city_count = 3;
+        loop.city_count = fixture::fill_city_table({{"Paris", "France", 48.9f, -2.3f},
+                                                    {"Tokyo", "Japan", 35.7f, -139.7f},
+                                                    {"Lima", "Peru", -12.0f, 77.0f}});
+        start_screen(keys);
         enter_list_mode(loop);
     }
     void TearDown() override {
         if (loop.map_mode == 0) PalDlgClose(&list_dialog);
-        HeadlessScreen::TearDown();
+        HeadlessScreenTest::TearDown();
         reset_route_table();
         reset_city_table();
     }

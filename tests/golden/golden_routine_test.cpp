@@ -40,9 +40,9 @@ TEST(ComparePictures, CountsTheChangedPixelsAndTheBoxAroundThem) {
     EXPECT_TRUE(compare_pictures(a, a).none());
 
     GoldenPicture b = a;
-    ink(b, 25, 2);                // new ink, upper right
-    b.pixels[4 * 30 + 3] = 0;     // (3, 4) lost its ink
-    ink(b, 7, 17);                // new ink, low
+    ink(b, 25, 2);             // new ink, upper right
+    b.pixels[4 * 30 + 3] = 0;  // (3, 4) lost its ink
+    ink(b, 7, 17);             // new ink, low
     const PictureDifference d = compare_pictures(a, b);
     EXPECT_FALSE(d.none());
     EXPECT_TRUE(d.same_size);
@@ -64,8 +64,7 @@ TEST(ComparePictures, PicturesOfAnotherSizeDiffer) {
     const PictureDifference d = compare_pictures(a, b);
     EXPECT_FALSE(d.same_size);
     EXPECT_FALSE(d.none());
-    EXPECT_EQ(describe_difference(d, a, b),
-              "the golden picture is 30 x 20, the new one 30 x 21");
+    EXPECT_EQ(describe_difference(d, a, b), "the golden picture is 30 x 20, the new one 30 x 21");
 }
 
 // An RGB PNG read back for inspection.
@@ -215,7 +214,8 @@ TEST_F(GoldenModes, UpdateRewritesOnlyWhatChangedAndSaysSo) {
     EXPECT_TRUE(screen_matches_golden(*changed_, golden_, 0, 0, 16, 8));
 
     const fs::path missing = dir_ / "golden" / "new.png";
-    const ::testing::AssertionResult created = screen_matches_golden(*changed_, missing, 0, 0, 16, 8);
+    const ::testing::AssertionResult created =
+        screen_matches_golden(*changed_, missing, 0, 0, 16, 8);
     EXPECT_FALSE(created);
     EXPECT_NE(std::string(created.message()).find("a new file"), std::string::npos);
     EXPECT_TRUE(fs::exists(missing));
@@ -246,7 +246,8 @@ TEST(ReviewTool, SameDifferentAndUnreadable) {
     ASSERT_TRUE(pal_write_png(dir / "b.png", *b, 0, 0, 16, 8));
     const std::string review = (dir / "review.png").string();
 
-    const RunResult same = golden_diff({(dir / "a.png").string(), (dir / "a.png").string(), review});
+    const RunResult same =
+        golden_diff({(dir / "a.png").string(), (dir / "a.png").string(), review});
     EXPECT_EQ(same.status, 0) << same.err;
     EXPECT_EQ(same.out, "same\n");
     EXPECT_FALSE(fs::exists(review));

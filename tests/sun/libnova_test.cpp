@@ -141,8 +141,7 @@ TEST_P(LibnovaCheck, TimesStatusAndDayLengthOfThirtyCitiesOnTwelveDates) {
             double ref_length = ref_set - ref_rise;
             ref_length -= 24.0 * std::floor(ref_length / 24.0);
             EXPECT_LT(std::fabs(length - ref_length) * 60.0, 4.0)
-                << p.name << " 1998-" << month << " day length " << length << " vs "
-                << ref_length;
+                << p.name << " 1998-" << month << " day length " << length << " vs " << ref_length;
             ++compared;
         }
     }

@@ -16,7 +16,7 @@
 #include "sun/sun_info_dialog.h"
 #include "cities/city_table.h"
 #include "cities/world_reader.h"
-#include "nav/city_fixture.h"
+#include "support/city_table_fixture.h"
 #include "nav/route_state.h"
 #include "platform/backends/headless.h"
 #include "platform/framebuffer.h"

@@ -166,9 +166,9 @@ TEST(RiseSet, HandWorkedCases) {
                 if (c.status == 0) {
                     EXPECT_NEAR(set - rise, 12.0, 1e-9) << c.what << " " << month;
                 }
-                EXPECT_NEAR(sun_day_length(1997, month, 15, longitude, c.latitude, c.altitude,
-                                           c.upper),
-                            c.length, 1e-9)
+                EXPECT_NEAR(
+                    sun_day_length(1997, month, 15, longitude, c.latitude, c.altitude, c.upper),
+                    c.length, 1e-9)
                     << c.what << " " << month;
             }
         }

@@ -40,7 +40,8 @@ GoldenMode golden_mode(fs::path& out_dir) {
                                         const std::function<bool(const fs::path&)>& write) {
     fs::path out_dir;
     const GoldenMode mode = golden_mode(out_dir);
-    if (mode == GoldenMode::write_out) return write_picture(golden_out_path(out_dir, golden), write);
+    if (mode == GoldenMode::write_out)
+        return write_picture(golden_out_path(out_dir, golden), write);
 
     GoldenPicture expected;
     const bool readable = read_png_picture(golden, expected);
@@ -71,8 +72,8 @@ GoldenMode golden_mode(fs::path& out_dir) {
 }  // namespace
 
 fs::path golden_out_path(const fs::path& out_dir, const fs::path& golden) {
-    const fs::path below =
-        golden.lexically_normal().lexically_relative(fs::path(ORBISTO_TEST_DATA_DIR).lexically_normal());
+    const fs::path below = golden.lexically_normal().lexically_relative(
+        fs::path(ORBISTO_TEST_DATA_DIR).lexically_normal());
     const bool inside = !below.empty() && *below.begin() != "..";
     return out_dir / (inside ? below : golden.filename());
 }

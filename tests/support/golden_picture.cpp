@@ -38,7 +38,8 @@ GoldenPicture picture_of_screen(const Framebuffer& fb, int x, int y, int w, int 
         for (int c = 0; c < w; ++c)
             if (y + r >= 0 && y + r < Framebuffer::height && x + c >= 0 &&
                 x + c < Framebuffer::width)
-                picture.pixels[static_cast<std::size_t>(r) * w + c] = fb.pixel[y + r][x + c] ? 1 : 0;
+                picture.pixels[static_cast<std::size_t>(r) * w + c] =
+                    fb.pixel[y + r][x + c] ? 1 : 0;
     return picture;
 }
 

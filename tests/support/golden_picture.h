@@ -29,10 +29,10 @@ GoldenPicture picture_of_screen(const Framebuffer& fb, int x, int y, int w, int 
 // larger area; the box then covers all of it.
 struct PictureDifference {
     bool same_size = true;
-    long pixels = 0;            // pixels whose ink differs
-    int first_x = -1;           // the first of them, row by row
+    long pixels = 0;   // pixels whose ink differs
+    int first_x = -1;  // the first of them, row by row
     int first_y = -1;
-    int left = -1, top = -1;    // the smallest box holding all of them (inclusive corners)
+    int left = -1, top = -1;  // the smallest box holding all of them (inclusive corners)
     int right = -1, bottom = -1;
     bool none() const { return same_size && pixels == 0; }
 };
