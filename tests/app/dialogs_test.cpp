@@ -287,7 +287,7 @@ TEST_P(DialogOnScreen, DrawsNothingOutsideItsFrame) {
 }
 
 // The positions the end-to-end key scripts read: the tolerance field's text at (530, 113) in
-// list mode, the Sun Info city name right of "City    :".
+// list mode, the Sun Info city name right of "City    :"; and the focus list mode starts with.
 TEST(DialogPositions, WhatTheKeyScriptsRead) {
     HeadlessBackend* backend = open_headless();
     ASSERT_NE(backend, nullptr);
@@ -295,6 +295,8 @@ TEST(DialogPositions, WhatTheKeyScriptsRead) {
     PalItemSet(&list_dialog, list_item_delta, 0, "50");
     PalDlgOpen(&list_dialog, 0, 0, "Orbisto");
     EXPECT_EQ(pal_read_text(530, 113, 60, pal_font_normal), "50");
+    // List mode starts with the Cities list focused, where typed letters search.
+    EXPECT_EQ(PalDlgCurrentItem(&list_dialog), list_item_cities);
     PalDlgClose(&list_dialog);
 
     PalDlgInit(&sun_info_dialog);
