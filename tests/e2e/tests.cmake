@@ -8,3 +8,7 @@ if(NOT ORBISTO_SANITIZE)
   target_compile_definitions(${TEST_TARGET} PRIVATE
     FAIL_AFTER_OPEN_LIBRARY="$<TARGET_FILE:fail_after_open>")
 endif()
+
+# Test-only reference: GeographicLib's geodesics give the expected distances and headings.
+find_library(ORBISTO_GEOGRAPHICLIB GeographicLib REQUIRED)
+target_link_libraries(${TEST_TARGET} PRIVATE ${ORBISTO_GEOGRAPHICLIB})
