@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "cities/city_table.h"
-#include "nav/geometry.h"
 #include "nav/list_dialog.h"
 #include "nav/route_state.h"
 #include "platform/pal.h"
@@ -46,15 +44,14 @@ TEST_F(ListPass, TheHeadingTextEndsWithTheDegreeSignAndTwentySevenBlanks) {
     loop.route_state.to_city = 1;
     loop.route_state.show_heading = 1;
     list_mode_step(loop);
-    const double heading = initial_heading(2.3, 48.9f, 139.7, 35.7f);
-    char expected[80];
-    std::snprintf(expected, sizeof expected, "Heading: %5.1f", heading);
-    const std::string text = std::string(expected) + "\xF8" + std::string(27, ' ');
-    EXPECT_EQ(std::string(loop.text_buffer), text);
+    // The initial course from 48.9 N 2.3 E to 35.7 N 139.7 E is 33.39 degrees (worked out with
+    // the spherical course formula, tan C = sin dL cos B / (cos A sin B - sin A cos B cos dL)).
+    const std::string expected = "Heading:  33.4\xF8";
+    EXPECT_EQ(std::string(loop.text_buffer), expected + std::string(27, ' '));
     EXPECT_EQ(loop.route_state.show_heading, 0);
     // Written over the Via line; the next pass leaves it standing.
     list_mode_step(loop);
-    EXPECT_EQ(via_box(), std::string(expected) + "\xF8");
+    EXPECT_EQ(via_box(), expected);
 }
 
 TEST_F(ListPass, TheHeadingWaitsWhileFromIsUnset) {
