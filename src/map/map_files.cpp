@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "map/map_name_dialog.h"
-#include "shell/helpers.h"
-#include "shell/screen_frame.h"
 #include "map/projection.h"
 #include "platform/dos.h"
 #include "platform/host_files.h"
 #include "platform/pal.h"
+#include "platform/text_rules.h"
+#include "shell/helpers.h"
+#include "shell/screen_frame.h"
 
 MapDefinition map_definition = {};
 
@@ -28,13 +29,9 @@ namespace fs = std::filesystem;
 // A .map file is a dozen numbers; anything this large is not one.
 constexpr std::uintmax_t max_definition_size = 1 << 20;
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // One "%d": leading white space, then a decimal integer that fits an int.
 bool scan_int(const char*& p, int& value) {
-    while (is_space(*p)) ++p;
+    while (is_blank(*p)) ++p;
     if (*p == '\0') return false;
     char* end = nullptr;
     errno = 0;
@@ -49,7 +46,7 @@ bool scan_int(const char*& p, int& value) {
 
 // One "%f": leading white space, then a floating-point number stored as a float.
 bool scan_float_at(const char*& p, float& value) {
-    while (is_space(*p)) ++p;
+    while (is_blank(*p)) ++p;
     if (*p == '\0') return false;
     char* end = nullptr;
     const float v = std::strtof(p, &end);

@@ -12,6 +12,7 @@
 #include "platform/keycodes.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
+#include "platform/text_rules.h"
 
 namespace {
 
@@ -218,8 +219,7 @@ char dlg_hot_letter(const char* label) {
             ++p;
             continue;
         }
-        const unsigned char c = static_cast<unsigned char>(p[1]);
-        return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+        return ascii_lower(p[1]);
     }
     return 0;
 }
@@ -372,7 +372,7 @@ int PalDlgHandler(DialogHeader* dialog, int key) {
     char letter = alt_letter(key);
     if (letter == 0) {
         const unsigned char c = static_cast<unsigned char>(key & 0xFF);
-        if (c < 0x80 && std::isalnum(c)) letter = static_cast<char>(std::tolower(c));
+        if (c < 0x80 && std::isalnum(c)) letter = ascii_lower(static_cast<char>(c));
     }
     if (letter != 0 && focus_hot_item(dialog, letter)) return dlg_used;
     return dlg_unused;

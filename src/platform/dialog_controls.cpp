@@ -9,6 +9,7 @@
 #include "platform/dialog.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
+#include "platform/text_rules.h"
 
 namespace {
 
@@ -241,8 +242,7 @@ int list_key(DialogHeader* dialog, int item, int key) {
             // The next row whose text begins with the character, wrapping; letter case ignored.
             for (int i = 1; i <= list.count; ++i) {
                 const int row = (std::max(sel, -1) + i) % list.count;
-                const unsigned char first = static_cast<unsigned char>(row_text(list, row)[0]);
-                if (first < 0x80 && std::tolower(first) == std::tolower(c)) {
+                if (same_letter_ignoring_case(row_text(list, row)[0], static_cast<char>(c))) {
                     sel = row;
                     break;
                 }

@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+
+#include "platform/text_rules.h"
 
 namespace fs = std::filesystem;
 
@@ -18,12 +19,9 @@ namespace {
 // DOS wild cards, letter case ignored: '*' any run of characters, '?' any one character.
 bool wildcard_match(const std::string& pattern, const std::string& name) {
     std::size_t p = 0, n = 0, star = std::string::npos, resume = 0;
-    auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-    };
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || same_letter_ignoring_case(pattern[p], name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {

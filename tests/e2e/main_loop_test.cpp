@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "e2e/e2e_fixture.h"
+#include "map/map_mode_layout.h"
+#include "nav/route_report_layout.h"
+#include "support/screen_boxes.h"
 
 namespace {
 
@@ -40,14 +43,24 @@ const char* const waypoint_places[] = {"Lille, France", "Brussels, Belgium",
 const char* const waypoint_dist[] = {" Way Pt Dist: 119 2%", " Way Pt Dist: 146 2%"};
 const char* const waypoint_delta[] = {"Way Pt Delta: +7", "Way Pt Delta: +0"};
 
+// Reads of the route report's boxes and of the map-mode status line.
+const RouteReportLayout& report = route_report_layout;
+const std::string read_from = read_step(report.from_line);
+const std::string read_via = read_step(report.via_line);
+const std::string read_distance = read_step(report.distance_line);
+const std::string read_total = read_step(report.total_line);
+const std::string read_count = read_step(report.waypoint_count_line);
+const std::string read_wp_distance = read_step(report.waypoint_distance_line);
+const std::string read_wp_detour = read_step(report.waypoint_detour_line);
+const std::string read_status = read_step(map_mode_layout.place_line);
+
 // The read-out of the route report's boxes, in this order.
-constexpr const char* report_reads =
-    " read 5 15 490 read 500 15 138 read 5 28 490 read 500 28 138 read 5 40 490"
-    " read 392 74 240 read 392 88 240 read 392 138 240 ";
+const std::string report_reads = read_from + read_step(report.from_coordinates) +
+                                 read_step(report.to_line) + read_step(report.to_coordinates) +
+                                 read_via + read_distance + read_total + read_count;
 
 TEST(ListMode, FromAndToFillTheReportAndTheHeadingFollows) {
-    const RunResult r =
-        run_script(std::string("F8 \"paris\" F1 \"tokyo\" F2") + report_reads + "F10");
+    const RunResult r = run_script("F8 \"paris\" F1 \"tokyo\" F2" + report_reads + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {
         from_paris,          paris_at,       to_tokyo,      tokyo_at,
@@ -56,7 +69,8 @@ TEST(ListMode, FromAndToFillTheReportAndTheHeadingFollows) {
 }
 
 TEST(ListMode, HeadingComesOnThePassAfterFromWhenToWasChosenFirst) {
-    const RunResult r = run_script("F8 \"tokyo\" F2 read 5 40 490 \"paris\" F1 read 5 40 490 F10");
+    const RunResult r =
+        run_script("F8 \"tokyo\" F2" + read_via + "\"paris\" F1" + read_via + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.readout.size(), 2u);
     EXPECT_EQ(r.readout[0], "Via:");
@@ -64,9 +78,8 @@ TEST(ListMode, HeadingComesOnThePassAfterFromWhenToWasChosenFirst) {
 }
 
 TEST(ListMode, TotalsAddAgainClearAndCountZeroForTheSameCity) {
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F6 read 392 88 240 F5 read 392 88 240"
-        " F1 F2 read 392 74 240 read 392 88 240 F10");
+    const RunResult r = run_script("F8 \"paris\" F1 \"tokyo\" F2 F6" + read_total + "F5" +
+                                   read_total + "F1 F2" + read_distance + read_total + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {total_two_legs, "  Trip Total: 0.0",
                                                "    Distance: 0.0 mi", "  Trip Total: 0.0"};
@@ -74,9 +87,9 @@ TEST(ListMode, TotalsAddAgainClearAndCountZeroForTheSameCity) {
 }
 
 TEST(ListMode, UnitsSwitchBothWaysWithTheirLabels) {
-    const RunResult r = run_script(
-        "F8 read 136 191 48 small \"paris\" F1 \"tokyo\" F2 F3 read 136 191 48 small"
-        " read 392 74 240 read 392 88 240 F3 read 136 191 48 small read 392 74 240 F10");
+    const RunResult r =
+        run_script("F8 read 136 191 48 small \"paris\" F1 \"tokyo\" F2 F3 read 136 191 48 small" +
+                   read_distance + read_total + "F3 read 136 191 48 small" + read_distance + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {"Km", "Mi",          distance_km, total_one_leg_km,
                                                "Km", distance_miles};
@@ -92,8 +105,8 @@ TEST(ListMode, KilometresTurnTheToleranceInto80) {
 }
 
 TEST(ListMode, WayPointsFillTheListAndTheViaLineFollowsTheRow) {
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F4 read 5 40 490 read 392 138 240 Down read 5 40 490 F10");
+    const RunResult r = run_script("F8 \"paris\" F1 \"tokyo\" F2 F4" + read_via + read_count +
+                                   "Down" + read_via + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {std::string("Via:  ") + waypoint_places[0],
                                                waypoint_count,
@@ -114,8 +127,8 @@ TEST(ListMode, ToleranceTypedWithoutF4IsSavedAndATextWithoutANumberKeepsTheOldVa
 
 // Fukuoka is the first Japanese city of the table.
 TEST(ListMode, SearchByCountryShowsInBothLabelSets) {
-    const RunResult r = run_script(
-        "F8 F9 read 520 191 48 small \"japan\" F1 read 5 15 490 F8 read 520 191 48 small F10");
+    const RunResult r = run_script("F8 F9 read 520 191 48 small \"japan\" F1" + read_from +
+                                   "F8 read 520 191 48 small F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {"SCity", "From: Fukuoka, Japan", "SCity"};
     EXPECT_EQ(r.readout, expected);
@@ -156,8 +169,8 @@ TEST_P(ToleranceWithoutANumber, KeepsTheOldValue) {
 INSTANTIATE_TEST_SUITE_P(Keys, ToleranceWithoutANumber, testing::Values("", "F8", "F4", "F8 F8"));
 
 TEST(ListMode, ToBeforeFromAddsNothing) {
-    const RunResult r = run_script(
-        "F8 \"tokyo\" F2 read 392 88 240 \"paris\" F1 read 392 88 240 read 392 74 240 F10");
+    const RunResult r = run_script("F8 \"tokyo\" F2" + read_total + "\"paris\" F1" + read_total +
+                                   read_distance + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {"  Trip Total: 0.0", "  Trip Total: 0.0",
                                                distance_miles};
@@ -165,9 +178,9 @@ TEST(ListMode, ToBeforeFromAddsNothing) {
 }
 
 TEST(ListMode, WayPointFiguresFollowTheSelectedRow) {
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F4 read 392 152 240 read 392 166 240 Down"
-        " read 392 152 240 read 392 166 240 F10");
+    const RunResult r =
+        run_script("F8 \"paris\" F1 \"tokyo\" F2 F4" + read_wp_distance + read_wp_detour + "Down" +
+                   read_wp_distance + read_wp_detour + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {waypoint_dist[0], waypoint_delta[0],
                                                waypoint_dist[1], waypoint_delta[1]};
@@ -177,9 +190,9 @@ TEST(ListMode, WayPointFiguresFollowTheSelectedRow) {
 TEST(ListMode, NegativeToleranceRunsNoSearchButTheWayPointsStillGetTheFocus) {
     // F4 finds the way points; Alt+C back to the Cities list, Alt+P to the field, "-1", F4: no new
     // search (the count stays), and Down then steps the Way Points list, which has the focus.
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F4 Alt+C Alt+P Home Del Del \"-1\" F4 read 392 138 240 Down"
-        " read 5 40 490 F10");
+    const RunResult r =
+        run_script("F8 \"paris\" F1 \"tokyo\" F2 F4 Alt+C Alt+P Home Del Del \"-1\" F4" +
+                   read_count + "Down" + read_via + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {waypoint_count,
                                                std::string("Via:  ") + waypoint_places[1]};
@@ -203,7 +216,7 @@ TEST(MapMode, F4DrawsTheMarkersAgainWithoutANewSearchSoASecondF4RemovesThem) {
         run_script("\"paris\" F1 \"tokyo\" F2" + shot("none.png") + "F4" + shot("one.png") + "F4" +
                    shot("two.png") + "F4" + shot("three.png") +
                    // F4 with way points listed leaves the current one alone.
-                   "Right F4 Right read 5 179 513 F10");
+                   "Right F4 Right" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string none = read_file(out / "none.png");
     const std::string one = read_file(out / "one.png");
@@ -229,10 +242,10 @@ TEST(MapMode, TheTitleClockIsBroughtUpToDateEveryHundredPolls) {
 
 // The table's first cities are Aba and Abbottabad, its last Zürich (u with diaeresis, 0x81).
 TEST(MapMode, StatusLineFollowsUpDownAndStopsAtTheEnds) {
-    const RunResult r = run_script(
-        "read 5 179 513 Up read 5 179 513 Down read 5 179 513 End"
-        // Select the last city by stepping down from a late one found by the search.
-        " \"zh\" Down Down Down Down read 5 179 513 F10");
+    const RunResult r =
+        run_script(read_status + "Up" + read_status + "Down" + read_status + "End" +
+                   // Select the last city by stepping down from a late one found by the search.
+                   " \"zh\" Down Down Down Down" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.readout.size(), 4u);
     EXPECT_EQ(r.readout[0], "Aba, Nigeria");
@@ -242,9 +255,9 @@ TEST(MapMode, StatusLineFollowsUpDownAndStopsAtTheEnds) {
 }
 
 TEST(MapMode, LeftAndRightShowTheViaLine) {
-    const RunResult r = run_script(
-        "Right read 5 179 513 \"paris\" F1 \"tokyo\" F2 F4 Right read 5 179 513 Left read 5 179 513"
-        " Left read 5 179 513 F10");
+    const RunResult r =
+        run_script("Right" + read_status + "\"paris\" F1 \"tokyo\" F2 F4 Right" + read_status +
+                   "Left" + read_status + "Left" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {
         "Aba, Nigeria", std::string("Via: ") + waypoint_places[1],
@@ -253,7 +266,7 @@ TEST(MapMode, LeftAndRightShowTheViaLine) {
 }
 
 TEST(MapMode, ALetterThatExtendsNoNameRingsTheBell) {
-    const RunResult r = run_script("\"romeq\" read 5 179 513 F10");
+    const RunResult r = run_script("\"romeq\"" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.readout.size(), 1u);
     EXPECT_EQ(r.readout[0], "Rome, Italy");

@@ -1,8 +1,15 @@
-// Text in UTF-8 turned into the palmtop's code page 437, for names that come from host files.
+// Text in UTF-8 turned into the palmtop's code page 437: names that come from host files, and the
+// characters the window's keyboard types.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// Decodes the one UTF-8 sequence at text[i] into code_point and moves i past it. False, with i and
+// code_point unchanged, when the sequence is malformed or cut short, overlong, a surrogate or
+// beyond U+10FFFF.
+bool utf8_decode(std::string_view text, std::size_t& i, char32_t& code_point);
 
 // True when every byte of the text is below 0x80.
 bool is_ascii(std::string_view text);

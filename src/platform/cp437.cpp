@@ -1,4 +1,4 @@
-#include "cities/cp437.h"
+#include "platform/cp437.h"
 
 #include <cstdint>
 #include <utility>
@@ -20,9 +20,10 @@ constexpr char16_t upper_half[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Decodes one UTF-8 sequence at text[i]; false when it is malformed, overlong, a surrogate or
-// beyond U+10FFFF.
-bool decode_one(std::string_view text, std::size_t& i, char32_t& code_point) {
+}  // namespace
+
+bool utf8_decode(std::string_view text, std::size_t& i, char32_t& code_point) {
+    if (i >= text.size()) return false;
     const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
     const std::uint8_t lead = byte(i);
     int extra;
@@ -53,8 +54,6 @@ bool decode_one(std::string_view text, std::size_t& i, char32_t& code_point) {
     return true;
 }
 
-}  // namespace
-
 bool is_ascii(std::string_view text) {
     for (char c : text) {
         if (static_cast<std::uint8_t>(c) >= 0x80) return false;
@@ -77,7 +76,7 @@ bool utf8_to_cp437(std::string_view text, std::string& out, int* missing) {
     std::size_t i = 0;
     while (i < text.size()) {
         char32_t code_point;
-        if (!decode_one(text, i, code_point)) return false;
+        if (!utf8_decode(text, i, code_point)) return false;
         const int b = cp437_byte(code_point);
         if (b < 0) ++lacking;
         converted.push_back(static_cast<char>(b < 0 ? '?' : b));
