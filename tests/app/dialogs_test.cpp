@@ -40,7 +40,7 @@ void PrintTo(const DialogCase& c, std::ostream* os) {
 const DialogCase dialogs[] = {
     {"List", &list_dialog, 0, 0, "Orbisto", 3},
     {"Map Name", &map_name_dialog, 200, 75, "Map Name", 1},
-    {"Sun Info", &sun_info_dialog, (640 - 545) / 2, 15, "Sun Info", 38},
+    {"Sun Info", &sun_info_dialog, (640 - 545) / 2, 15, "Sun Info", sun_item_count},
 };
 
 bool takes_focus(const DialogItem& it) {
@@ -300,7 +300,7 @@ TEST(DialogPositions, WhatTheKeyScriptsRead) {
     PalDlgClose(&list_dialog);
 
     PalDlgInit(&sun_info_dialog);
-    PalItemSet(&sun_info_dialog, 2, 0, "New York");
+    PalItemSet(&sun_info_dialog, sun_item_city, 0, "New York");
     PalDlgOpen(&sun_info_dialog, 47, 15, "Sun Info");
     EXPECT_EQ(pal_read_text(57, 20, 300, pal_font_normal), "City    :  New York");
     PalDlgClose(&sun_info_dialog);
