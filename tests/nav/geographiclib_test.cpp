@@ -4,8 +4,8 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <cmath>
 
-#include "nav/city_fixture.h"
 #include "nav/geometry.h"
+#include "support/city_table_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "nav/city_fixture.h"
+#include "support/city_table_fixture.h"
 
 namespace {
 

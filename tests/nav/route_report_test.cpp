@@ -1,7 +1,6 @@
 #include "nav/route_report.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +19,8 @@
 #include "platform/pal.h"
 #include "platform/screen_reader.h"
 #include "shell/screen_frame.h"
+#include "support/city_table_fixture.h"
+#include "support/headless_screen.h"
 #include "support/screen_boxes.h"
 
 namespace {
@@ -29,29 +30,15 @@ float stored_distance(int16_t a, int16_t b, int16_t miles) {
     return static_cast<float>(city_distance(a, b, miles));
 }
 
-struct FixtureCity {
-    const char* name;
-    int country;
-    const char* country_name;
-    float latitude;
-    float longitude;  // west positive
+// Longitudes west positive.
+const fixture::CityRow fixture_cities[] = {
+    {"Paris", "France", 48.9f, -2.3f},         // 0
+    {"New York", "USA", 40.7f, 74.0f},         // 1
+    {"Rome", "Italy", 41.9f, -12.5f},          // 2
+    {"Lyon", nullptr, 45.8f, -4.8f, 0},        // 3, France
+    {"Sydney", "Australia", -33.9f, -151.2f},  // 4
 };
-
-const FixtureCity fixture[] = {
-    {"Paris", 0, "France", 48.9f, -2.3f},         // 0
-    {"New York", 1, "USA", 40.7f, 74.0f},         // 1
-    {"Rome", 2, "Italy", 41.9f, -12.5f},          // 2
-    {"Lyon", 0, nullptr, 45.8f, -4.8f},           // 3, France
-    {"Sydney", 4, "Australia", -33.9f, -151.2f},  // 4
-};
-constexpr int fixture_count = static_cast<int>(sizeof fixture / sizeof fixture[0]);
-
-char* copy(const char* text) {
-    if (text == nullptr) return nullptr;
-    char* p = static_cast<char*>(std::malloc(std::strlen(text) + 1));
-    std::strcpy(p, text);
-    return p;
-}
+constexpr int fixture_count = static_cast<int>(sizeof fixture_cities / sizeof fixture_cities[0]);
 
 const char* city_row(int row) {
     if (row < 0 || row >= fixture_count) return "";
@@ -119,15 +106,7 @@ std::vector<Point> frame_points() {
 }
 
 void fill_fixture_cities() {
-    reset_city_table();
-    for (int i = 0; i < fixture_count; ++i) {
-        City& c = CityTable[i];
-        c.name = copy(fixture[i].name);
-        c.country_index = static_cast<int16_t>(fixture[i].country);
-        c.country_name = copy(fixture[i].country_name);
-        c.latitude = fixture[i].latitude;
-        c.longitude = fixture[i].longitude;
-    }
+    fixture::fill_city_table(fixture_cities);
 }
 
 void add_waypoint_to(WayPointTable& table, int16_t city, float distance, float detour) {
@@ -342,7 +321,7 @@ TEST_F(RouteReportPassTest, AFullRedrawGivesTheWayPointsListItsRows) {
 TEST_F(RouteReportPassTest, LongNamesAreCutToTheTextSize) {
     const std::string long_name(100, 'W');
     std::free(CityTable[1].name);
-    CityTable[1].name = copy(long_name.c_str());
+    CityTable[1].name = fixture::copy_text(long_name.c_str());
     RouteState state;
     state.from_city = 1;
     const RouteReportPass pass = route_report_pass(0, state, WayPointTable{}, "50");
@@ -354,19 +333,9 @@ TEST_F(RouteReportPassTest, LongNamesAreCutToTheTextSize) {
 
 class RouteReportTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        setenv("ORBISTO_VIDEO", "headless", 1);
-        // An empty key script: nothing here reads keys.
-        std::snprintf(script_path, sizeof script_path, "%s/route_report_keys_%d.txt",
-                      ::testing::TempDir().c_str(), static_cast<int>(getpid()));
-        if (std::FILE* f = std::fopen(script_path, "w")) std::fclose(f);
-        setenv("ORBISTO_KEYS", script_path, 1);
-        ASSERT_NE(PalGraphicsInit(1), 0);
-    }
-    static void TearDownTestSuite() {
-        PalGraphicsExit();
-        std::remove(script_path);
-    }
+    // An empty key script: nothing here reads keys.
+    static void SetUpTestSuite() { ASSERT_NE(open_headless(), nullptr); }
+    static void TearDownTestSuite() { PalGraphicsExit(); }
 
     void SetUp() override {
         fill_fixture_cities();
@@ -412,8 +381,6 @@ class RouteReportTest : public ::testing::Test {
         add_waypoint_to(route, city, distance, detour);
     }
 
-    static char script_path[256];
-
     int16_t selected = 0;
     int16_t from = -1;
     int16_t to = -1;
@@ -424,8 +391,6 @@ class RouteReportTest : public ::testing::Test {
     float total = 0.0f;
     float delta = 50.0f;
 };
-
-char RouteReportTest::script_path[256];
 
 TEST_F(RouteReportTest, NothingChosenShowsOnlyLabels) {
     report();
@@ -758,7 +723,7 @@ TEST_F(RouteReportTest, NewToEmptiesTheWayPointsEvenWithoutRedraw) {
 TEST_F(RouteReportTest, LongCustomNamesAreCutNotOverrun) {
     const std::string long_name(75, 'W');
     std::free(CityTable[1].name);
-    CityTable[1].name = copy(long_name.c_str());
+    CityTable[1].name = fixture::copy_text(long_name.c_str());
     from = 1;
     to = 1;
     add_waypoint(1, 1.0f, 1.0f);

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "nav/city_fixture.h"
 #include "nav/geometry.h"
 #include "nav/route_state.h"
+#include "support/city_table_fixture.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 
 #include "cities/city_table.h"
 #include "cities/world_reader.h"
-#include "nav/city_fixture.h"
 #include "nav/list_dialog.h"
 #include "nav/route_report_layout.h"
 #include "nav/route_state.h"
@@ -28,7 +27,9 @@
 #include "sun/sun.h"
 #include "sun/sun_info_dialog.h"
 #include "sun/sun_info_layout.h"
+#include "support/city_table_fixture.h"
 #include "support/golden.h"
+#include "support/headless_screen.h"
 #include "support/run_orbisto.h"
 #include "support/screen_boxes.h"
 
@@ -212,17 +213,13 @@ class SunInfoTest : public ::testing::Test {
         Run result;
         setenv("TZ", tz, 1);
         tzset();
-        KeyScript keys;
-        KeyScriptError error;
-        EXPECT_TRUE(parse_key_script(script, keys, error)) << error.line << ": " << error.message;
         int64_t ms = 0;
         EXPECT_TRUE(parse_clock_start(clock, ms)) << clock;
         result.start = static_cast<int32_t>(ms / 1000);
         const std::filesystem::path readout = dir_ / "readout.txt";
         std::filesystem::remove(readout);
-        auto backend = std::make_unique<HeadlessBackend>(keys, ms, readout.string());
-        HeadlessBackend* raw = backend.get();
-        EXPECT_TRUE(pal_graphics_init_with(std::move(backend)));
+        HeadlessBackend* raw = open_headless(script, ms, readout.string());
+        if (raw == nullptr) return result;
 
         draw_list_screen();
         auto before = std::make_unique<Framebuffer>(pal_framebuffer());
