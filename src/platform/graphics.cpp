@@ -139,15 +139,15 @@ inline void apply_rule(uint8_t& pixel, uint8_t colour, int rule) {
         case pal_rule_xor:
             pixel ^= colour;
             break;
-        case 1:
+        case pal_rule_or:
             pixel |= colour;
-            break;  // or
-        case 2:
+            break;
+        case pal_rule_and:
             pixel &= colour;
-            break;  // and
-        default:
+            break;
+        default:  // replace, and any other rule
             pixel = colour;
-            break;  // replace
+            break;
     }
 }
 
