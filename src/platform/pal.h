@@ -148,33 +148,33 @@ int PalDlgHandler(DialogHeader* dialog, int key);
 inline constexpr uint32_t item_left_aligned = 8;  // flag bit 3
 inline constexpr uint32_t dialog_no_wait = 1;      // flag bit 0
 
+// One item of a dialog, its position relative to the dialog's. The data gives the fields up to
+// kind (with designated initialisers); the state is the control's own, made by ItemMsg::init.
 struct DialogItem {
     int16_t x;
     int16_t y;
     int16_t width;  // edit field: <= 0 means minus the number of visible characters
     int16_t height;
-    uint32_t flags;
+    uint32_t flags = 0;  // item_left_aligned, or 0: centred
     const char* label;
-    const void* options;
     ItemKind kind;
-    int16_t state_size;
-    void* state;  // run time
+    void* state = nullptr;  // run time
 };
 
 struct DialogHeader {
     int16_t width;
     int16_t height;
-    uint32_t flags;
-    int16_t initial_focus;
+    uint32_t flags = 0;  // dialog_no_wait, or 0
+    int16_t initial_focus = 0;
     int16_t item_count;
     DialogItem* items;
     DialogHandler handler;
-    void* saved_screen;    // run time: the screen under the open dialog; null while closed
-    int16_t focused_item;  // run time
+    void* saved_screen = nullptr;  // run time: the screen under the open dialog; null while closed
+    int16_t focused_item = 0;      // run time
     // Run time, kept by the platform: where the dialog is open and its title.
-    int16_t open_x;
-    int16_t open_y;
-    const char* title;
+    int16_t open_x = 0;
+    int16_t open_y = 0;
+    const char* title = nullptr;
 };
 
 // Results of PalDlgRun besides an item number.

@@ -1,5 +1,5 @@
 // The three dialog descriptions as data: sizes, flags, focus and every item's position, size,
-// flags, label, kind and state size.
+// flags, label and kind.
 #include "map/map_name_dialog.h"
 #include "nav/list_dialog.h"
 #include "sun/sun_info_dialog.h"
@@ -43,11 +43,8 @@ void expect_dialog(const DialogHeader& d, int width, int height,
         EXPECT_EQ(it.height, e.height);
         ASSERT_NE(it.label, nullptr);
         EXPECT_STREQ(it.label, e.label);
-        EXPECT_EQ(it.options, nullptr);
         // Labels are left-aligned; every other control is centred.
         EXPECT_EQ(it.flags, e.kind == &IhLabel ? left_aligned : 0u);
-        const int state = e.kind == &IhList ? 40 : e.kind == &IhEdit ? 26 : 8;
-        EXPECT_EQ(it.state_size, state);
     }
 }
 
