@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Orbisto needs to build, run and test, when they are missing.
+# Installs the Debian 12 packages Orbisto needs, when they are missing: to build and run it (no
+# argument), to test it as well (--test), or to fuzz it with clang (--fuzz, which includes --test).
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libgeographiclib-dev libnova-dev xvfb xauth xdotool)
-if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev libnova-dev
+               xvfb xauth xdotool desktop-file-utils appstream man-db)
+case "${1:-}" in
+  --test) packages+=("${test_packages[@]}") ;;
+  --fuzz) packages+=("${test_packages[@]}" clang libclang-rt-14-dev) ;;
+  "") ;;
+  *) echo "usage: $0 [--test|--fuzz]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -147,7 +147,10 @@ std::FILE* open_world_file() {
 
 }  // namespace
 
+int16_t world_cities_left_out = 0;
+
 int16_t load_world_cities(int16_t first_index) {
+    world_cities_left_out = 0;
     // Any allocation of the reader (paths, strings) that finds no memory ends as a failed copy.
     const MemoryExitScope memory_exit(abort_memory_exit);
     if (first_index < 0 || first_index > city_table_size) {
@@ -204,10 +207,6 @@ int16_t load_world_cities(int16_t first_index) {
         std::free(dropped.country_code);
         dropped = City{};
     }
-    if (kept < count) {
-        std::printf("Standard cities left out: %d (the table holds %d cities)\n", count - kept,
-                    city_table_size);
-        std::fflush(stdout);
-    }
+    world_cities_left_out = static_cast<int16_t>(count - kept);
     return static_cast<int16_t>(first_index + kept);
 }

@@ -12,9 +12,11 @@
 #include "nav/list_dialog.h"
 #include "cities/city_table.h"
 #include "nav/geometry.h"
+#include "nav/route_report_layout.h"
 #include "nav/route_state.h"
 #include "platform/pal.h"
 #include "platform/screen_reader.h"
+#include "support/screen_boxes.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ class ListPass : public HeadlessScreen {
         reset_route_table();
         reset_city_table();
     }
-    static std::string via_box() { return pal_read_text(5, 40, 490, pal_font_normal); }
+    static std::string via_box() { return read_box(route_report_layout.via_line); }
 
     MainLoop loop;
 };

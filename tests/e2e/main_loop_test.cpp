@@ -8,9 +8,12 @@
 
 #include "cities/city_table.h"
 #include "e2e/e2e_fixture.h"
+#include "map/map_mode_layout.h"
 #include "nav/geometry.h"
+#include "nav/route_report_layout.h"
 #include "nav/route_state.h"
 #include "nav/waypoints.h"
+#include "support/screen_boxes.h"
 
 namespace {
 
@@ -39,10 +42,21 @@ std::string heading_line(int from, int to) {
            "\xF8";
 }
 
+// Reads of the route report's boxes and of the map-mode status line.
+const RouteReportLayout& report = route_report_layout;
+const std::string read_from = read_step(report.from_line);
+const std::string read_via = read_step(report.via_line);
+const std::string read_distance = read_step(report.distance_line);
+const std::string read_total = read_step(report.total_line);
+const std::string read_count = read_step(report.waypoint_count_line);
+const std::string read_wp_distance = read_step(report.waypoint_distance_line);
+const std::string read_wp_detour = read_step(report.waypoint_detour_line);
+const std::string read_status = read_step(map_mode_layout.place_line);
+
 // The read-out of the route report's boxes, in this order.
-constexpr const char* report_reads =
-    " read 5 15 490 read 500 15 138 read 5 28 490 read 500 28 138 read 5 40 490"
-    " read 392 74 240 read 392 88 240 read 392 138 240 ";
+const std::string report_reads = read_from + read_step(report.from_coordinates) +
+                                 read_step(report.to_line) + read_step(report.to_coordinates) +
+                                 read_via + read_distance + read_total + read_count;
 
 class ListMode : public testing::Test {
   protected:
@@ -58,8 +72,7 @@ class ListMode : public testing::Test {
 };
 
 TEST_F(ListMode, FromAndToFillTheReportAndTheHeadingFollows) {
-    const RunResult r =
-        run_script(std::string("F8 \"paris\" F1 \"tokyo\" F2") + report_reads + "F10");
+    const RunResult r = run_script("F8 \"paris\" F1 \"tokyo\" F2" + report_reads + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const float leg = city_distance(paris, tokyo, 1);
     const std::vector<std::string> expected = {
@@ -71,7 +84,8 @@ TEST_F(ListMode, FromAndToFillTheReportAndTheHeadingFollows) {
 }
 
 TEST_F(ListMode, HeadingComesOnThePassAfterFromWhenToWasChosenFirst) {
-    const RunResult r = run_script("F8 \"tokyo\" F2 read 5 40 490 \"paris\" F1 read 5 40 490 F10");
+    const RunResult r =
+        run_script("F8 \"tokyo\" F2" + read_via + "\"paris\" F1" + read_via + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.readout.size(), 2u);
     EXPECT_EQ(r.readout[0], "Via:");
@@ -80,9 +94,8 @@ TEST_F(ListMode, HeadingComesOnThePassAfterFromWhenToWasChosenFirst) {
 
 TEST_F(ListMode, TotalsAddAgainClearAndCountZeroForTheSameCity) {
     const float leg = city_distance(paris, tokyo, 1);
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F6 read 392 88 240 F5 read 392 88 240"
-        " F1 F2 read 392 74 240 read 392 88 240 F10");
+    const RunResult r = run_script("F8 \"paris\" F1 \"tokyo\" F2 F6" + read_total + "F5" +
+                                   read_total + "F1 F2" + read_distance + read_total + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {format("  Trip Total: %.1f", leg + leg),
                                                "  Trip Total: 0.0", "    Distance: 0.0 mi",
@@ -93,9 +106,9 @@ TEST_F(ListMode, TotalsAddAgainClearAndCountZeroForTheSameCity) {
 TEST_F(ListMode, UnitsSwitchBothWaysWithTheirLabels) {
     const float miles = city_distance(paris, tokyo, 1);
     const float km = city_distance(paris, tokyo, 0);
-    const RunResult r = run_script(
-        "F8 read 136 191 48 small \"paris\" F1 \"tokyo\" F2 F3 read 136 191 48 small"
-        " read 392 74 240 read 392 88 240 F3 read 136 191 48 small read 392 74 240 F10");
+    const RunResult r =
+        run_script("F8 read 136 191 48 small \"paris\" F1 \"tokyo\" F2 F3 read 136 191 48 small" +
+                   read_distance + read_total + "F3 read 136 191 48 small" + read_distance + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {"Km",
                                                "Mi",
@@ -123,8 +136,8 @@ TEST_F(ListMode, WayPointsFillTheListAndTheViaLineFollowsTheRow) {
     const int second = route.waypoints[1].city;
     const int count = route.waypoint_count;
 
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F4 read 5 40 490 read 392 138 240 Down read 5 40 490 F10");
+    const RunResult r = run_script("F8 \"paris\" F1 \"tokyo\" F2 F4" + read_via + read_count +
+                                   "Down" + read_via + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {
         "Via:  " + place(first), format("     Way Pts: %.0f", count), "Via:  " + place(second)};
@@ -147,8 +160,8 @@ TEST_F(ListMode, SearchByCountryShowsInBothLabelSets) {
     for (int i = 0; i < shipped_city_count() && first_japanese < 0; ++i)
         if (std::string(city_country(i)) == "Japan") first_japanese = i;
     ASSERT_GE(first_japanese, 0);
-    const RunResult r = run_script(
-        "F8 F9 read 520 191 48 small \"japan\" F1 read 5 15 490 F8 read 520 191 48 small F10");
+    const RunResult r = run_script("F8 F9 read 520 191 48 small \"japan\" F1" + read_from +
+                                   "F8 read 520 191 48 small F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {"SCity", "From: " + place(first_japanese), "SCity"};
     EXPECT_EQ(r.readout, expected);
@@ -189,8 +202,8 @@ TEST_P(ToleranceWithoutANumber, KeepsTheOldValue) {
 INSTANTIATE_TEST_SUITE_P(Keys, ToleranceWithoutANumber, testing::Values("", "F8", "F4", "F8 F8"));
 
 TEST_F(ListMode, ToBeforeFromAddsNothing) {
-    const RunResult r = run_script(
-        "F8 \"tokyo\" F2 read 392 88 240 \"paris\" F1 read 392 88 240 read 392 74 240 F10");
+    const RunResult r = run_script("F8 \"tokyo\" F2" + read_total + "\"paris\" F1" + read_total +
+                                   read_distance + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {
         "  Trip Total: 0.0", "  Trip Total: 0.0",
@@ -215,9 +228,9 @@ TEST_F(ListMode, WayPointFiguresFollowTheSelectedRow) {
     auto detour_line = [&](int i) {
         return format("Way Pt Delta: +%.0f", route.waypoints[i].detour);
     };
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F4 read 392 152 240 read 392 166 240 Down"
-        " read 392 152 240 read 392 166 240 F10");
+    const RunResult r =
+        run_script("F8 \"paris\" F1 \"tokyo\" F2 F4" + read_wp_distance + read_wp_detour + "Down" +
+                   read_wp_distance + read_wp_detour + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {dist_line(0), detour_line(0), dist_line(1),
                                                detour_line(1)};
@@ -233,9 +246,9 @@ TEST_F(ListMode, NegativeToleranceRunsNoSearchButTheWayPointsStillGetTheFocus) {
     const int second = route.waypoints[1].city;
     // F4 finds the way points; Alt+C back to the Cities list, Alt+P to the field, "-1", F4: no new
     // search (the count stays), and Down then steps the Way Points list, which has the focus.
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F4 Alt+C Alt+P Home Del Del \"-1\" F4 read 392 138 240 Down"
-        " read 5 40 490 F10");
+    const RunResult r =
+        run_script("F8 \"paris\" F1 \"tokyo\" F2 F4 Alt+C Alt+P Home Del Del \"-1\" F4" +
+                   read_count + "Down" + read_via + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {format("     Way Pts: %.0f", count),
                                                "Via:  " + place(second)};
@@ -259,7 +272,7 @@ TEST(MapMode, F4DrawsTheMarkersAgainWithoutANewSearchSoASecondF4RemovesThem) {
         run_script("\"paris\" F1 \"tokyo\" F2" + shot("none.png") + "F4" + shot("one.png") + "F4" +
                    shot("two.png") + "F4" + shot("three.png") +
                    // F4 with way points listed leaves the current one alone.
-                   "Right F4 Right read 5 179 513 F10");
+                   "Right F4 Right" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string none = read_file(out / "none.png");
     const std::string one = read_file(out / "one.png");
@@ -290,10 +303,10 @@ TEST(MapMode, TheTitleClockIsBroughtUpToDateEveryHundredPolls) {
 
 TEST(MapMode, StatusLineFollowsUpDownAndStopsAtTheEnds) {
     const int count = load_shipped_cities();
-    const RunResult r = run_script(
-        "read 5 179 513 Up read 5 179 513 Down read 5 179 513 End"
-        // Select the last city by stepping down from a late one found by the search.
-        " \"zh\" Down Down Down Down read 5 179 513 F10");
+    const RunResult r =
+        run_script(read_status + "Up" + read_status + "Down" + read_status + "End" +
+                   // Select the last city by stepping down from a late one found by the search.
+                   " \"zh\" Down Down Down Down" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.readout.size(), 4u);
     EXPECT_EQ(r.readout[0], place(0));
@@ -310,9 +323,9 @@ TEST(MapMode, LeftAndRightShowTheViaLine) {
     find_way_points(static_cast<int16_t>(paris), static_cast<int16_t>(tokyo),
                     static_cast<int16_t>(shipped_city_count()), 50.0f, 1);
     ASSERT_GE(route.waypoint_count, 2);
-    const RunResult r = run_script(
-        "Right read 5 179 513 \"paris\" F1 \"tokyo\" F2 F4 Right read 5 179 513 Left read 5 179 513"
-        " Left read 5 179 513 F10");
+    const RunResult r =
+        run_script("Right" + read_status + "\"paris\" F1 \"tokyo\" F2 F4 Right" + read_status +
+                   "Left" + read_status + "Left" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {place(0), "Via: " + place(route.waypoints[1].city),
                                                "Via: " + place(route.waypoints[0].city),
@@ -323,7 +336,7 @@ TEST(MapMode, LeftAndRightShowTheViaLine) {
 TEST(MapMode, ALetterThatExtendsNoNameRingsTheBell) {
     load_shipped_cities();
     const int rome = find_city("Rome", "Italy");
-    const RunResult r = run_script("\"romeq\" read 5 179 513 F10");
+    const RunResult r = run_script("\"romeq\"" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.readout.size(), 1u);
     EXPECT_EQ(r.readout[0], place(rome));

@@ -338,12 +338,19 @@ TEST_F(WindowTest, ClosingTheWindowGivesTheQuitKeyOverAndOver) {
     EXPECT_NE(probe.out().find("bye"), std::string::npos);
 }
 
+// Without a display the user is told first what to do, then the program's own message; SDL's
+// own warnings stay off the terminal.
 TEST_F(WindowTest, WithoutADisplayTheGraphicsCannotStart) {
     auto env = window_env();
     env.push_back({"DISPLAY", std::nullopt});
+    env.push_back({"WAYLAND_DISPLAY", std::nullopt});
+    env.push_back({"XDG_RUNTIME_DIR", std::nullopt});
     Child probe(PAL_PROBE_BINARY, cwd.path(), env);
     EXPECT_EQ(probe.wait_exit(), 1);
-    EXPECT_NE(probe.err().find("Fatal error: "), std::string::npos) << probe.err();
+    EXPECT_EQ(probe.err(),
+              "orbisto: no display to open a window on: set DISPLAY or WAYLAND_DISPLAY, or run "
+              "with --headless\n"
+              "Fatal error: Init failed - CGAGRAPH not loaded ?\n");
 }
 
 // The program itself, in a window: F10 in list mode quits with the typed tolerance saved, and
