@@ -98,7 +98,8 @@ bool dispatch_cursor_key(int key) {
 
 void add_leg_to_total(RouteState& rs) {
     if (rs.from_city >= 0 && rs.to_city >= 0)
-        rs.trip_total += city_distance(rs.from_city, rs.to_city, rs.use_miles);
+        rs.trip_total = static_cast<float>(static_cast<double>(rs.trip_total) +
+                                           city_distance(rs.from_city, rs.to_city, rs.use_miles));
 }
 
 // Reads the tolerance field with "%f"; a text without a number leaves the tolerance as it was.

@@ -150,7 +150,8 @@ bool derive_map_definition(const MapFileNumbers& n, MapDefinition& definition) {
         return false;
     const double top = n.top, bottom = n.bottom, left = n.left, right = n.right;
     const double x1 = n.x1, y1 = n.y1, x2 = n.x2, y2 = n.y2;
-    const double lat1 = n.lat1, lon1 = n.lon1, lat2 = n.lat2, lon2 = n.lon2;
+    const double lat1 = static_cast<double>(n.lat1), lon1 = static_cast<double>(n.lon1),
+                 lat2 = static_cast<double>(n.lat2), lon2 = static_cast<double>(n.lon2);
 
     const double latitude_span = (lat1 - lat2) * (bottom - top) / (y2 - y1);
     // Longitudes grow to the west, so the point further left has the larger longitude; when it

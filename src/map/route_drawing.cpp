@@ -55,7 +55,7 @@ class TraceFile {
 void draw_route_segment(double lat1, double lon1, double lat2, double lon2) {
     PalSetRule(pal_rule_xor);
     // Bring each longitude near the map's centre.
-    const double center = map_definition.center_longitude;
+    const double center = static_cast<double>(map_definition.center_longitude);
     if (lon1 > center + 180.0) lon1 -= 360.0;
     if (lon1 < center - 180.0) lon1 += 360.0;
     if (lon2 > center + 180.0) lon2 -= 360.0;
@@ -76,10 +76,10 @@ void draw_route(int16_t from_city, int16_t to_city) {
     if (from_city < 0 || from_city >= city_table_size || to_city < 0 || to_city >= city_table_size)
         return;
     // phi latitudes and lambda longitudes (west positive) in radians, through the short factors.
-    double phi1 = CityTable[from_city].latitude * short_radians_per_degree;
-    double lambda1 = CityTable[from_city].longitude * short_radians_per_degree;
-    double phi2 = CityTable[to_city].latitude * short_radians_per_degree;
-    double lambda2 = CityTable[to_city].longitude * short_radians_per_degree;
+    double phi1 = static_cast<double>(CityTable[from_city].latitude) * short_radians_per_degree;
+    double lambda1 = static_cast<double>(CityTable[from_city].longitude) * short_radians_per_degree;
+    double phi2 = static_cast<double>(CityTable[to_city].latitude) * short_radians_per_degree;
+    double lambda2 = static_cast<double>(CityTable[to_city].longitude) * short_radians_per_degree;
     int n = initial_steps;
 
     TraceFile trace;
@@ -105,7 +105,7 @@ void draw_route(int16_t from_city, int16_t to_city) {
     // Fewer steps where a step would cover less than two pixels of the map.
     const MapDefinition& d = map_definition;
     const int width = d.map_right - d.map_left;
-    const double two_pixels_degrees = width != 0 ? 2.0 * d.longitude_span / width : 0.0;
+    const double two_pixels_degrees = width != 0 ? 2.0 * static_cast<double>(d.longitude_span) / width : 0.0;
     while (std::fabs(delta_lambda * short_degrees_per_radian) < two_pixels_degrees && n > 2) {
         delta_lambda *= 2.0;
         n /= 2;

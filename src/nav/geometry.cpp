@@ -104,16 +104,17 @@ double city_distance(int16_t from_city, int16_t to_city, int16_t use_miles) {
 
     // The distance converts with the short factor on the way in and back to degrees of arc on
     // the way out, so the figures of every distance in the program follow from its exact value.
-    const double phi_a = a.latitude * short_radians_per_degree;
-    const double lambda_a = a.longitude * short_radians_per_degree;
-    const double phi_b = b.latitude * short_radians_per_degree;
-    const double lambda_b = b.longitude * short_radians_per_degree;
+    const double phi_a = static_cast<double>(a.latitude) * short_radians_per_degree;
+    const double lambda_a = static_cast<double>(a.longitude) * short_radians_per_degree;
+    const double phi_b = static_cast<double>(b.latitude) * short_radians_per_degree;
+    const double lambda_b = static_cast<double>(b.longitude) * short_radians_per_degree;
 
     // The sum of products is carried in extended precision and only then narrowed for acos.
     // Narrowing can still push it a hair past 1 for a city and itself, so it is kept in range.
     const long double s =
-        static_cast<long double>(std::sin(phi_a)) * std::sin(phi_b) +
-        static_cast<long double>(std::cos(phi_a)) * std::cos(phi_b) * std::cos(lambda_a - lambda_b);
+        static_cast<long double>(std::sin(phi_a)) * static_cast<long double>(std::sin(phi_b)) +
+        static_cast<long double>(std::cos(phi_a)) * static_cast<long double>(std::cos(phi_b)) *
+            static_cast<long double>(std::cos(lambda_a - lambda_b));
     double s_double = static_cast<double>(s);
     if (s_double > 1.0) s_double = 1.0;
     if (s_double < -1.0) s_double = -1.0;

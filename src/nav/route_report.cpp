@@ -205,7 +205,8 @@ double route_heading(int16_t from_city, int16_t to_city) {
     const City& from = CityTable[from_city];
     const City& to = CityTable[to_city];
     // The stored longitudes are west positive; the heading takes them east positive.
-    return initial_heading(-from.longitude, from.latitude, -to.longitude, to.latitude);
+    return initial_heading(-static_cast<double>(from.longitude), static_cast<double>(from.latitude),
+                           -static_cast<double>(to.longitude), static_cast<double>(to.latitude));
 }
 
 ReportLine heading_line(int16_t from_city, int16_t to_city) {

@@ -179,7 +179,7 @@ SunInfoFigures sun_info_figures(int16_t city_index, int32_t shown_time) {
     const int16_t M = static_cast<int16_t>(f.shown.month + 1);
     const int16_t D = f.shown.day;
     const double lambda = -static_cast<double>(city.longitude);  // east positive
-    const double phi = city.latitude;
+    const double phi = static_cast<double>(city.latitude);
 
     const double day_length = sun_day_length(Y, M, D, lambda, phi, sun_rise_set_altitude, 1);
     const double civil_length = sun_day_length(Y, M, D, lambda, phi, civil_twilight_altitude, 0);

@@ -92,8 +92,10 @@ std::pair<float, float> middle_of_pixel(int x, int y) {
     const MapDefinition& d = map_definition;
     const double w = d.map_right - d.map_left, h = d.map_bottom - d.map_top;
     const double cx = (d.map_left + d.map_right) / 2, cy = (d.map_top + d.map_bottom) / 2;
-    const double lon = d.center_longitude + (cx - (x + 0.5)) * d.longitude_span / w;
-    const double lat = d.center_latitude + (cy - (y + 0.5)) * d.latitude_span / h;
+    const double lon = static_cast<double>(d.center_longitude) +
+                       (cx - (x + 0.5)) * static_cast<double>(d.longitude_span) / w;
+    const double lat = static_cast<double>(d.center_latitude) +
+                       (cy - (y + 0.5)) * static_cast<double>(d.latitude_span) / h;
     return {static_cast<float>(lat), static_cast<float>(lon)};
 }
 

@@ -178,7 +178,7 @@ TEST_F(RouteReportPassTest, FromAndToWithTheirCountriesCoordinatesAndLeg) {
     EXPECT_STREQ(pass.view.to_coordinates.text, "(40.7,74.0)");
     EXPECT_EQ(pass.state.leg_distance, stored_distance(3, 1, 1));
     EXPECT_EQ(pass.view.distance_line.text,
-              format("    Distance: %.1f mi", stored_distance(3, 1, 1)));
+              format("    Distance: %.1f mi", static_cast<double>(stored_distance(3, 1, 1))));
     EXPECT_EQ(pass.view.cities_row, -1);  // no city selected: the row stays
 }
 
@@ -251,7 +251,7 @@ TEST_F(RouteReportPassTest, UnitsSwitchConvertsWhatIsKept) {
     EXPECT_STREQ(pass.view.tolerance_field.text, "80");
     EXPECT_EQ(pass.state.leg_distance, stored_distance(0, 1, 0));
     EXPECT_EQ(pass.view.distance_line.text,
-              format("    Distance: %.1f km", stored_distance(0, 1, 0)));
+              format("    Distance: %.1f km", static_cast<double>(stored_distance(0, 1, 0))));
     EXPECT_FLOAT_EQ(pass.table.waypoints[0].distance, 160.9344f);
     EXPECT_FLOAT_EQ(pass.table.waypoints[0].detour, 16.09344f);
     EXPECT_STREQ(pass.view.waypoint_detour_line.text, "Way Pt Delta: +16");
@@ -312,7 +312,7 @@ TEST_F(RouteReportPassTest, AFullRedrawGivesTheWayPointsListItsRows) {
     state.from_city = 0;
     state.to_city = 1;
     WayPointTable table = shown_for(state);
-    for (int16_t city : {2, 3, 4}) add_waypoint_to(table, city, 1.0f, 1.0f);
+    for (int16_t city : {int16_t{2}, int16_t{3}, int16_t{4}}) add_waypoint_to(table, city, 1.0f, 1.0f);
     EXPECT_EQ(route_report_pass(0, state, table, "50").view.waypoint_rows, 3);
     state.to_city = 2;  // a new pair empties the table: one empty row
     EXPECT_EQ(route_report_pass(0, state, table, "50").view.waypoint_rows, 1);
@@ -440,7 +440,7 @@ TEST_F(RouteReportTest, FromAndToShowNamesCountriesAndStoredCoordinates) {
     const float expected = stored_distance(0, 1, 1);
     EXPECT_GT(expected, 3000.0f);
     EXPECT_EQ(leg, expected);
-    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", expected));
+    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", static_cast<double>(expected)));
     EXPECT_EQ(read_box(via_line), "Via:");
 }
 
@@ -480,7 +480,7 @@ TEST_F(RouteReportTest, UnitsSwitchConvertsTotalAndToleranceAndBack) {
     EXPECT_EQ(field(), "80");
     // The leg is computed afresh in kilometres.
     EXPECT_EQ(leg, stored_distance(0, 1, 0));
-    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f km", leg));
+    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f km", static_cast<double>(leg)));
     EXPECT_EQ(route.shown_units, 0);
 
     miles = 1;
@@ -490,7 +490,7 @@ TEST_F(RouteReportTest, UnitsSwitchConvertsTotalAndToleranceAndBack) {
     // The field held "80", which is read back before the conversion.
     EXPECT_NEAR(delta, 80.0f * 0.62137119f, 1e-4);
     EXPECT_EQ(field(), "50");
-    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", stored_distance(0, 1, 1)));
+    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", static_cast<double>(stored_distance(0, 1, 1))));
 }
 
 TEST_F(RouteReportTest, UnitsSwitchConvertsTheWayPoints) {

@@ -118,7 +118,7 @@ Shown expected_for(int16_t index, int32_t clock_value) {
     const auto M = static_cast<int16_t>(s.t.month + 1);
     const int16_t D = s.t.day;
     const double lambda = -static_cast<double>(c.longitude);
-    const double phi = c.latitude;
+    const double phi = static_cast<double>(c.latitude);
 
     auto row = [&](double altitude, int16_t upper, double& begin, double& end) {
         const double length = sun_day_length(Y, M, D, lambda, phi, altitude, upper);
@@ -476,7 +476,7 @@ TEST_F(SunInfoTest, ZoneLinesAndTheClockLinesFlag) {
         const City& city = CityTable[c.city];
         double rise;
         double set;
-        sun_rise_set(1995, 7, 4, -city.longitude, city.latitude, sun_rise_set_altitude, 1, rise,
+        sun_rise_set(1995, 7, 4, -static_cast<double>(city.longitude), static_cast<double>(city.latitude), sun_rise_set_altitude, 1, rise,
                      set);
         EXPECT_EQ(r.readout[1], time_of(local(rise, c.zone))) << city.name;
     }
