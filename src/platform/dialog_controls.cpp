@@ -376,8 +376,9 @@ int edit_key(DialogHeader* dialog, int item, int key) {
             break;
         case key_backspace:
             if (e.cursor > 0) {
+                const int tail = e.length - e.cursor + 1;  // the characters after it and the NUL
                 std::memmove(e.text + e.cursor - 1, e.text + e.cursor,
-                             static_cast<std::size_t>(e.length - e.cursor + 1));
+                             static_cast<std::size_t>(tail));
                 --e.length;
                 --e.cursor;
             }
@@ -392,8 +393,9 @@ int edit_key(DialogHeader* dialog, int item, int key) {
                 e.text[e.cursor++] = c;
             } else if (e.length < e.longest) {
                 // Insert (or overwrite at the end): the text grows by one.
+                const int tail = e.length - e.cursor + 1;  // the characters after it and the NUL
                 std::memmove(e.text + e.cursor + 1, e.text + e.cursor,
-                             static_cast<std::size_t>(e.length - e.cursor + 1));
+                             static_cast<std::size_t>(tail));
                 e.text[e.cursor++] = c;
                 ++e.length;
             }

@@ -72,7 +72,7 @@ fs::path dos_find_data_dir() {
         if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
             account_home = found->pw_dir;
     }
-    const fs::path dir = dos_data_dir_from(std::getenv("ORBISTO_DAT_DIR"),
+    fs::path dir = dos_data_dir_from(std::getenv("ORBISTO_DAT_DIR"),
                                            std::getenv("XDG_CONFIG_HOME"), home, account_home);
     if (dir.empty()) {
         // Nowhere to keep the settings: the current folder would be a guess, so none is used.
@@ -88,7 +88,7 @@ fs::path dos_find_data_dir() {
 }
 
 fs::path dos_data_dir() {
-    const fs::path dir = dos_find_data_dir();
+    fs::path dir = dos_find_data_dir();
     if (dir.empty()) return dir;
     std::error_code ec;
     fs::create_directories(dir, ec);  // a folder that cannot be made shows up when writing
@@ -101,10 +101,10 @@ fs::path dos_sys_dir() {
     std::error_code ec;
     // An installed program finds its data beside it, in <prefix>/share/orbisto, wherever the
     // prefix was put.
-    const fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() /
+    fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() /
                             "share" / "orbisto";
     if (!ec && fs::is_directory(beside, ec)) return beside;
-    const fs::path installed = ORBISTO_DATA_INSTALL_DIR;
+    fs::path installed = ORBISTO_DATA_INSTALL_DIR;
 #ifdef ORBISTO_SOURCE_DATA_DIR
     // Not installed (run from the build tree): the source tree's data folder.
     if (!fs::is_directory(installed, ec)) return ORBISTO_SOURCE_DATA_DIR;
