@@ -32,33 +32,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "platform/cp437.h"
 
-// Code page 437 to Unicode.
-constexpr uint16_t cp437[256] = {
-    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
-    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
-    0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
-    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B,
-    0x003C, 0x003D, 0x003E, 0x003F, 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
-    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053,
-    0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
-    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B,
-    0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
-    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2,
-    0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
-    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566,
-    0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0,
-    0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
-    0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
+namespace {
 
 // The accented letters of code page 437 as a base letter and a mark ('i' stands for the dotless i:
 // the base 'i' without what it has above its x-height).
@@ -149,9 +125,9 @@ bool read_bdf(const std::string& path, BdfFont& font) {
 
 struct Source {
     BdfFont font;
-    int top = 0;                     // source row placed in the cell's first row
-    int left = 0;                    // cell column of the source's column 0
-    std::optional<int> x_height;     // source row where lowercase bodies begin
+    int top = 0;                  // source row placed in the cell's first row
+    int left = 0;                 // cell column of the source's column 0
+    std::optional<int> x_height;  // source row where lowercase bodies begin
 };
 
 struct Mark {
@@ -164,9 +140,9 @@ struct FontSpec {
     std::vector<Source> sources;
     bool boxes = false;
     bool compose = false;
-    std::map<int, Cell> drawn;            // hand-drawn cells by byte
-    std::map<std::string, Mark> marks;    // hand-drawn accent marks by name
-    std::vector<std::string> credits;     // lines for the generated file's header
+    std::map<int, Cell> drawn;          // hand-drawn cells by byte
+    std::map<std::string, Mark> marks;  // hand-drawn accent marks by name
+    std::vector<std::string> credits;   // lines for the generated file's header
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -293,8 +269,8 @@ std::vector<FontSpec> read_spec(const std::string& path, const std::string& bdf_
 
 // A glyph of a source in the source's own rows: row 0 is the top of its ascent.
 struct SourceRows {
-    int first = 0;                  // source row of rows[0]
-    std::vector<uint32_t> rows;     // bit 31 = cell column 0
+    int first = 0;               // source row of rows[0]
+    std::vector<uint32_t> rows;  // bit 31 = cell column 0
 };
 
 SourceRows source_rows(const Source& source, const Glyph& g) {
@@ -330,8 +306,8 @@ int row_to_remove(const std::vector<uint32_t>& rows, int allowed_end, bool& exac
     int best_start = -1, best_length = 1;
     for (int r = 0; r < end;) {
         int s = r;
-        while (r + 1 < n && rows[static_cast<std::size_t>(r + 1)] ==
-                                rows[static_cast<std::size_t>(s)])
+        while (r + 1 < n &&
+               rows[static_cast<std::size_t>(r + 1)] == rows[static_cast<std::size_t>(s)])
             ++r;
         const int length = r - s + 1;
         // The run may reach past the allowed rows; only its allowed part counts.
@@ -367,7 +343,7 @@ Cell fit_source_glyph(const FontSpec& font, const Source& source, const Glyph& g
     SourceRows s = source_rows(source, g);
     Cell cell(static_cast<std::size_t>(font.rows), 0);
     if (s.rows.empty()) return cell;
-    const bool lower = is_lowercase(cp437[code]);
+    const bool lower = is_lowercase(cp437_characters[code]);
     int last = s.first + static_cast<int>(s.rows.size()) - 1;  // source row of the bottom
     const int window_bottom = source.top + font.rows - 1;
     // A glyph wholly above the x-height (a quote, an accent, the degree sign) moves down.
@@ -399,7 +375,7 @@ Cell fit_source_glyph(const FontSpec& font, const Source& source, const Glyph& g
         }
         if (!exact)
             std::fprintf(stderr, "%s: 0x%02X (U+%04X) fitted by taking out a row that is no copy\n",
-                         font.name.c_str(), code, cp437[code]);
+                         font.name.c_str(), code, cp437_characters[code]);
         s.rows.erase(s.rows.begin() + r);
         ++s.first;
     }
@@ -414,7 +390,7 @@ Cell fit_source_glyph(const FontSpec& font, const Source& source, const Glyph& g
         const int r = row_to_remove(s.rows, static_cast<int>(s.rows.size()), exact);
         if (!exact)
             std::fprintf(stderr, "%s: 0x%02X (U+%04X) fitted by taking out a row that is no copy\n",
-                         font.name.c_str(), code, cp437[code]);
+                         font.name.c_str(), code, cp437_characters[code]);
         s.rows.erase(s.rows.begin() + r);
         --last;
     }
@@ -458,7 +434,8 @@ Cell draw_box(const Arms& a, int width, int height) {
                                         std::vector<bool>(static_cast<std::size_t>(W), false));
     auto fill = [&](int x1, int y1, int x2, int y2) {
         for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) band[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(x + 1)] = true;
+            for (int x = x1; x <= x2; ++x)
+                band[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(x + 1)] = true;
     };
     const bool double_across_v = a.left == 2 || a.right == 2;
     const bool double_across_h = a.up == 2 || a.down == 2;
@@ -502,15 +479,32 @@ Cell draw_block(int code, int width, int height) {
         for (int x = 0; x < width; ++x) {
             bool on = false;
             switch (code) {
-                case 0xB0: on = (x + (y % 2) * 2) % 4 == 0; break;      // light shade, 1 in 4
-                case 0xB1: on = (x + y) % 2 == 0; break;                // medium, 1 in 2
-                case 0xB2: on = (x + (y % 2) * 2) % 4 != 2; break;      // dark, 3 in 4
-                case 0xDB: on = true; break;                            // full block
-                case 0xDC: on = y >= height / 2; break;                 // lower half
-                case 0xDD: on = x < width / 2; break;                   // left half
-                case 0xDE: on = x >= width / 2; break;                  // right half
-                case 0xDF: on = y < height / 2; break;                  // upper half
-                default: break;
+                case 0xB0:
+                    on = (x + (y % 2) * 2) % 4 == 0;
+                    break;  // light shade, 1 in 4
+                case 0xB1:
+                    on = (x + y) % 2 == 0;
+                    break;  // medium, 1 in 2
+                case 0xB2:
+                    on = (x + (y % 2) * 2) % 4 != 2;
+                    break;  // dark, 3 in 4
+                case 0xDB:
+                    on = true;
+                    break;  // full block
+                case 0xDC:
+                    on = y >= height / 2;
+                    break;  // lower half
+                case 0xDD:
+                    on = x < width / 2;
+                    break;  // left half
+                case 0xDE:
+                    on = x >= width / 2;
+                    break;  // right half
+                case 0xDF:
+                    on = y < height / 2;
+                    break;  // upper half
+                default:
+                    break;
             }
             if (on) cell[static_cast<std::size_t>(y)] |= bit(x);
         }
@@ -552,7 +546,8 @@ std::optional<Cell> compose(const FontSpec& font, const std::vector<Cell>& cells
     if (std::string(c.mark) == "cedilla") {
         const int below = bottom_ink_row(base) + 1;
         if (below + mark_rows > font.rows) return std::nullopt;
-        for (int r = 0; r < mark_rows; ++r) base[static_cast<std::size_t>(below + r)] |= mark_word(r);
+        for (int r = 0; r < mark_rows; ++r)
+            base[static_cast<std::size_t>(below + r)] |= mark_word(r);
         return base;
     }
     // Rows from the top ink row down to the bottom one.
@@ -586,7 +581,8 @@ std::optional<Cell> compose(const FontSpec& font, const std::vector<Cell>& cells
     for (std::size_t i = 0; i < body.size(); ++i)
         cell[static_cast<std::size_t>(top) + i] = static_cast<uint16_t>(body[i] >> 16);
     const int mark_top = top - gap - mark_rows;
-    for (int r = 0; r < mark_rows; ++r) cell[static_cast<std::size_t>(mark_top + r)] |= mark_word(r);
+    for (int r = 0; r < mark_rows; ++r)
+        cell[static_cast<std::size_t>(mark_top + r)] |= mark_word(r);
     return cell;
 }
 
@@ -615,13 +611,16 @@ std::vector<Cell> build(const FontSpec& font) {
     std::vector<bool> composed(256, false);
     if (font.compose)
         for (const Composition& c : compositions)
-            if (!done[static_cast<std::size_t>(c.code)]) composed[static_cast<std::size_t>(c.code)] = true;
+            if (!done[static_cast<std::size_t>(c.code)])
+                composed[static_cast<std::size_t>(c.code)] = true;
     for (int code = 1; code < 256; ++code) {
-        if (done[static_cast<std::size_t>(code)] || composed[static_cast<std::size_t>(code)]) continue;
+        if (done[static_cast<std::size_t>(code)] || composed[static_cast<std::size_t>(code)])
+            continue;
         for (const Source& source : font.sources) {
-            const auto found = source.font.glyphs.find(cp437[code]);
+            const auto found = source.font.glyphs.find(cp437_characters[code]);
             if (found == source.font.glyphs.end()) continue;
-            cells[static_cast<std::size_t>(code)] = fit_source_glyph(font, source, found->second, code);
+            cells[static_cast<std::size_t>(code)] =
+                fit_source_glyph(font, source, found->second, code);
             done[static_cast<std::size_t>(code)] = true;
             break;
         }
@@ -637,7 +636,7 @@ std::vector<Cell> build(const FontSpec& font) {
             } else {
                 // No mark drawn: the sources may still have the letter.
                 for (const Source& source : font.sources) {
-                    const auto found = source.font.glyphs.find(cp437[c.code]);
+                    const auto found = source.font.glyphs.find(cp437_characters[c.code]);
                     if (found == source.font.glyphs.end()) continue;
                     cells[static_cast<std::size_t>(c.code)] =
                         fit_source_glyph(font, source, found->second, c.code);
@@ -650,14 +649,15 @@ std::vector<Cell> build(const FontSpec& font) {
     for (int code = 1; code < 256; ++code)
         if (!done[static_cast<std::size_t>(code)])
             std::fprintf(stderr, "%s: no glyph for 0x%02X (U+%04X)\n", font.name.c_str(), code,
-                         cp437[code]);
+                         cp437_characters[code]);
     // Identical glyphs cannot be told apart on the screen.
     const Cell blank(static_cast<std::size_t>(font.rows), 0);
     for (int a = 1; a < 256; ++a)
         for (int b = a + 1; b < 256; ++b)
             if (cells[static_cast<std::size_t>(a)] == cells[static_cast<std::size_t>(b)] &&
                 cells[static_cast<std::size_t>(a)] != blank)
-                std::fprintf(stderr, "%s: 0x%02X and 0x%02X look the same\n", font.name.c_str(), a, b);
+                std::fprintf(stderr, "%s: 0x%02X and 0x%02X look the same\n", font.name.c_str(), a,
+                             b);
     return cells;
 }
 
@@ -667,7 +667,7 @@ void write_table(std::FILE* out, const FontSpec& font, const std::vector<Cell>& 
         std::fprintf(out, "    {");
         for (std::size_t r = 0; r < cells[static_cast<std::size_t>(c)].size(); ++r)
             std::fprintf(out, "%s0x%04X", r ? ", " : "", cells[static_cast<std::size_t>(c)][r]);
-        std::fprintf(out, "},  // 0x%02X U+%04X\n", c, cp437[c]);
+        std::fprintf(out, "},  // 0x%02X U+%04X\n", c, cp437_characters[c]);
     }
     std::fprintf(out, "};\n");
 }
@@ -686,7 +686,8 @@ int main(int argc, char** argv) {
     const std::string temp = std::string(argv[3]) + ".new";
     std::FILE* out = std::fopen(temp.c_str(), "w");
     if (out == nullptr) return 1;
-    std::fprintf(out, "// Generated by tools/fontconv from tools/fontconv/fonts.spec (see data/NOTICE).\n");
+    std::fprintf(
+        out, "// Generated by tools/fontconv from tools/fontconv/fonts.spec (see data/NOTICE).\n");
     for (const FontSpec& font : fonts)
         for (const std::string& credit : font.credits)
             std::fprintf(out, "// %s: %s\n", font.name.c_str(), credit.c_str());
