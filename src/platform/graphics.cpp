@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/backends/backend.h"
+#include "platform/fatal.h"
 #include "platform/framebuffer.h"
 #include "platform/memory.h"
 #include "platform/pal.h"
@@ -315,10 +316,7 @@ void PalText(int x, int y, const char* text) {
 
 [[noreturn]] void PalFatal(const char* message, int status) {
     PalGraphicsExit();
-    std::fflush(stdout);
-    std::fprintf(stderr, "Fatal error: %s\n", message != nullptr ? message : "");
-    std::fflush(stderr);
-    std::exit(status);
+    exit_with_message(status, "Fatal error: %s\n", message != nullptr ? message : "");
 }
 
 int PalKeyWaiting() {

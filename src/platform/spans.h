@@ -16,17 +16,17 @@
 // The four write rules and two colours come down to four things a rule can do to a pixel.
 enum class PixelOp : uint8_t { ink, paper, invert, keep };
 
-// Rules: 0 replace, 1 or, 2 and, 3 exclusive-or; any other number replaces.
+// What a rule does with a colour; any rule other than or, and and exclusive-or replaces.
 constexpr PixelOp pixel_op(int rule, int colour) {
     const bool ink = colour != pal_paper;
     switch (rule) {
         case pal_rule_xor:
             return ink ? PixelOp::invert : PixelOp::keep;
-        case 1:  // or
+        case pal_rule_or:
             return ink ? PixelOp::ink : PixelOp::keep;
-        case 2:  // and
+        case pal_rule_and:
             return ink ? PixelOp::keep : PixelOp::paper;
-        default:  // replace
+        default:  // replace, and any other rule
             return ink ? PixelOp::ink : PixelOp::paper;
     }
 }

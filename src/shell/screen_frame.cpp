@@ -76,6 +76,10 @@ void draw_text_box(int x, int y, int width, const char* text) {
     pal_redraw_keep(memo);
 }
 
+void draw_text_box(const TextBox& box, const char* text) {
+    draw_text_box(box.x, box.y, box.width, text);
+}
+
 void set_map_labels(int search_by_city) {
     map_labels[8] = search_label(search_by_city);
     PalKeyBar(map_labels);

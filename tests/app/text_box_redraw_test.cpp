@@ -145,7 +145,7 @@ TEST_F(TextBoxRedraw, AnUnchangedBoxIsLeftAloneAndEveryOtherIsDrawn) {
         for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
             const int presents_before = counter->presents;
-            step.run(reference ? plain_text_box : draw_text_box);
+            step.run(reference ? plain_text_box : static_cast<Box>(draw_text_box));
             (reference ? full : shown).push_back(copy());
             if (reference) continue;
             if (step.silent)

@@ -63,6 +63,9 @@ TEST(LoadedLibraries, AWindowLoadsTheWindowModule) {
                                            {"WAYLAND_DISPLAY", std::nullopt},
                                            {"SDL_VIDEODRIVER", std::nullopt}});
     EXPECT_EQ(r.status, 1);
+    // The module loaded and ran: it is SDL that finds no display.
+    EXPECT_EQ(r.err.find("cannot be loaded"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("orbisto: no display to open a window on"), std::string::npos) << r.err;
     const std::string found = window_system_files(loaded_files(r.err));
     EXPECT_NE(found.find("orbisto-window.so"), std::string::npos) << found;
     EXPECT_NE(found.find("SDL2"), std::string::npos) << found;

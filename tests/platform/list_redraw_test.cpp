@@ -38,10 +38,11 @@ void reset_rows() {
 // The List dialog's two list boxes.
 struct TwoLists {
     DialogItem items[2] = {
-        {3, 60, 180, 114, 0, "&Cities", nullptr, IhList, 40, nullptr},
-        {190, 60, 180, 114, 0, "&Way Points", nullptr, IhList, 40, nullptr},
+        {.x = 3, .y = 60, .width = 180, .height = 114, .label = "&Cities", .kind = IhList},
+        {.x = 190, .y = 60, .width = 180, .height = 114, .label = "&Way Points", .kind = IhList},
     };
-    DialogHeader d{640, 200, 0, 0, 2, items, PalDlgHandler, nullptr, 0, 0, 0, nullptr};
+    DialogHeader d{
+        .width = 640, .height = 200, .item_count = 2, .items = items, .handler = PalDlgHandler};
 
     TwoLists() {
         PalDlgInit(&d);

@@ -12,6 +12,10 @@
 
 #ifdef ORBISTO_HAVE_WINDOW
 #include <dlfcn.h>
+
+#include "platform/cp437.h"
+#include "platform/keycodes.h"
+#include "platform/png_shot.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -19,6 +23,17 @@ namespace fs = std::filesystem;
 namespace {
 
 #ifdef ORBISTO_HAVE_WINDOW
+// The services of the palmtop the window module calls, taken here so that every program that can
+// load the module has them linked in (and exports them: window_exports.list).
+using AnyFunction = void (*)();
+[[gnu::used]] const AnyFunction window_module_services[] = {
+    reinterpret_cast<AnyFunction>(&pal_key_for_char),
+    reinterpret_cast<AnyFunction>(&pal_key_for_alt_letter),
+    reinterpret_cast<AnyFunction>(&pal_write_png),
+    reinterpret_cast<AnyFunction>(&pal_say_no_display),
+    reinterpret_cast<AnyFunction>(&cp437_byte),
+};
+
 bool set(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
