@@ -55,8 +55,8 @@ struct DlgListMemo;
 struct DlgListState {
     ListSource source;
     int count;
-    int selected;  // -1: none
-    int top;       // first row shown
+    int selected;       // -1: none
+    int top;            // first row shown
     DlgListMemo* memo;  // the last drawing of the box, so that unchanged rows are not redrawn
 };
 

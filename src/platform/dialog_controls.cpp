@@ -196,42 +196,59 @@ void append_bytes(std::string& out, const T& value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-void draw_list(DialogHeader* dialog, int item) {
-    const DialogItem& it = dialog->items[item];
-    DlgListState& list = *static_cast<DlgListState*>(it.state);
-    const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
-    const int x2 = x + it.width - 1, y2 = y + it.height - 1;
-    const bool focused = dlg_has_focus(dialog, item);
-    const int page = dlg_list_page(it.height);
-    const bool scroll_bar = list.count > page;
-    const int row_right = scroll_bar ? x2 - 6 : x2 - 1;
-    const PalDrawState outer = pal_draw_state();
-
-    // The rows shown: those of the page that fit above the bottom line.
+// One drawing of a list box: its place and the rows it shows, worked out once.
+struct ListDrawing {
+    const DialogItem& it;
+    DlgListState& list;
+    int x, y, x2, y2;
+    bool focused;
+    int page;
+    bool scroll_bar;
+    int row_right;
+    int track_top, track_bottom;
+    PalDrawState outer;
     int rows_shown = 0;
-    while (rows_shown < page && list.top + rows_shown < list.count &&
-           y + dlg_list_rows_dy + rows_shown * dlg_list_row_height + dlg_cell_rows - 1 <= y2 - 1)
-        ++rows_shown;
-    auto row_y = [&](int i) { return y + dlg_list_rows_dy + i * dlg_list_row_height; };
 
-    // Text and selection of a row, drawn over what the box fill left there.
-    auto draw_row = [&](int i, bool erase) {
-        const int row = list.top + i;
+    ListDrawing(DialogHeader* dialog, int item)
+        : it(dialog->items[item]),
+          list(*static_cast<DlgListState*>(it.state)),
+          x(dlg_item_x(dialog, item)),
+          y(dlg_item_y(dialog, item)),
+          x2(x + it.width - 1),
+          y2(y + it.height - 1),
+          focused(dlg_has_focus(dialog, item)),
+          page(dlg_list_page(it.height)),
+          scroll_bar(list.count > page),
+          row_right(scroll_bar ? x2 - 6 : x2 - 1),
+          track_top(y + dlg_list_rows_dy),
+          track_bottom(y2 - 2),
+          outer(pal_draw_state()) {
+        // The rows shown: those of the page that fit above the bottom line.
+        while (rows_shown < page && list.top + rows_shown < list.count &&
+               row_y(rows_shown) + dlg_cell_rows - 1 <= y2 - 1)
+            ++rows_shown;
+    }
+
+    int row_y(int i) const { return y + dlg_list_rows_dy + i * dlg_list_row_height; }
+    bool selected(int i) const { return list.top + i == list.selected; }
+    const char* text(int i) const { return row_text(list, list.top + i); }
+
+    // Text and selection of a row, drawn over what the box fill left there (or its own fill).
+    void draw_row(int i, bool erase) const {
         const int ry = row_y(i);
-        const bool selected = row == list.selected;
-        if (selected || erase)
-            dlg_fill(x + 1, ry, row_right, ry + dlg_cell_rows - 1, selected ? pal_ink : pal_paper);
+        if (selected(i) || erase)
+            dlg_fill(x + 1, ry, row_right, ry + dlg_cell_rows - 1,
+                     selected(i) ? pal_ink : pal_paper);
         PalSetClip(std::max(x + 1, outer.clip_x1), std::max(ry, outer.clip_y1),
                    std::min(row_right, outer.clip_x2),
                    std::min(ry + dlg_cell_rows - 1, outer.clip_y2));
-        PalSetColor(selected ? pal_paper : pal_ink);
-        PalText(x + dlg_list_text_dx, ry, row_text(list, row));
+        PalSetColor(selected(i) ? pal_paper : pal_ink);
+        PalText(x + dlg_list_text_dx, ry, text(i));
         pal_set_draw_state(outer);
-    };
+    }
 
     // Scroll bar: a line and a thumb for the part shown.
-    const int track_top = y + dlg_list_rows_dy, track_bottom = y2 - 2;
-    auto draw_scroll_bar = [&](bool erase) {
+    void draw_scroll_bar(bool erase) const {
         if (erase) dlg_fill(x2 - 5, track_top, x2 - 3, track_bottom, pal_paper);
         const int track = track_bottom - track_top + 1;
         PalSetColor(pal_ink);
@@ -241,58 +258,50 @@ void draw_list(DialogHeader* dialog, int item) {
             track_top + (track - thumb) * list.top / std::max(1, list.count - page);
         dlg_fill(x2 - 5, thumb_top, x2 - 3, std::min(track_bottom, thumb_top + thumb - 1), pal_ink);
         pal_set_draw_state(outer);
-    };
+    }
 
-    static std::string inputs;  // kept between drawings, so that its memory is reused
-    inputs.clear();
-    for (const int value : {x, y, x2, y2, focused ? 1 : 0, page, list.count, rows_shown})
-        append_bytes(inputs, value);
-    inputs += it.label != nullptr ? it.label : "";
+    // The box's inputs besides its rows and first row.
+    const std::string& inputs() const {
+        static std::string text;  // kept between drawings, so that its memory is reused
+        text.clear();
+        for (const int value : {x, y, x2, y2, focused ? 1 : 0, page, list.count, rows_shown})
+            append_bytes(text, value);
+        text += it.label != nullptr ? it.label : "";
+        return text;
+    }
 
-    if (list.memo == nullptr) list.memo = new DlgListMemo;
-    DlgListMemo& memo = *list.memo;
-    // Rows are moved only where the clip rectangle holds the whole box, so that what a row's
-    // pixels are moved over is all the row's own.
-    const bool box_inside_clip = x >= outer.clip_x1 && x2 <= outer.clip_x2 &&
-                                 y >= outer.clip_y1 && y2 <= outer.clip_y2;
-    if (rows_shown <= static_cast<int>(max_list_rows) && box_inside_clip &&
-        pal_redraw_unneeded(memo.area, x, y, x2, y2, inputs)) {
+    // The screen shows the last drawing of the same box: the rows that changed are drawn, those
+    // that only moved up or down are copied from the last drawing's pixels.
+    void update(DlgListMemo& memo) const {
         Framebuffer& fb = pal_framebuffer();
-        const std::size_t kept_width = static_cast<std::size_t>(memo.area.x2 - memo.area.x1 + 1);
+        const int kept_width = memo.area.x2 - memo.area.x1 + 1;
         const std::size_t row_width = static_cast<std::size_t>(row_right - x);
         const int shift = list.top - memo.top;
         std::string moved[max_list_rows];
         int changed_from = y2 + 1, changed_to = y - 1;  // the rows of pixels drawn or moved
         for (int i = 0; i < rows_shown; ++i) {
-            const int row = list.top + i;
-            const bool selected = row == list.selected;
-            const char* text = row_text(list, row);
             const int was = i + shift;  // where this row was shown before
-            if (was == i && same_row(memo.rows[i], selected, text)) continue;
-            if (was >= 0 && was < memo.rows_shown && same_row(memo.rows[was], selected, text)) {
-                // The same row, shown higher or lower: its pixels from the last drawing.
+            if (was == i && same_row(memo.rows[i], selected(i), text(i))) continue;
+            if (was >= 0 && was < memo.rows_shown &&
+                same_row(memo.rows[was], selected(i), text(i))) {
                 const int from = row_y(was), to = row_y(i);
-                for (int r = 0; r < dlg_cell_rows; ++r)
+                for (int r = 0; r < dlg_cell_rows; ++r) {
+                    const int offset =
+                        (from + r - memo.area.y1) * kept_width + x + 1 - memo.area.x1;
                     std::memcpy(&fb.pixel[to + r][x + 1],
-                                memo.area.pixels.data() +
-                                    static_cast<std::size_t>(from + r - memo.area.y1) * kept_width +
-                                    static_cast<std::size_t>(x + 1 - memo.area.x1),
+                                memo.area.pixels.data() + static_cast<std::size_t>(offset),
                                 row_width);
+                }
             } else {
                 draw_row(i, true);
             }
-            keep_row(moved[i], selected, text);
+            keep_row(moved[i], selected(i), text(i));
             changed_from = std::min(changed_from, row_y(i));
             changed_to = std::max(changed_to, row_y(i) + dlg_cell_rows - 1);
         }
-        for (int i = 0; i < rows_shown; ++i) {
-            const int row = list.top + i;
-            if (moved[i].empty()) {
-                if (shift != 0) keep_row(memo.rows[i], row == list.selected, row_text(list, row));
-            } else {
-                memo.rows[i].swap(moved[i]);
-            }
-        }
+        // Rows left alone (only while nothing scrolled) keep what the memo says of them.
+        for (int i = 0; i < rows_shown; ++i)
+            if (!moved[i].empty()) memo.rows[i].swap(moved[i]);
         if (shift != 0 && scroll_bar) {
             draw_scroll_bar(true);
             changed_from = std::min(changed_from, track_top);
@@ -300,39 +309,56 @@ void draw_list(DialogHeader* dialog, int item) {
         }
         memo.top = list.top;
         pal_redraw_keep_rows(memo.area, changed_from, changed_to);
-        return;
     }
 
-    ++list_full_drawings;
-    pal_redraw_start(memo.area, x, y, x2, y2, inputs);
-    dlg_fill(x, y, x2, y2, pal_paper);
-    PalSetColor(pal_ink);
-    PalRect(x, y, x2, y2, 0);
+    void draw_whole(DlgListMemo& memo) const {
+        ++list_full_drawings;
+        pal_redraw_start(memo.area, x, y, x2, y2, inputs());
+        dlg_fill(x, y, x2, y2, pal_paper);
+        PalSetColor(pal_ink);
+        PalRect(x, y, x2, y2, 0);
 
-    // Caption, inverted while the list has the focus.
-    const int caption_y = y + dlg_list_caption_dy;
-    if (focused) dlg_fill(x + 1, caption_y, x2 - 1, caption_y + dlg_cell_rows - 1, pal_ink);
-    PalSetClip(std::max(x + 1, outer.clip_x1), caption_y, std::min(x2 - 1, outer.clip_x2),
-               caption_y + dlg_cell_rows - 1);
-    PalSetColor(focused ? pal_paper : pal_ink);
-    dlg_draw_hot_text(x + dlg_list_text_dx, caption_y, it.label, false);
-    pal_set_draw_state(outer);
-    PalSetColor(pal_ink);
-    PalLine(x, y + dlg_list_rule_dy, x2, y + dlg_list_rule_dy);
+        // Caption, inverted while the list has the focus.
+        const int caption_y = y + dlg_list_caption_dy;
+        if (focused) dlg_fill(x + 1, caption_y, x2 - 1, caption_y + dlg_cell_rows - 1, pal_ink);
+        PalSetClip(std::max(x + 1, outer.clip_x1), caption_y, std::min(x2 - 1, outer.clip_x2),
+                   caption_y + dlg_cell_rows - 1);
+        PalSetColor(focused ? pal_paper : pal_ink);
+        dlg_draw_hot_text(x + dlg_list_text_dx, caption_y, it.label, false);
+        pal_set_draw_state(outer);
+        PalSetColor(pal_ink);
+        PalLine(x, y + dlg_list_rule_dy, x2, y + dlg_list_rule_dy);
 
-    for (int i = 0; i < rows_shown; ++i) {
-        draw_row(i, false);
-        if (i < static_cast<int>(max_list_rows)) {
-            const int row = list.top + i;
-            keep_row(memo.rows[i], row == list.selected, row_text(list, row));
+        for (int i = 0; i < rows_shown; ++i) {
+            draw_row(i, false);
+            if (i < static_cast<int>(max_list_rows)) keep_row(memo.rows[i], selected(i), text(i));
         }
-    }
-    memo.rows_shown = rows_shown;
-    memo.top = list.top;
+        memo.rows_shown = rows_shown;
+        memo.top = list.top;
 
-    if (scroll_bar) draw_scroll_bar(false);
-    pal_set_draw_state(outer);
-    pal_redraw_keep(memo.area);
+        if (scroll_bar) draw_scroll_bar(false);
+        pal_set_draw_state(outer);
+        pal_redraw_keep(memo.area);
+    }
+};
+
+void draw_list(DialogHeader* dialog, int item) {
+    const ListDrawing drawing(dialog, item);
+    DlgListState& list = drawing.list;
+    if (list.memo == nullptr) list.memo = new DlgListMemo;
+    DlgListMemo& memo = *list.memo;
+    // Rows are moved only where the clip rectangle holds the whole box, so that what a row's
+    // pixels are moved over is all the row's own.
+    const PalDrawState& outer = drawing.outer;
+    const bool box_inside_clip = drawing.x >= outer.clip_x1 && drawing.x2 <= outer.clip_x2 &&
+                                 drawing.y >= outer.clip_y1 && drawing.y2 <= outer.clip_y2;
+    if (drawing.rows_shown <= static_cast<int>(max_list_rows) && box_inside_clip &&
+        memo.rows_shown == drawing.rows_shown &&
+        pal_redraw_unneeded(memo.area, drawing.x, drawing.y, drawing.x2, drawing.y2,
+                            drawing.inputs()))
+        drawing.update(memo);
+    else
+        drawing.draw_whole(memo);
 }
 
 int list_key(DialogHeader* dialog, int item, int key) {

@@ -282,7 +282,8 @@ void draw_glyphs(Framebuffer& fb, const PalDrawState& d, const PalFont& font, in
             cell_columns & (0xFFFFu >> c_from) & (0xFFFFu << (15 - c_to)) & 0xFFFFu;
         for (int r = r_from; r <= r_to; ++r) {
             const uint32_t bits = rows[r] & visible;
-            if (bits != 0) apply_bits16<Op>(fb.pixel[y + r], x + c_from, (bits << c_from) & 0xFFFFu);
+            if (bits != 0)
+                apply_bits16<Op>(fb.pixel[y + r], x + c_from, (bits << c_from) & 0xFFFFu);
         }
     }
 }

@@ -31,7 +31,8 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo) {
     state_now(state);
     if (!std::equal(std::begin(state), std::end(state), std::begin(memo.state))) return false;
     const Framebuffer& fb = pal_framebuffer();
-    const std::size_t width = static_cast<std::size_t>(memo.x2 - memo.x1 + 1);
+    const int columns = memo.x2 - memo.x1 + 1;
+    const std::size_t width = static_cast<std::size_t>(columns);
     const uint8_t* kept = memo.pixels.data();
     for (int y = memo.y1; y <= memo.y2; ++y, kept += width)
         if (std::memcmp(&fb.pixel[y][memo.x1], kept, width) != 0) return false;
@@ -41,8 +42,8 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo) {
 bool pal_redraw_unneeded(const RedrawMemo& memo, int x1, int y1, int x2, int y2,
                          std::string_view inputs) {
     const Rectangle r = on_screen(x1, y1, x2, y2);
-    return memo.kept && memo.x1 == r.x1 && memo.y1 == r.y1 && memo.x2 == r.x2 &&
-           memo.y2 == r.y2 && memo.inputs == inputs && pal_redraw_screen_unchanged(memo);
+    return memo.kept && memo.x1 == r.x1 && memo.y1 == r.y1 && memo.x2 == r.x2 && memo.y2 == r.y2 &&
+           memo.inputs == inputs && pal_redraw_screen_unchanged(memo);
 }
 
 void pal_redraw_start(RedrawMemo& memo, int x1, int y1, int x2, int y2, std::string_view inputs) {
@@ -62,7 +63,8 @@ void pal_redraw_keep(RedrawMemo& memo) {
         return;
     }
     const Framebuffer& fb = pal_framebuffer();
-    const std::size_t width = static_cast<std::size_t>(memo.x2 - memo.x1 + 1);
+    const int columns = memo.x2 - memo.x1 + 1;
+    const std::size_t width = static_cast<std::size_t>(columns);
     memo.pixels.resize(width * static_cast<std::size_t>(memo.y2 - memo.y1 + 1));
     uint8_t* kept = memo.pixels.data();
     for (int y = memo.y1; y <= memo.y2; ++y, kept += width)
@@ -73,7 +75,8 @@ void pal_redraw_keep(RedrawMemo& memo) {
 void pal_redraw_keep_rows(RedrawMemo& memo, int y1, int y2) {
     if (!memo.kept) return;
     const Framebuffer& fb = pal_framebuffer();
-    const std::size_t width = static_cast<std::size_t>(memo.x2 - memo.x1 + 1);
+    const int columns = memo.x2 - memo.x1 + 1;
+    const std::size_t width = static_cast<std::size_t>(columns);
     for (int y = std::max(y1, memo.y1); y <= std::min(y2, memo.y2); ++y)
         std::memcpy(memo.pixels.data() + static_cast<std::size_t>(y - memo.y1) * width,
                     &fb.pixel[y][memo.x1], width);

@@ -15,7 +15,7 @@
 struct RedrawMemo {
     bool kept = false;  // pixels are kept for the rectangle, inputs and state below
     int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // the rectangle, inclusive, within the screen
-    int state[7] = {};  // font, colour, rule and clip when the drawing began
+    int state[7] = {};                     // font, colour, rule and clip when the drawing began
     std::string inputs;
     std::vector<uint8_t> pixels;
 };

@@ -34,7 +34,8 @@ constexpr PixelOp pixel_op(int rule, int colour) {
 // Pixels x_from..x_to (inclusive, already clipped) of one row.
 inline void apply_span(uint8_t* row, int x_from, int x_to, PixelOp op) {
     if (x_to < x_from) return;
-    const std::size_t n = static_cast<std::size_t>(x_to - x_from + 1);
+    const int count = x_to - x_from + 1;
+    const std::size_t n = static_cast<std::size_t>(count);
     switch (op) {
         case PixelOp::ink:
             std::memset(row + x_from, 1, n);

@@ -108,8 +108,8 @@ TEST_F(TextBoxRedraw, AnUnchangedBoxIsLeftAloneAndEveryOtherIsDrawn) {
          false},
         {"the same box and text in the normal font again",
          [](Box box) { box(392, 88, 240, "  Trip Total: 0.0"); }, false},
-        {"a wider box at the same place",
-         [](Box box) { box(392, 88, 247, "  Trip Total: 0.0"); }, false},
+        {"a wider box at the same place", [](Box box) { box(392, 88, 247, "  Trip Total: 0.0"); },
+         false},
         {"a box over the lower half of another",
          [](Box box) { box(300, 93, 200, "Via:  One moment please..."); }, false},
         {"the one below, unchanged but partly covered",
@@ -122,12 +122,14 @@ TEST_F(TextBoxRedraw, AnUnchangedBoxIsLeftAloneAndEveryOtherIsDrawn) {
          true},
         {"twenty boxes, more than are remembered",
          [](Box box) {
-             for (int i = 0; i < 20; ++i) box(5, 10 * i % 180, 100 + i, i % 2 != 0 ? "odd" : "even");
+             for (int i = 0; i < 20; ++i)
+                 box(5, 10 * i % 180, 100 + i, i % 2 != 0 ? "odd" : "even");
          },
          false},
         {"the twenty again, each drawn anew as it was forgotten",
          [](Box box) {
-             for (int i = 0; i < 20; ++i) box(5, 10 * i % 180, 100 + i, i % 2 != 0 ? "odd" : "even");
+             for (int i = 0; i < 20; ++i)
+                 box(5, 10 * i % 180, 100 + i, i % 2 != 0 ? "odd" : "even");
          },
          false},
         {"the last of them once more", [](Box box) { box(5, 10 * 19 % 180, 119, "odd"); }, true},

@@ -43,9 +43,8 @@ std::string window_system_files(const std::vector<std::string>& files) {
 TEST(LoadedLibraries, HeadlessAndNoneModesLoadNoWindowSystemLibrary) {
     for (const char* video : {"headless", "none"}) {
         SCOPED_TRACE(video);
-        const RunResult r = run_script("F10", {{"ORBISTO_VIDEO", video},
-                                               {"LD_DEBUG", "files"},
-                                               {"DISPLAY", ":0"}});
+        const RunResult r =
+            run_script("F10", {{"ORBISTO_VIDEO", video}, {"LD_DEBUG", "files"}, {"DISPLAY", ":0"}});
         const std::vector<std::string> files = loaded_files(r.err);
         // The loader's report is there: the C library at least.
         ASSERT_FALSE(files.empty()) << r.err;

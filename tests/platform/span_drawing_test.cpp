@@ -102,7 +102,8 @@ struct Reference {
     }
 };
 
-// ---- The table ------------------------------------------------------------------------------------
+// ---- The table
+// ------------------------------------------------------------------------------------
 
 enum class Kind { fill, outline, line, text_normal, text_small, picture };
 
@@ -241,8 +242,8 @@ TEST_F(SpanDrawingTest, EveryPrimitiveDrawsThePixelsOfTheReferenceDrawing) {
                     for (int y = 0; y < 200; ++y)
                         for (int x = 0; x < 640; ++x)
                             if (fb().pixel[y][x] != ref.fb.pixel[y][x])
-                                FAIL() << "first difference at (" << x << ", " << y << "): "
-                                       << int(fb().pixel[y][x]) << " instead of "
+                                FAIL() << "first difference at (" << x << ", " << y
+                                       << "): " << int(fb().pixel[y][x]) << " instead of "
                                        << int(ref.fb.pixel[y][x]);
                     // The drawing state is what the caller set.
                     const PalDrawState after = pal_draw_state();
@@ -252,8 +253,8 @@ TEST_F(SpanDrawingTest, EveryPrimitiveDrawsThePixelsOfTheReferenceDrawing) {
             }
         }
     }
-    EXPECT_EQ(compared, static_cast<int>(std::size(shapes) * std::size(clips) *
-                                         std::size(rules) * 2));
+    EXPECT_EQ(compared,
+              static_cast<int>(std::size(shapes) * std::size(clips) * std::size(rules) * 2));
     // The table draws something in most of its cases (not in the empty clip, not in paper by
     // exclusive-or, ...), so the comparison is no comparison of untouched screens.
     EXPECT_GT(changed, compared / 3);

@@ -43,9 +43,8 @@ bool set(const char* variable) {
 // was put), else the one built with it in the build tree, else where it is installed.
 fs::path window_module() {
     std::error_code ec;
-    const fs::path beside =
-        fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() /
-        ORBISTO_WINDOW_MODULE_RELATIVE;
+    fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() /
+                      ORBISTO_WINDOW_MODULE_RELATIVE;
     if (!ec && fs::is_regular_file(beside, ec)) return beside;
     if (fs::is_regular_file(ORBISTO_WINDOW_MODULE_BUILT, ec)) return ORBISTO_WINDOW_MODULE_BUILT;
     return ORBISTO_WINDOW_MODULE_INSTALLED;
@@ -55,9 +54,10 @@ fs::path window_module() {
 }  // namespace
 
 void pal_say_no_display() {
-    std::fputs("orbisto: no display to open a window on: set DISPLAY or WAYLAND_DISPLAY, or run "
-               "with --headless\n",
-               stderr);
+    std::fputs(
+        "orbisto: no display to open a window on: set DISPLAY or WAYLAND_DISPLAY, or run "
+        "with --headless\n",
+        stderr);
 }
 
 std::unique_ptr<Backend> make_window_backend() {

@@ -454,8 +454,9 @@ class WindowBackend : public Backend {
                 }
                 continue;
             }
-            auto* first = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) +
-                                                    static_cast<std::ptrdiff_t>(top) * surface->pitch);
+            auto* first =
+                reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) +
+                                          static_cast<std::ptrdiff_t>(top) * surface->pitch);
             for (int px = left; px < right; ++px)
                 first[px] = source[(px - ox) / scale] != 0 ? ink : paper;
             for (int row = top + 1; row < bottom; ++row)
@@ -503,12 +504,13 @@ class WindowBackend : public Backend {
             }
             if (y2 < 0) return;  // drawn again the same: nothing to show
         }
+        const int columns = x2 - x1 + 1;
         for (int y = y1; y <= y2; ++y)
-            std::memcpy(&shown_.pixel[y][x1], &fb.pixel[y][x1], static_cast<std::size_t>(x2 - x1 + 1));
+            std::memcpy(&shown_.pixel[y][x1], &fb.pixel[y][x1], static_cast<std::size_t>(columns));
 
         // Whole multiples of the screen, centred, as large as the window allows.
-        const int scale = std::max(1, std::min(surface->w / Framebuffer::width,
-                                                surface->h / Framebuffer::height));
+        const int scale = std::max(
+            1, std::min(surface->w / Framebuffer::width, surface->h / Framebuffer::height));
         const int ox = (surface->w - Framebuffer::width * scale) / 2;
         const int oy = (surface->h - Framebuffer::height * scale) / 2;
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -523,7 +525,8 @@ class WindowBackend : public Backend {
             redraw_all_ = false;
             return;
         }
-        SDL_Rect area{ox + x1 * scale, oy + y1 * scale, (x2 - x1 + 1) * scale, (y2 - y1 + 1) * scale};
+        SDL_Rect area{ox + x1 * scale, oy + y1 * scale, (x2 - x1 + 1) * scale,
+                      (y2 - y1 + 1) * scale};
         SDL_Rect whole{0, 0, surface->w, surface->h};
         if (SDL_IntersectRect(&area, &whole, &area) == SDL_TRUE)
             SDL_UpdateWindowSurfaceRects(window_, &area, 1);
@@ -536,7 +539,7 @@ class WindowBackend : public Backend {
     bool dirty_ = false;       // the picture may have changed since it was last shown
     bool redraw_all_ = false;  // the whole window is to be drawn again
     int surface_w_ = 0, surface_h_ = 0;
-    Framebuffer shown_{};      // what the window shows
+    Framebuffer shown_{};  // what the window shows
     uint32_t last_frame_ = 0;
     uint32_t last_empty_poll_ = 0;  // when the last poll that found no key ended
     bool quit_ = false;
