@@ -165,9 +165,7 @@ void BM_list_mode_redraw(benchmark::State& state) {
     rs.to_city = 200;
     for (auto _ : state) {
         enter_list_mode(loop);
-        draw_route_report(loop.selected_city, rs.from_city, rs.to_city, rs.current_waypoint,
-                          rs.use_miles, rs.report_redraw, rs.leg_distance, rs.trip_total,
-                          rs.waypoint_delta);
+        draw_route_report(loop.selected_city, rs);
         PalDlgClose(&list_dialog);
     }
 }
@@ -184,9 +182,7 @@ void BM_list_mode_key(benchmark::State& state) {
     for (auto _ : state) {
         row = (row + step) % (loop.city_count - 20);
         loop.selected_city = static_cast<int16_t>(row);
-        draw_route_report(loop.selected_city, rs.from_city, rs.to_city, rs.current_waypoint,
-                          rs.use_miles, rs.report_redraw, rs.leg_distance, rs.trip_total,
-                          rs.waypoint_delta);
+        draw_route_report(loop.selected_city, rs);
     }
     PalDlgClose(&list_dialog);
 }

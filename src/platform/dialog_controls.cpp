@@ -270,21 +270,42 @@ struct ListDrawing {
         return text;
     }
 
-    // The screen shows the last drawing of the same box: the rows that changed are drawn, those
-    // that only moved up or down are copied from the last drawing's pixels.
-    void update(DlgListMemo& memo) const {
+    // What an update does with each row shown, from what the last drawing showed: leave it,
+    // draw it, or copy it from the place it was shown at (its index then). The pixels of the
+    // rows drawn or copied need not match the last drawing: they are left out of the check.
+    static constexpr int row_left = -2, row_drawn = -1;
+    void plan(const DlgListMemo& memo, int (&rows)[max_list_rows], RedrawLeftOut& left_out) const {
+        const int shift = list.top - memo.top;
+        left_out.x1 = x + 1;
+        left_out.x2 = row_right;
+        for (int i = 0; i < rows_shown; ++i) {
+            const int was = i + shift;  // where this row was shown before
+            if (was == i && same_row(memo.rows[i], selected(i), text(i))) {
+                rows[i] = row_left;
+                continue;
+            }
+            const bool moved =
+                was >= 0 && was < memo.rows_shown && same_row(memo.rows[was], selected(i), text(i));
+            rows[i] = moved ? was : row_drawn;
+            for (int r = 0; r < dlg_cell_rows; ++r)
+                if (row_y(i) + r >= 0 && row_y(i) + r < Framebuffer::height)
+                    left_out.rows.set(static_cast<std::size_t>(row_y(i) + r));
+        }
+    }
+
+    // The screen shows the last drawing of the same box (but for the rows to draw or copy): the
+    // rows are brought up to date as planned, the scroll bar when the first row changed.
+    void update(DlgListMemo& memo, const int (&rows)[max_list_rows]) const {
         Framebuffer& fb = pal_framebuffer();
         const int kept_width = memo.area.x2 - memo.area.x1 + 1;
         const std::size_t row_width = static_cast<std::size_t>(row_right - x);
-        const int shift = list.top - memo.top;
-        std::string moved[max_list_rows];
-        int changed_from = y2 + 1, changed_to = y - 1;  // the rows of pixels drawn or moved
+        int changed_from = y2 + 1, changed_to = y - 1;  // the rows of pixels drawn or copied
         for (int i = 0; i < rows_shown; ++i) {
-            const int was = i + shift;  // where this row was shown before
-            if (was == i && same_row(memo.rows[i], selected(i), text(i))) continue;
-            if (was >= 0 && was < memo.rows_shown &&
-                same_row(memo.rows[was], selected(i), text(i))) {
-                const int from = row_y(was), to = row_y(i);
+            if (rows[i] == row_left) continue;
+            if (rows[i] == row_drawn) {
+                draw_row(i, true);
+            } else {
+                const int from = row_y(rows[i]), to = row_y(i);
                 for (int r = 0; r < dlg_cell_rows; ++r) {
                     const int offset =
                         (from + r - memo.area.y1) * kept_width + x + 1 - memo.area.x1;
@@ -292,17 +313,14 @@ struct ListDrawing {
                                 memo.area.pixels.data() + static_cast<std::size_t>(offset),
                                 row_width);
                 }
-            } else {
-                draw_row(i, true);
             }
-            keep_row(moved[i], selected(i), text(i));
             changed_from = std::min(changed_from, row_y(i));
             changed_to = std::max(changed_to, row_y(i) + dlg_cell_rows - 1);
         }
-        // Rows left alone (only while nothing scrolled) keep what the memo says of them.
+        // The copies are made from the last drawing's pixels, so the memo changes only now.
         for (int i = 0; i < rows_shown; ++i)
-            if (!moved[i].empty()) memo.rows[i].swap(moved[i]);
-        if (shift != 0 && scroll_bar) {
+            if (rows[i] != row_left) keep_row(memo.rows[i], selected(i), text(i));
+        if (list.top != memo.top && scroll_bar) {
             draw_scroll_bar(true);
             changed_from = std::min(changed_from, track_top);
             changed_to = std::max(changed_to, track_bottom);
@@ -347,18 +365,23 @@ void draw_list(DialogHeader* dialog, int item) {
     DlgListState& list = drawing.list;
     if (list.memo == nullptr) list.memo = new DlgListMemo;
     DlgListMemo& memo = *list.memo;
-    // Rows are moved only where the clip rectangle holds the whole box, so that what a row's
-    // pixels are moved over is all the row's own.
+    // Rows are copied only where the clip rectangle holds the whole box, so that what a row's
+    // pixels are copied over is all the row's own.
     const PalDrawState& outer = drawing.outer;
     const bool box_inside_clip = drawing.x >= outer.clip_x1 && drawing.x2 <= outer.clip_x2 &&
                                  drawing.y >= outer.clip_y1 && drawing.y2 <= outer.clip_y2;
     if (drawing.rows_shown <= static_cast<int>(max_list_rows) && box_inside_clip &&
-        memo.rows_shown == drawing.rows_shown &&
-        pal_redraw_unneeded(memo.area, drawing.x, drawing.y, drawing.x2, drawing.y2,
-                            drawing.inputs()))
-        drawing.update(memo);
-    else
-        drawing.draw_whole(memo);
+        memo.area.kept && memo.rows_shown == drawing.rows_shown) {
+        int rows[max_list_rows];
+        RedrawLeftOut left_out;
+        drawing.plan(memo, rows, left_out);
+        if (pal_redraw_unneeded(memo.area, drawing.x, drawing.y, drawing.x2, drawing.y2,
+                                drawing.inputs(), &left_out)) {
+            drawing.update(memo, rows);
+            return;
+        }
+    }
+    drawing.draw_whole(memo);
 }
 
 int list_key(DialogHeader* dialog, int item, int key) {

@@ -25,7 +25,7 @@ Rectangle on_screen(int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-bool pal_redraw_screen_unchanged(const RedrawMemo& memo) {
+bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* left_out) {
     if (!memo.kept) return false;
     int state[7];
     state_now(state);
@@ -33,17 +33,31 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo) {
     const Framebuffer& fb = pal_framebuffer();
     const int columns = memo.x2 - memo.x1 + 1;
     const std::size_t width = static_cast<std::size_t>(columns);
+    // Columns of a left-out row to compare: those before the part left out and those after it.
+    const int out_x1 = left_out != nullptr ? std::max(left_out->x1, memo.x1) : memo.x2 + 1;
+    const int out_x2 = left_out != nullptr ? std::min(left_out->x2, memo.x2) : memo.x2;
     const uint8_t* kept = memo.pixels.data();
-    for (int y = memo.y1; y <= memo.y2; ++y, kept += width)
-        if (std::memcmp(&fb.pixel[y][memo.x1], kept, width) != 0) return false;
+    for (int y = memo.y1; y <= memo.y2; ++y, kept += width) {
+        const uint8_t* shown = &fb.pixel[y][memo.x1];
+        if (left_out == nullptr || !left_out->rows.test(static_cast<std::size_t>(y)) ||
+            out_x1 > out_x2) {
+            if (std::memcmp(shown, kept, width) != 0) return false;
+            continue;
+        }
+        const int before = out_x1 - memo.x1, after = memo.x2 - out_x2;
+        if (std::memcmp(shown, kept, static_cast<std::size_t>(before)) != 0) return false;
+        const int from = out_x2 + 1 - memo.x1;
+        if (std::memcmp(shown + from, kept + from, static_cast<std::size_t>(after)) != 0)
+            return false;
+    }
     return true;
 }
 
 bool pal_redraw_unneeded(const RedrawMemo& memo, int x1, int y1, int x2, int y2,
-                         std::string_view inputs) {
+                         std::string_view inputs, const RedrawLeftOut* left_out) {
     const Rectangle r = on_screen(x1, y1, x2, y2);
     return memo.kept && memo.x1 == r.x1 && memo.y1 == r.y1 && memo.x2 == r.x2 && memo.y2 == r.y2 &&
-           memo.inputs == inputs && pal_redraw_screen_unchanged(memo);
+           memo.inputs == inputs && pal_redraw_screen_unchanged(memo, left_out);
 }
 
 void pal_redraw_start(RedrawMemo& memo, int x1, int y1, int x2, int y2, std::string_view inputs) {

@@ -7,10 +7,18 @@
 // it would change nothing, whatever was drawn in between.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Part of a rectangle that a check leaves out: columns x1..x2 of the rows marked, which the caller
+// is about to draw or copy afresh whatever they show now.
+struct RedrawLeftOut {
+    int x1 = 0, x2 = -1;
+    std::bitset<200> rows;  // screen rows
+};
 
 struct RedrawMemo {
     bool kept = false;  // pixels are kept for the rectangle, inputs and state below
@@ -24,7 +32,7 @@ struct RedrawMemo {
 // `inputs` under the present drawing state can be skipped: the memo holds the same rectangle,
 // inputs and state, and the screen there still shows what that drawing left.
 bool pal_redraw_unneeded(const RedrawMemo& memo, int x1, int y1, int x2, int y2,
-                         std::string_view inputs);
+                         std::string_view inputs, const RedrawLeftOut* left_out = nullptr);
 
 // Begins a drawing: the memo takes the rectangle, the inputs and the present drawing state, and
 // keeps no pixels until pal_redraw_keep.
@@ -32,7 +40,7 @@ void pal_redraw_start(RedrawMemo& memo, int x1, int y1, int x2, int y2, std::str
 
 // True when the screen in the memo's rectangle shows what its last drawing left, and the drawing
 // state is the one that drawing began from (whatever the inputs are now).
-bool pal_redraw_screen_unchanged(const RedrawMemo& memo);
+bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* left_out = nullptr);
 
 // After the drawing begun by pal_redraw_start (or after bringing the rectangle up to date
 // piecemeal): keeps the rectangle's pixels as they are now.

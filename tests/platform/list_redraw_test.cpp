@@ -112,11 +112,45 @@ TEST_F(ListRedrawTest, ChangedRowsAloneGiveTheScreenOfAWholeDrawing) {
              for (int i = 0; i < 12; ++i) key(d, key_up);
          },
          false},
-        {"ink drawn over a row",
+        {"ink drawn over a row, the box drawn again",
          [](DialogHeader& d) {
              PalSetColor(pal_ink);
              PalRect(20, 100, 60, 104, 1);
-             PalListSetSel(&d, 0, 21);
+             PalListRedraw(&d, 0);
+         },
+         true},
+        {"ink drawn over the rows that change",
+         [](DialogHeader& d) {
+             // The first rows shown, the fourth selected: Down draws it and the fifth anew.
+             PalListSetSel(&d, 0, 0);
+             PalListSetSel(&d, 0, 3);
+             PalSetColor(pal_ink);
+             PalRect(20, 73 + 3 * 11, 60, 73 + 5 * 11 - 1, 1);
+             key(d, key_down);
+         },
+         false},
+        {"the outline spoilt beside a row that changes",
+         [](DialogHeader& d) {
+             PalListSetSel(&d, 0, 3);
+             PalSetColor(pal_paper);
+             PalRect(3, 73 + 3 * 11 + 2, 3, 73 + 3 * 11 + 2, 1);  // the left line
+             PalSetColor(pal_ink);
+             key(d, key_down);
+         },
+         true},
+        {"the scroll bar's column spoilt beside a row that changes",
+         [](DialogHeader& d) {
+             PalListSetSel(&d, 0, 3);
+             PalSetColor(pal_ink);
+             PalRect(180, 73 + 4 * 11 + 5, 180, 73 + 4 * 11 + 5, 1);
+             key(d, key_down);
+         },
+         true},
+        {"ink drawn over a row that does not change",
+         [](DialogHeader& d) {
+             PalSetColor(pal_ink);
+             PalRect(20, 73, 60, 75, 1);
+             key(d, key_down);
          },
          true},
         {"paper drawn over the caption",
