@@ -2,6 +2,8 @@
 # The window at rest under a virtual X server (Xvfb): the CPU the program uses while it waits for a
 # key in map mode and with the Sun Info dialog open, over a sample of SECONDS each (default 60),
 # and its resident memory. Needs Xvfb and xdotool.
+# MAP_KEYS, when set, are typed before the map mode sample (xdotool key names), for instance
+# "F8 F1 Down Down Down F2 F8 F3" for a route with its From and To markers blinking.
 # Usage: bench/window_idle.sh [path/to/orbisto] [SECONDS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -43,9 +45,11 @@ sample() {
   awk -v a="$before" -v b="$after" -v s="$seconds" 'BEGIN { printf "%.2f", (b - a) * 100 / s }'
 }
 
+[ -n "${MAP_KEYS:-}" ] && xdotool key --delay 150 $MAP_KEYS
 sleep 2
 map=$(sample)
 rss_map=$(awk '/^VmRSS/ { print $2 }' "/proc/$program_pid/status")
+# From map mode: the list, then Sun Info for the selected city.
 xdotool key --delay 100 F8 F7
 sleep 2
 sun=$(sample)

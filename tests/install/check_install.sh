@@ -55,8 +55,8 @@ grep -qi "file=.*\(SDL\|libX\|orbisto-window\)" err.txt && fail "a headless run 
 # The window backend's module is installed, and a window asked for loads that one (there is no
 # such display, so the program then ends as without graphics).
 if grep -q "^ORBISTO_WINDOW:BOOL=ON" "$build/CMakeCache.txt"; then
-  module=$(find "$prefix" -name orbisto-window.so)
-  [ -n "$module" ] || fail "the window module is not installed"
+  module="$prefix/lib/orbisto/orbisto-window.so"
+  [ -f "$module" ] || fail "the window module is not installed"
   DISPLAY=:65000 ORBISTO_VIDEO=window ORBISTO_DAT_DIR="$work/dat" ORBISTO_SYS_DIR= LD_DEBUG=files \
     "$prefix/bin/orbisto" < /dev/null > out.txt 2> err.txt && fail "a window opened on no display"
   grep -q "file=$module " err.txt || { grep "file=" err.txt; fail "the installed module was not the one loaded"; }
