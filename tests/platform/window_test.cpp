@@ -184,6 +184,9 @@ class Child {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifndef ORBISTO_TEST_HAVE_WINDOW
+        GTEST_SKIP() << "built without the window backend (ORBISTO_WINDOW=OFF)";
+#endif
         if (!have_program("Xvfb") || !have_program("xdotool"))
             GTEST_SKIP() << "Xvfb or xdotool is not installed (apt-get install xvfb xdotool); "
                             "the window backend is not tested";
