@@ -5,8 +5,11 @@
 // put on the screen, the bars, the route and its markers).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "app/main_loop.h"
@@ -25,10 +28,24 @@
 
 namespace {
 
-// The headless screen, once; the shipped data folder for the program's files.
+// The scratch folder the benchmarks run in (drawing a route appends to the trace file "l" of the
+// current folder), removed at the end.
+std::filesystem::path scratch;
+
+void remove_scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+}
+
+// The headless screen, once, in a scratch folder; the shipped data folder for the program's files.
 void open_screen() {
     static bool open = false;
     if (open) return;
+    char folder[] = "/tmp/orbisto-bench-XXXXXX";
+    if (mkdtemp(folder) != nullptr && chdir(folder) == 0) {
+        scratch = folder;
+        std::atexit(remove_scratch);
+    }
     setenv("ORBISTO_SYS_DIR", ORBISTO_BENCH_DATA_DIR, 1);
     setenv("ORBISTO_DAT_DIR", "/nonexistent-orbisto-bench", 1);
     setenv("TZ", "UTC", 1);
