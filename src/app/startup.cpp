@@ -14,6 +14,7 @@
 #include "map/projection.h"
 #include "nav/route_state.h"
 #include "platform/dos.h"
+#include "platform/host_leaving.h"
 #include "platform/memory.h"
 #include "platform/pal.h"
 
@@ -79,7 +80,11 @@ int orbisto_main() {
     }
 
     loop.search_text[0] = '\0';
+    // A display that goes away without a quit key (a browser tab hidden or closed) keeps the
+    // settings of the moment, as F10 would.
+    pal_on_host_leaving([] { write_back_settings(loop); });
     run_main_loop(loop);
+    pal_on_host_leaving(nullptr);
 
     write_back_settings(loop);
     if (loop.quit_from_list != 0) PalDlgClose(&list_dialog);
