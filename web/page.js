@@ -8,6 +8,8 @@
 //   out, err      what it wrote to standard output and standard error (the `read` lines too)
 //   firstScreenMs milliseconds from the start of the page load to the first screen drawn
 //   scripted      true when a key script runs
+//   keys          the palmtop codes of the keys the page gave the program, in order (the last
+//                 thousand)
 'use strict';
 
 (function () {
@@ -23,7 +25,7 @@
   const restartButton = document.getElementById('restart');
 
   const state = window.orbisto = {
-    status: 'loading', exitStatus: null, out: '', err: '', firstScreenMs: null, scripted,
+    status: 'loading', exitStatus: null, out: '', err: '', firstScreenMs: null, scripted, keys: [],
   };
   if (scripted) document.body.classList.add('scripted');
 
@@ -82,7 +84,7 @@
       onExit(code) {
         state.exitStatus = code;
         state.status = 'ended';
-        canvas.classList.add('ended');
+        if (!scripted) canvas.classList.add('ended');  // a script's last screen is its result
         importButton.disabled = exportButton.disabled = paletteChoice.disabled = true;
         if (!scripted) restartButton.hidden = false;
         say(code === 0 ? 'Orbisto has ended; its settings are saved.' : 'Orbisto has ended with status ' + code + '.');
@@ -97,6 +99,10 @@
       state.err += text + '\n';
       show();
     },
+    onOrbistoKeys(codes) {
+      state.keys.push(...codes);
+      if (state.keys.length > 1000) state.keys.splice(0, state.keys.length - 1000);
+    },
     onOrbistoScreen() {
       if (state.firstScreenMs !== null) return;
       state.firstScreenMs = performance.now();
@@ -107,7 +113,7 @@
     },
     onRuntimeInitialized() {
       const names = Module.orbistoPalettes();
-      for (const name of names) paletteChoice.add(new Option(name, name, false, name === palette));
+      for (const name of names) paletteChoice.add(new Option(name.length <= 3 ? name.toUpperCase() : name[0].toUpperCase() + name.slice(1), name, false, name === palette));
       paletteChoice.disabled = false;
       importButton.disabled = exportButton.disabled = scripted;
     },

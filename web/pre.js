@@ -80,6 +80,25 @@ Module['preRun'] = Module['preRun'] || [];
     });
   };
 
+  // Stores the folder's files in one IndexedDB transaction, issued and committed at once: for a
+  // tab going away, which may not give the several turns of a full store (above). Nothing is
+  // removed here: the program removes none of the files it keeps.
+  Module['orbistoStoreFilesNow'] = function () {
+    var db = kept && IDBFS.dbs[home];
+    if (!db) return;
+    var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    IDBFS.getLocalSet(FS.lookupPath(home).node.mount, function (error, local) {
+      if (error) return;
+      Object.keys(local.entries).forEach(function (path) {
+        IDBFS.loadLocalEntry(path, function (error, entry) {
+          if (!error) IDBFS.storeRemoteEntry(store, path, entry, function () {});
+        });
+      });
+    });
+    if (transaction.commit) transaction.commit();
+  };
+
   Module['orbistoFiles'] = {
     // The bytes of a file (Uint8Array), or null.
     read: function (path) {

@@ -67,9 +67,16 @@ EM_JS(void, web_wake, (), {
     if (Module['orbistoWake']) Module['orbistoWake']();
 });
 
-// Stores the program's folder (the page's own function; nothing without one).
-EM_JS(void, web_store_files, (), {
-    if (Module['orbistoStoreFiles']) Module['orbistoStoreFiles']();
+// Tells the page the codes of a key press the program was given.
+EM_JS(void, web_keys_taken, (const int* codes, int count), {
+    if (Module['onOrbistoKeys']) Module['onOrbistoKeys'](Array.prototype.slice.call(HEAP32.subarray(codes >> 2, (codes >> 2) + count)));
+});
+
+// Stores the program's folder (the page's own functions; nothing without them): at once, for a
+// tab going away, or in the page's own time.
+EM_JS(void, web_store_files, (int now), {
+    var store = Module[now ? 'orbistoStoreFilesNow' : 'orbistoStoreFiles'];
+    if (store) store();
 });
 
 // Offers bytes as a download under the name.
@@ -186,7 +193,7 @@ class WebBackend : public Backend {
         }
         if (the_backend == this) the_backend = nullptr;
         if (keys_from_) keys_from_->close();
-        web_store_files();
+        web_store_files(0);
     }
 
     void present(const Framebuffer& fb) override {
@@ -242,7 +249,7 @@ class WebBackend : public Backend {
     static void leave_now() {
         if (the_backend != nullptr && !the_backend->keys_from_) {
             pal_host_leaving();
-            web_store_files();
+            web_store_files(1);
         }
     }
 
@@ -286,6 +293,7 @@ class WebBackend : public Backend {
         pressed_.clear();
         if (pal_keys_for_press(key, modifiers, typed_text(e), pressed_) == 0) return;
         keys_.insert(keys_.end(), pressed_.begin(), pressed_.end());
+        web_keys_taken(pressed_.data(), static_cast<int>(pressed_.size()));
         used = true;
         web_wake();
     }
