@@ -1,5 +1,6 @@
 // Serves a folder of static files (the page) on 127.0.0.1 and prints its address:
-//   node web/serve.js DIR [PORT]       PORT 0 or none: a free port
+//   node web/serve.js DIR [PORT]       PORT 0 or none: a free port; PORT+: PORT, or a free port
+//                                      when PORT is taken
 // Only files below DIR are served, with the types a browser needs (application/wasm for the
 // program). The tests start it too; it stops on SIGINT or SIGTERM.
 'use strict';
@@ -13,7 +14,7 @@ const types = {
   '.css': 'text/css; charset=utf-8', '.json': 'application/json',
 };
 
-function serve(root, port, onListening) {
+function serve(root, port, onListening, { orFree = false } = {}) {
   root = path.resolve(root);
   const server = http.createServer((request, response) => {
     let name;
@@ -41,7 +42,13 @@ function serve(root, port, onListening) {
       response.end(request.method === 'HEAD' ? undefined : bytes);
     });
   });
-  server.listen(port, '127.0.0.1', () => onListening(server, `http://127.0.0.1:${server.address().port}/`));
+  server.on('error', (error) => {
+    if (error.code !== 'EADDRINUSE' || !orFree) throw error;
+    orFree = false;
+    server.listen(0, '127.0.0.1');
+  });
+  server.on('listening', () => onListening(server, `http://127.0.0.1:${server.address().port}/`));
+  server.listen(port, '127.0.0.1');
   return server;
 }
 
@@ -53,8 +60,9 @@ if (require.main === module) {
     console.error('usage: node serve.js DIR [PORT]');
     process.exit(2);
   }
-  serve(root, Number(port || 0), (server, address) => {
+  const orFree = String(port || '').endsWith('+');
+  serve(root, Number(String(port || 0).replace('+', '')), (server, address) => {
     console.log(`Orbisto: ${address}  (Ctrl+C stops the server)`);
-  });
+  }, { orFree });
   for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(0));
 }
