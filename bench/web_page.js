@@ -31,32 +31,38 @@ function sizes() {
   console.log(`  the whole page:       ${pageGz} B gzipped (${(pageGz / 1024).toFixed(1)} KiB)`);
 }
 
-// CPU seconds (user + system) of a process and all its descendants.
-function treeCpuSeconds(rootPid) {
+// CPU seconds (user + system) of each of Chromium's processes by kind (its --type: renderer,
+// gpu-process, utility, ...; the browser process itself as "browser").
+function cpuByKind(rootPid) {
   const parent = new Map();
-  const ticks = new Map();
+  const seconds = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, 'latin1');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       parent.set(Number(entry), Number(fields[1]));
-      ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+      seconds.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / 100);  // USER_HZ
     } catch (e) {
       // gone meanwhile
     }
   }
-  let total = 0;
-  for (const [pid, t] of ticks) {
-    for (let p = pid; p > 1; p = parent.get(p)) {
-      if (p === rootPid) {
-        total += t;
-        break;
-      }
-      if (!parent.has(p)) break;
+  const kinds = {};
+  for (const [pid, cpu] of seconds) {
+    let p = pid;
+    while (p > 1 && p !== rootPid && parent.has(p)) p = parent.get(p);
+    if (p !== rootPid) continue;
+    let kind = 'browser';
+    try {
+      // Chromium rewrites its processes' command lines into one string.
+      const type = /--type=(\S+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').replace(/\0/g, ' '));
+      if (type) kind = type[1];
+    } catch (e) {
+      continue;
     }
+    kinds[kind] = (kinds[kind] || 0) + cpu;
   }
-  return total / 100;  // USER_HZ
+  return kinds;
 }
 
 function median(values) {
@@ -76,20 +82,32 @@ async function firstScreens(browser, address) {
     `fastest ${Math.min(...times).toFixed(0)} ms, slowest ${Math.max(...times).toFixed(0)} ms`);
 }
 
-// The page's main-thread busy time and the whole browser's CPU over idleSeconds.
-async function idle(browser, page, what) {
-  const pid = browser.process().pid;
-  const before = await page.metrics();
-  const cpuBefore = treeCpuSeconds(pid);
-  const start = Date.now();
-  await new Promise((resolve) => setTimeout(resolve, idleSeconds * 1000));
-  const after = await page.metrics();
-  const cpuAfter = treeCpuSeconds(pid);
-  const wall = (Date.now() - start) / 1000;
-  const main = (after.TaskDuration - before.TaskDuration) / wall;
-  const all = (cpuAfter - cpuBefore) / wall;
-  console.log(`  ${what.padEnd(34)} page main thread ${(main * 100).toFixed(2)} % of a core, ` +
-    `all of Chromium ${(all * 100).toFixed(2)} %`);
+// An idle page alone in a browser of its own: its main thread's busy time, its renderer process
+// and the rest of Chromium, as shares of a core over idleSeconds after a settling second.
+async function idle(what, query, keys) {
+  const { server, address } = await h.startServer();
+  const browser = await h.launch();
+  try {
+    const page = await h.openPage(browser, address, query);
+    if (keys !== undefined) {
+      await h.running(page);
+      if (keys) await h.typeScript(page, keys);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const pid = browser.process().pid;
+    const before = { metrics: await page.metrics(), cpu: cpuByKind(pid), at: Date.now() };
+    await new Promise((resolve) => setTimeout(resolve, idleSeconds * 1000));
+    const after = { metrics: await page.metrics(), cpu: cpuByKind(pid), at: Date.now() };
+    const wall = (after.at - before.at) / 1000;
+    const share = (seconds) => `${((seconds / wall) * 100).toFixed(2)} %`;
+    const delta = (kind) => (after.cpu[kind] || 0) - (before.cpu[kind] || 0);
+    const rest = Object.keys(after.cpu).filter((kind) => kind !== 'renderer').reduce((sum, kind) => sum + delta(kind), 0);
+    console.log(`  ${what.padEnd(32)} main thread ${share(after.metrics.TaskDuration - before.metrics.TaskDuration).padStart(7)}` +
+      `   renderer process ${share(delta('renderer')).padStart(7)}   rest of Chromium ${share(rest).padStart(7)}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
 }
 
 (async () => {
@@ -98,22 +116,15 @@ async function idle(browser, page, what) {
   const browser = await h.launch();
   try {
     await firstScreens(browser, address);
-    console.log(`Idle for ${idleSeconds} s each (${os.cpus().length} cores, load ${os.loadavg()[0].toFixed(1)}):`);
-    const blank = await h.openPage(browser, address + 'favicon.png', '');
-    await idle(browser, blank, 'a picture, for comparison');
-    await blank.browserContext().close();
-    const page = await h.openPage(browser, address, '');
-    await h.running(page);
-    await idle(browser, page, 'map mode (markers blink, clock)');
-    await h.typeScript(page, 'F8 "paris" F1 "tokyo" F2');
-    await idle(browser, page, 'list mode (waits for a key)');
-    await h.typeScript(page, 'F7');
-    await idle(browser, page, 'Sun Info (follows the clock)');
-    await page.browserContext().close();
   } finally {
     await browser.close();
     server.close();
   }
+  console.log(`Idle, ${idleSeconds} s each, one page per browser (${os.cpus().length} cores, load ${os.loadavg()[0].toFixed(1)}):`);
+  await idle('a picture alone, for comparison', 'favicon.png');
+  await idle('map mode (blinking markers)', '', '');
+  await idle('list mode (waiting for a key)', '', 'F8 "paris" F1 "tokyo" F2');
+  await idle('Sun Info (following the clock)', '', 'F8 "paris" F7');
 })().catch((error) => {
   console.error(error);
   process.exit(1);

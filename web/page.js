@@ -27,7 +27,7 @@
   const state = window.orbisto = {
     status: 'loading', exitStatus: null, out: '', err: '', firstScreenMs: null, scripted, keys: [],
   };
-  if (scripted) document.body.classList.add('scripted');
+  if (scripted) document.body.classList.add('show-output');
 
   function say(text) {
     status.textContent = text;
@@ -87,7 +87,9 @@
         if (!scripted) canvas.classList.add('ended');  // a script's last screen is its result
         importButton.disabled = exportButton.disabled = paletteChoice.disabled = true;
         if (!scripted) restartButton.hidden = false;
-        say(code === 0 ? 'Orbisto has ended; its settings are saved.' : 'Orbisto has ended with status ' + code + '.');
+        if (code !== 0) document.body.classList.add('show-output');  // what went wrong, in full
+        if (scripted) say('The key script has run: Orbisto ended with status ' + code + '.');
+        else say(code === 0 ? 'Orbisto has ended; its settings are saved.' : 'Orbisto has ended with status ' + code + '.');
       },
     },
     print(text) {
@@ -108,7 +110,7 @@
       state.firstScreenMs = performance.now();
       if (state.status === 'loading') {
         state.status = 'running';
-        say(scripted ? 'Running the key script…' : '');
+        if (status.textContent === 'Loading…') say(scripted ? 'Running the key script…' : '');
       }
     },
     onRuntimeInitialized() {

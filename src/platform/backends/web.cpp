@@ -93,9 +93,10 @@ EM_JS(void, web_download, (const uint8_t* bytes, int size, const char* name), {
 
 namespace {
 
-// No key waiting: give the browser this long before answering no, so a polling loop costs next
-// to no CPU (a key ends the wait at once).
-constexpr int idle_wait_ms = 8;
+// No key waiting: give the browser a frame's time before answering no, so a polling loop costs
+// next to no CPU. A key ends the wait at once, so the length costs no key any time; it is what a
+// loop that polls without a pause of its own (Sun Info) waits between its passes.
+constexpr int idle_wait_ms = 16;
 
 const PalPalette* start_palette() {
     const char* name = std::getenv("ORBISTO_PALETTE");
