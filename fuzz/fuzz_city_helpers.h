@@ -21,6 +21,13 @@ void abort_program(const char*, ...) {
     throw FuzzAbort{};
 }
 
+// Memory running out inside a reader ends through abort_program, as in the program.
+[[noreturn]] void fuzz_no_memory() {
+    abort_program("no more memory ...");
+}
+
+const MemoryExit abort_memory_exit{fuzz_no_memory, 32767};
+
 void* alloc_or_abort(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) abort_program("no more memory ...");

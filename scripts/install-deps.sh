@@ -5,10 +5,10 @@
 # as well (--web-test: Chromium and npm too).
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev libnova-dev
                xvfb xauth xdotool desktop-file-utils appstream man-db)
-web_packages=(cmake make emscripten nodejs)
+web_packages=(cmake make emscripten nodejs nlohmann-json3-dev)
 case "${1:-}" in
   --test) packages+=("${test_packages[@]}") ;;
   --fuzz) packages+=("${test_packages[@]}" clang libclang-rt-14-dev) ;;

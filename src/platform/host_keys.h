@@ -41,7 +41,8 @@ char pal_keypad_char(HostKey key);
 
 // Typed text (UTF-8) as palmtop codes, appended to keys: printable ASCII, and the letters and signs
 // of code page 437's upper half that a keyboard types (accented letters, currency signs, the
-// degree sign, ß, µ, ±, the Spanish marks); other characters are dropped.
+// degree sign, ß, µ, ±, the Spanish marks); other characters, and bytes that start no UTF-8
+// sequence, are dropped.
 void pal_keys_for_text(std::string_view utf8, std::vector<int>& keys);
 
 // One key press with everything the host knows about it: the key's own code when it has one,

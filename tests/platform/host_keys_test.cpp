@@ -142,10 +142,13 @@ TEST(HostKeys, LettersByEitherCaseAndNothingElse) {
     EXPECT_EQ(host_letter_key('\xE9'), HostKey::other);
 }
 
-TEST(HostKeys, TruncatedUtf8EndsTheText) {
+TEST(HostKeys, BytesThatStartNoUtf8SequenceAreDropped) {
     std::vector<int> keys;
-    pal_keys_for_text(std::string_view("a\xC3", 2), keys);
+    pal_keys_for_text(std::string_view("a\xC3", 2), keys);  // cut short
     EXPECT_EQ(keys, std::vector<int>{ch('a')});
+    keys.clear();
+    pal_keys_for_text("\x80" "b\xC3\xA9", keys);  // a stray continuation byte
+    EXPECT_EQ(keys, (std::vector<int>{ch('b'), ch(0x82)}));
 }
 
 }  // namespace
