@@ -13,30 +13,18 @@ struct NamedHostKey {
 };
 
 constexpr NamedHostKey named_keys[] = {
-    {HostKey::f1, key_f1},
-    {HostKey::f2, key_f2},
-    {HostKey::f3, key_f3},
-    {HostKey::f4, key_f4},
-    {HostKey::f5, key_f5},
-    {HostKey::f6, key_f6},
-    {HostKey::f7, key_f7},
-    {HostKey::f8, key_f8},
-    {HostKey::f9, key_f9},
-    {HostKey::f10, key_f10},
-    {HostKey::home, key_home},
-    {HostKey::end, key_end},
-    {HostKey::up, key_up},
-    {HostKey::down, key_down},
-    {HostKey::left, key_left},
-    {HostKey::right, key_right},
-    {HostKey::page_up, key_pgup},
-    {HostKey::page_down, key_pgdn},
-    {HostKey::insert, key_ins},
-    {HostKey::del, key_del},
-    {HostKey::enter, key_enter},
-    {HostKey::keypad_enter, key_enter},
-    {HostKey::escape, key_esc},
-    {HostKey::backspace, key_backspace},
+    {HostKey::f1, key_f1},        {HostKey::f2, key_f2},
+    {HostKey::f3, key_f3},        {HostKey::f4, key_f4},
+    {HostKey::f5, key_f5},        {HostKey::f6, key_f6},
+    {HostKey::f7, key_f7},        {HostKey::f8, key_f8},
+    {HostKey::f9, key_f9},        {HostKey::f10, key_f10},
+    {HostKey::home, key_home},    {HostKey::end, key_end},
+    {HostKey::up, key_up},        {HostKey::down, key_down},
+    {HostKey::left, key_left},    {HostKey::right, key_right},
+    {HostKey::page_up, key_pgup}, {HostKey::page_down, key_pgdn},
+    {HostKey::insert, key_ins},   {HostKey::del, key_del},
+    {HostKey::enter, key_enter},  {HostKey::keypad_enter, key_enter},
+    {HostKey::escape, key_esc},   {HostKey::backspace, key_backspace},
 };
 
 // The code page 437 bytes a keyboard types: printable ASCII and the accented letters and signs
@@ -70,7 +58,8 @@ HostKey host_letter_key(char letter) {
 
 char pal_keypad_char(HostKey key) {
     if (key >= HostKey::keypad_0 && key <= HostKey::keypad_9)
-        return static_cast<char>('0' + (static_cast<int>(key) - static_cast<int>(HostKey::keypad_0)));
+        return static_cast<char>('0' +
+                                 (static_cast<int>(key) - static_cast<int>(HostKey::keypad_0)));
     if (key == HostKey::keypad_period) return '.';
     return 0;
 }
@@ -102,7 +91,8 @@ void pal_keys_for_text(std::string_view utf8, std::vector<int>& keys) {
             continue;
         }
         const int byte = cp437_byte(code_point);
-        if (typed_by_keyboard(byte)) keys.push_back(pal_key_for_char(static_cast<unsigned char>(byte)));
+        if (typed_by_keyboard(byte))
+            keys.push_back(pal_key_for_char(static_cast<unsigned char>(byte)));
     }
 }
 

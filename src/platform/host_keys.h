@@ -8,6 +8,7 @@
 #include <vector>
 
 // A key by what it is on a PC keyboard, whatever the host calls it.
+// clang-format off
 enum class HostKey : uint8_t {
     other,  // no key of its own here: only the text it types counts
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
@@ -17,6 +18,7 @@ enum class HostKey : uint8_t {
     keypad_9, keypad_period,
     letter_a, letter_z = letter_a + 25,  // the letters a to z in order
 };
+// clang-format on
 
 // The letter key of 'a'..'z' or 'A'..'Z'; HostKey::other for anything else.
 HostKey host_letter_key(char letter);
@@ -25,7 +27,8 @@ struct HostModifiers {
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
-    bool altgr = false;  // AltGr (alone or reported as Ctrl with Alt) types characters: no Alt, no Ctrl
+    bool altgr =
+        false;  // AltGr (alone or reported as Ctrl with Alt) types characters: no Alt, no Ctrl
 };
 
 // The palmtop code of a key that has one of its own: the function keys F1 to F10, the cursor and

@@ -36,7 +36,8 @@ uint32_t adler32(const std::vector<uint8_t>& data) {
 }
 
 void put_u32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const std::vector<uint8_t>& data) {
@@ -65,15 +66,19 @@ std::vector<uint8_t> pal_png_bytes(const Framebuffer& fb, int x, int y, int w, i
         const std::size_t start = raw.size();
         raw.resize(start + row_bytes, 0);
         for (int c = 0; c < w; ++c)
-            if (fb.pixel[y + r][x + c] == 0) raw[start + c / 8] |= static_cast<uint8_t>(0x80 >> (c % 8));
+            if (fb.pixel[y + r][x + c] == 0)
+                raw[start + c / 8] |= static_cast<uint8_t>(0x80 >> (c % 8));
     }
 
     // zlib: deflate with a 32 KiB window, no dictionary, and one stored block, which holds up to
     // 65535 bytes: the whole screen is 200 rows of 1 + 80 bytes.
     static_assert(Framebuffer::height * (1 + (Framebuffer::width + 7) / 8) <= 65535);
     const std::size_t length = raw.size();
-    std::vector<uint8_t> zlib = {0x78, 0x01, 0x01,  // the last block, stored
-                                 static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8),
+    std::vector<uint8_t> zlib = {0x78,
+                                 0x01,
+                                 0x01,  // the last block, stored
+                                 static_cast<uint8_t>(length & 0xFF),
+                                 static_cast<uint8_t>(length >> 8),
                                  static_cast<uint8_t>(~length & 0xFF),
                                  static_cast<uint8_t>((~length >> 8) & 0xFF)};
     zlib.insert(zlib.end(), raw.begin(), raw.end());

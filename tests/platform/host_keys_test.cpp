@@ -32,8 +32,8 @@ struct PressCase {
     const char* name;
     HostKey key;
     HostModifiers modifiers;
-    std::string text;         // UTF-8, as the host reports it
-    std::vector<int> codes;   // what the program sees; empty: the press is not the program's
+    std::string text;        // UTF-8, as the host reports it
+    std::vector<int> codes;  // what the program sees; empty: the press is not the program's
 };
 
 std::ostream& operator<<(std::ostream& out, const PressCase& c) {
@@ -132,7 +132,8 @@ TEST(HostKeys, TheKeypadTypesDigitsAndThePoint) {
 TEST(HostKeys, LettersByEitherCaseAndNothingElse) {
     for (char c = 'a'; c <= 'z'; ++c) {
         EXPECT_EQ(host_letter_key(c), host_letter_key(static_cast<char>(c - 'a' + 'A')));
-        EXPECT_EQ(static_cast<int>(host_letter_key(c)) - static_cast<int>(HostKey::letter_a), c - 'a');
+        EXPECT_EQ(static_cast<int>(host_letter_key(c)) - static_cast<int>(HostKey::letter_a),
+                  c - 'a');
         // Every Alt letter is its own scan code with no character.
         EXPECT_EQ(pal_key_for_host_key(host_letter_key(c), alt), pal_key_for_alt_letter(c));
     }
@@ -147,7 +148,10 @@ TEST(HostKeys, BytesThatStartNoUtf8SequenceAreDropped) {
     pal_keys_for_text(std::string_view("a\xC3", 2), keys);  // cut short
     EXPECT_EQ(keys, std::vector<int>{ch('a')});
     keys.clear();
-    pal_keys_for_text("\x80" "b\xC3\xA9", keys);  // a stray continuation byte
+    pal_keys_for_text(
+        "\x80"
+        "b\xC3\xA9",
+        keys);  // a stray continuation byte
     EXPECT_EQ(keys, (std::vector<int>{ch('b'), ch(0x82)}));
 }
 

@@ -28,8 +28,8 @@ std::unique_ptr<Framebuffer> patterned_screen() {
 
 struct AreaCase {
     const char* name;
-    int x, y, w, h;           // asked for
-    int cx, cy, cw, ch;       // after clamping to the screen
+    int x, y, w, h;      // asked for
+    int cx, cy, cw, ch;  // after clamping to the screen
 };
 
 std::ostream& operator<<(std::ostream& out, const AreaCase& c) {
@@ -45,7 +45,8 @@ TEST_P(PngBytes, DecodeToTheScreenAreaAndMatchLibpng) {
     const std::vector<uint8_t> bytes = pal_png_bytes(*fb, c.x, c.y, c.w, c.h);
     {
         std::ofstream out(dir / "plain.png", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
     }
     GoldenPicture plain, libpng;
     ASSERT_TRUE(read_png_picture(dir / "plain.png", plain));

@@ -20,6 +20,7 @@
 #include "platform/png_shot.h"
 
 // The page side. Kept to plain ES5: the JS optimizer of this emscripten mangles newer syntax.
+// clang-format off
 
 EM_JS(int, web_page_present_js, (), { return typeof document !== 'undefined' ? 1 : 0; });
 
@@ -91,6 +92,8 @@ EM_JS(void, web_download, (const uint8_t* bytes, int size, const char* name), {
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 1000);
 });
 
+// clang-format on
+
 namespace {
 
 // No key waiting: give the browser a frame's time before answering no, so a polling loop costs
@@ -115,30 +118,36 @@ HostKey host_key(const EmscriptenKeyboardEvent& e) {
         const char* name;
         HostKey key;
     } by_code[] = {
-        {"Numpad0", HostKey::keypad_0}, {"Numpad1", HostKey::keypad_1},
-        {"Numpad2", HostKey::keypad_2}, {"Numpad3", HostKey::keypad_3},
-        {"Numpad4", HostKey::keypad_4}, {"Numpad5", HostKey::keypad_5},
-        {"Numpad6", HostKey::keypad_6}, {"Numpad7", HostKey::keypad_7},
-        {"Numpad8", HostKey::keypad_8}, {"Numpad9", HostKey::keypad_9},
-        {"NumpadDecimal", HostKey::keypad_period}, {"NumpadEnter", HostKey::keypad_enter},
+        {"Numpad0", HostKey::keypad_0},
+        {"Numpad1", HostKey::keypad_1},
+        {"Numpad2", HostKey::keypad_2},
+        {"Numpad3", HostKey::keypad_3},
+        {"Numpad4", HostKey::keypad_4},
+        {"Numpad5", HostKey::keypad_5},
+        {"Numpad6", HostKey::keypad_6},
+        {"Numpad7", HostKey::keypad_7},
+        {"Numpad8", HostKey::keypad_8},
+        {"Numpad9", HostKey::keypad_9},
+        {"NumpadDecimal", HostKey::keypad_period},
+        {"NumpadEnter", HostKey::keypad_enter},
     };
     static constexpr struct {
         const char* name;
         HostKey key;
     } by_key[] = {
-        {"F1", HostKey::f1},           {"F2", HostKey::f2},
-        {"F3", HostKey::f3},           {"F4", HostKey::f4},
-        {"F5", HostKey::f5},           {"F6", HostKey::f6},
-        {"F7", HostKey::f7},           {"F8", HostKey::f8},
-        {"F9", HostKey::f9},           {"F10", HostKey::f10},
-        {"F11", HostKey::f11},         {"F12", HostKey::f12},
-        {"Home", HostKey::home},       {"End", HostKey::end},
-        {"ArrowUp", HostKey::up},      {"ArrowDown", HostKey::down},
-        {"ArrowLeft", HostKey::left},  {"ArrowRight", HostKey::right},
-        {"PageUp", HostKey::page_up},  {"PageDown", HostKey::page_down},
-        {"Insert", HostKey::insert},   {"Delete", HostKey::del},
-        {"Tab", HostKey::tab},         {"Enter", HostKey::enter},
-        {"Escape", HostKey::escape},   {"Backspace", HostKey::backspace},
+        {"F1", HostKey::f1},          {"F2", HostKey::f2},
+        {"F3", HostKey::f3},          {"F4", HostKey::f4},
+        {"F5", HostKey::f5},          {"F6", HostKey::f6},
+        {"F7", HostKey::f7},          {"F8", HostKey::f8},
+        {"F9", HostKey::f9},          {"F10", HostKey::f10},
+        {"F11", HostKey::f11},        {"F12", HostKey::f12},
+        {"Home", HostKey::home},      {"End", HostKey::end},
+        {"ArrowUp", HostKey::up},     {"ArrowDown", HostKey::down},
+        {"ArrowLeft", HostKey::left}, {"ArrowRight", HostKey::right},
+        {"PageUp", HostKey::page_up}, {"PageDown", HostKey::page_down},
+        {"Insert", HostKey::insert},  {"Delete", HostKey::del},
+        {"Tab", HostKey::tab},        {"Enter", HostKey::enter},
+        {"Escape", HostKey::escape},  {"Backspace", HostKey::backspace},
     };
     for (const auto& k : by_code)
         if (std::strcmp(e.code, k.name) == 0) return k.key;
@@ -157,7 +166,11 @@ HostKey host_key(const EmscriptenKeyboardEvent& e) {
 std::string_view typed_text(const EmscriptenKeyboardEvent& e) {
     const auto lead = static_cast<unsigned char>(e.key[0]);
     const std::size_t length = std::strlen(e.key);
-    const std::size_t one = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    const std::size_t one = lead < 0x80    ? 1
+                            : lead >= 0xF0 ? 4
+                            : lead >= 0xE0 ? 3
+                            : lead >= 0xC0 ? 2
+                                           : 0;
     return length != 0 && length == one ? std::string_view(e.key, length) : std::string_view();
 }
 
@@ -171,8 +184,9 @@ class WebBackend : public Backend {
         fb_ = &fb;
         if (keys_from_ && !keys_from_->open(fb)) return false;
         if (!web_canvas_open()) {
-            std::fputs("orbisto: no page to draw on: run it in a browser page, or with --headless\n",
-                       stderr);
+            std::fputs(
+                "orbisto: no page to draw on: run it in a browser page, or with --headless\n",
+                stderr);
             return false;
         }
         the_backend = this;
@@ -189,7 +203,8 @@ class WebBackend : public Backend {
         if (!open_) return;
         open_ = false;
         if (!keys_from_) {
-            emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+            emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true,
+                                            nullptr);
             emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
         }
         if (the_backend == this) the_backend = nullptr;
@@ -229,7 +244,8 @@ class WebBackend : public Backend {
             return;
         }
         const int64_t end = now_ms() + ms;
-        for (int64_t left = ms; left > 0; left = end - now_ms()) web_wait(static_cast<int>(left), 0);
+        for (int64_t left = ms; left > 0; left = end - now_ms())
+            web_wait(static_cast<int>(left), 0);
     }
 
     int64_t now_ms() override {
@@ -350,7 +366,7 @@ extern "C" {
 // The name of palette i, or null past the last.
 EMSCRIPTEN_KEEPALIVE const char* web_palette_name(int i) {
     return i >= 0 && static_cast<std::size_t>(i) < pal_palette_count ? pal_palettes[i].name
-                                                                      : nullptr;
+                                                                     : nullptr;
 }
 
 // Shows the screen in palette i from now on.
