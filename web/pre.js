@@ -130,6 +130,7 @@ Module['preRun'] = Module['preRun'] || [];
   Module['quit'] = function (status, toThrow) {
     if (Asyncify.currData) throw toThrow;
     if (typeof JSEvents !== 'undefined') JSEvents.removeAllEventListeners();
+    Module['_web_draw_now']();  // the last screen (a key script ends without handing a last key)
     Module['orbistoStoreFiles']();
     if (page.onExit) page.onExit(status);
     throw toThrow;

@@ -217,9 +217,16 @@ class WebBackend : public Backend {
         if (keys_from_) keys_from_->present(fb);
     }
 
+    // With a key script the canvas is brought up to date only when a key is handed over (and at
+    // the end, web_draw_now): its polls and waits run on the virtual clock, many thousands a
+    // second of real time, and nobody watches them.
     bool key_waiting() override {
+        if (keys_from_) {
+            const bool ready = keys_from_->key_waiting();
+            if (ready) draw();
+            return ready;
+        }
         draw();
-        if (keys_from_) return keys_from_->key_waiting();
         if (!keys_.empty()) return true;
         web_wait(idle_wait_ms, 1);
         return !keys_.empty();
@@ -238,11 +245,11 @@ class WebBackend : public Backend {
     }
 
     void delay(int ms) override {
-        draw();
         if (keys_from_) {
             keys_from_->delay(ms);
             return;
         }
+        draw();
         const int64_t end = now_ms() + ms;
         for (int64_t left = ms; left > 0; left = end - now_ms())
             web_wait(static_cast<int>(left), 0);
@@ -261,6 +268,9 @@ class WebBackend : public Backend {
         shown_valid_ = false;
         draw();
     }
+
+    // The screen as it is, now (the page asks when the program has ended).
+    void draw_now() { draw(); }
 
     // The page asks for the leaving work now (before it reloads or exports the settings).
     static void leave_now() {
@@ -373,6 +383,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_palette_name(int i) {
 EMSCRIPTEN_KEEPALIVE void web_set_palette(int i) {
     if (i < 0 || static_cast<std::size_t>(i) >= pal_palette_count) return;
     if (WebBackend::the_backend != nullptr) WebBackend::the_backend->set_palette(pal_palettes[i]);
+}
+
+// Draws the screen as it is (at the program's end, which a key script reaches without a last key).
+EMSCRIPTEN_KEEPALIVE void web_draw_now() {
+    if (WebBackend::the_backend != nullptr) WebBackend::the_backend->draw_now();
 }
 
 // Runs the leaving work (the settings of the moment written) and stores the files.
