@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Orbisto needs to build, run and test, when they are missing.
+#   --clang   also clang and its sanitizer and libFuzzer runtimes (the asan-clang and fuzz presets)
+#   --fuzz    the same as --clang
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libgeographiclib-dev libnova-dev xvfb xauth xdotool)
-if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-14-dev); fi
+for arg in "$@"; do
+  case "$arg" in
+    --clang | --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "install-deps.sh: unknown option $arg (known: --clang, --fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
