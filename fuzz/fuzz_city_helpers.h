@@ -1,19 +1,17 @@
 // The program's helpers for the fuzz targets of the city readers: abort_program throws instead of
 // ending the process, so that one refused input does not end the fuzzing run. Defining every
-// helper here keeps the program's own helpers.o out of the link.
+// helper of helpers.cpp here keeps the program's own helpers.o out of the link.
 #pragma once
-
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <string>
 
 #include "app/helpers.h"
 #include "cities/city_table.h"
+#include "fuzz_support.h"
 
 struct FuzzAbort {};
 
@@ -34,27 +32,9 @@ char* copy_string_or_abort(const char* text) {
     return copy;
 }
 
-// The readers open their files in a private folder of this process.
-inline const std::filesystem::path& fuzz_folder() {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("orbisto-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p / "sys");
-        ::setenv("ORBISTO_SYS_DIR", (p / "sys").c_str(), 1);
-        return p;
-    }();
-    return folder;
-}
-
+// The scratch cwd folder stands for the current directory.
 std::filesystem::path make_local_path(const char* name) {
-    return fuzz_folder() / name;
-}
-
-inline void write_fuzz_file(const char* name, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen((fuzz_folder() / name).c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    return fuzz_folders().cwd / name;
 }
 
 // Every filled slot names a filled holder; every string ends inside the table's heap copies.
