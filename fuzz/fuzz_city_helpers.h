@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/helpers.h"
+#include "shell/helpers.h"
 #include "cities/city_table.h"
 #include "fuzz_support.h"
 

@@ -147,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     KeyScriptError error;
     if (parse_key_script(input, script, error)) {
         for (const KeyScriptStep& step : script.steps)
-            if (step.kind == KeyScriptStep::Kind::key && (step.code < 0 || step.code > 0xFFFF))
+            if ((step.kind == KeyScriptStep::Kind::key && (step.code < 0 || step.code > 0xFFFF)) ||
+                key_script_text(script, step).size() != step.length)
                 __builtin_trap();
     } else if (error.line < 1 || error.message.empty()) {
         __builtin_trap();

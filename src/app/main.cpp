@@ -1,6 +1,31 @@
-// Orbisto: a travel companion. Arguments are ignored; the platform reads its environment.
+// Orbisto: a travel companion. Without arguments the interactive program; the options of the
+// command line stand for the ORBISTO_* variables the platform reads.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/startup.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const CommandLine line = parse_command_line(arguments);
+    switch (line.action) {
+        case CommandLine::Action::help:
+            std::fputs(usage_text(), stdout);
+            return 0;
+        case CommandLine::Action::version:
+            std::fputs(version_text().c_str(), stdout);
+            return 0;
+        case CommandLine::Action::refuse:
+            std::fprintf(stderr, "orbisto: %s\n", line.error.c_str());
+            std::fputs(usage_text(), stderr);
+            return 2;
+        case CommandLine::Action::run:
+            break;
+    }
+    for (const auto& [variable, value] : line.environment)
+        ::setenv(variable.c_str(), value.c_str(), 1);
     return orbisto_main();
 }

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/dialogs.h"
-#include "app/helpers.h"
-#include "app/screen_frame.h"
+#include "nav/list_dialog.h"
+#include "shell/helpers.h"
+#include "shell/screen_frame.h"
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "map/projection.h"

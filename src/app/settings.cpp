@@ -1,7 +1,5 @@
 #include "app/settings.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_files.h"
+
 namespace {
+
+// How much of the file is looked at, white space runs counted as one blank.
+constexpr std::size_t settings_read_size = 4096;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -53,29 +56,32 @@ void parse_settings(const char* text, std::size_t length, SettingsValues& values
 }
 
 bool read_settings(const std::filesystem::path& path, SettingsValues& values) {
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (path.empty()) return false;  // no settings folder
+    std::FILE* file = host_open_regular(path);
     if (file == nullptr) return false;
-    // The file is one short line; anything past the first few kilobytes cannot hold the fields.
-    std::vector<char> data(4096);
-    const std::size_t length = std::fread(data.data(), 1, data.size(), file);
+    // The file is one short line; the fields fit in the first few kilobytes of what is not white
+    // space. Runs of white space, however long, separate fields alike, so each is kept as one
+    // blank and the text gathered stays within that size.
+    std::string text;
+    char chunk[4096];
+    bool in_blank = false;
+    std::size_t n = 0;
+    while (text.size() < settings_read_size && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        for (std::size_t i = 0; i < n && text.size() < settings_read_size; ++i) {
+            const bool blank = is_blank(chunk[i]);
+            if (!blank || !in_blank) text.push_back(blank ? ' ' : chunk[i]);
+            in_blank = blank;
+        }
+    }
     std::fclose(file);
-    parse_settings(data.data(), length, values);
+    parse_settings(text.data(), text.size(), values);
     return true;
 }
 
 bool write_settings(const std::filesystem::path& path, const SettingsValues& values) {
-    const std::filesystem::path temporary = path.string() + ".new";
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
-    if (file == nullptr) return false;
-    const int written = std::fprintf(file, "%d %.0f %s", values.use_miles,
-                                     static_cast<double>(values.waypoint_delta), values.map_name);
-    bool ok = written > 0 && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) {
-        std::error_code error;
-        std::filesystem::rename(temporary, path, error);
-        ok = !error;
-    }
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
+    if (path.empty()) return false;  // no settings folder
+    return host_replace_file(path, HostLinks::follow, [&values](std::FILE* file) {
+        return std::fprintf(file, "%d %.0f %s", values.use_miles,
+                            static_cast<double>(values.waypoint_delta), values.map_name) > 0;
+    });
 }

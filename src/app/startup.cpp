@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/dialogs.h"
-#include "app/helpers.h"
+#include "nav/list_dialog.h"
+#include "shell/helpers.h"
 #include "app/main_loop.h"
-#include "app/screen_frame.h"
+#include "shell/screen_frame.h"
 #include "app/settings.h"
 #include "cities/custom_cities.h"
 #include "cities/world_reader.h"
@@ -14,6 +14,7 @@
 #include "map/projection.h"
 #include "nav/route_state.h"
 #include "platform/dos.h"
+#include "platform/memory.h"
 #include "platform/pal.h"
 
 namespace {
@@ -35,6 +36,10 @@ void write_back_settings(const MainLoop& loop) {
 }  // namespace
 
 int orbisto_main() {
+    // From here on no allocation throws: memory running out ends the program through the exit of
+    // the operation in progress (the palmtop services' own, unless the operation chose another).
+    install_memory_exit();
+
     static MainLoop loop;
 
     if (PalGraphicsInit(1) == 0) PalFatal("Init failed - CGAGRAPH not loaded ?", 1);

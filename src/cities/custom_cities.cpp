@@ -2,14 +2,16 @@
 // offset, rule letter), each field ended by "/", a line end or the end of the file.
 #include "cities/custom_cities.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "app/helpers.h"
+#include "shell/helpers.h"
 #include "cities/city_table.h"
 #include "cities/cp437.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -59,7 +61,11 @@ float field_number(const char* field) {
 }  // namespace
 
 void load_custom_cities(int16_t& count) {
-    std::FILE* file = std::fopen(make_local_path("orbisto.dat").c_str(), "rb");
+    // Any allocation of the reader (the path, a converted name) that finds no memory ends as a
+    // failed copy.
+    const MemoryExitScope memory_exit(abort_memory_exit);
+    // Only a regular file is read: a FIFO or device of that name counts as no custom cities.
+    std::FILE* file = host_open_regular(make_local_path("orbisto.dat"));
     if (file == nullptr) return;
 
     char field[field_max + 1];

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cities/city_table.h"
+#include "shell/helpers.h"
 
 int16_t last_match = 0;
 
@@ -13,11 +14,6 @@ constexpr int char_tab = 0x09;
 constexpr int char_backspace = 0x08;
 constexpr int char_esc = 0x1B;
 constexpr int code_shift_tab = 0x0F00;
-
-void ring_bell() {
-    std::fputc(7, stdout);
-    std::fflush(stdout);
-}
 
 bool is_search_key(int key) {
     return (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z') || key == ' ' || key == '.' ||

@@ -3,12 +3,16 @@
 // the decision tree of read_letter, digit strings in 4-bit codes.
 #include "cities/world_reader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
-#include "app/helpers.h"
+#include "shell/helpers.h"
 #include "cities/city_table.h"
 #include "platform/dos.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -157,11 +161,15 @@ void read_digits(char (&buffer)[text_buffer_size]) {
 // The country reference of each record as read, checked once the whole file is in.
 int16_t country_reference[city_table_size];
 
-void read_world_record(int16_t index, int16_t first_index) {
+// Records read past the last slot of the table: parsed and checked like the others, then dropped.
+// A kept city whose country holder is among them takes a copy of the country's name.
+City left_out[city_table_size];
+
+// Reads record k of the file into city, which sits at index of the table (or nowhere: -1).
+void read_world_record(City& city, int16_t k, int16_t index) {
     char buffer[text_buffer_size];
-    City& city = CityTable[index];
     const int reference = read_bits(9) & 0x1FF;
-    country_reference[index - first_index] = static_cast<int16_t>(reference);
+    country_reference[k] = static_cast<int16_t>(reference);
     if (reference == new_country) {
         read_text(buffer);
         city.country_name = copy_string_or_abort(buffer);
@@ -186,21 +194,19 @@ void read_world_record(int16_t index, int16_t first_index) {
     city.dst_rule = read_letter();
 }
 
-// Opens a regular file only: on the host a folder of that name would open too and then read as
-// empty, where DOS would have refused it and gone on to the system folder.
-std::FILE* open_regular(const std::filesystem::path& path) {
-    return dos_file_exists(path) ? std::fopen(path.c_str(), "rb") : nullptr;
-}
-
 std::FILE* open_world_file() {
-    std::FILE* file = open_regular(make_local_path("world.dat"));
-    if (file == nullptr) file = open_regular(dos_sys_dir() / "world.dat");
+    // Regular files only: a folder, FIFO or device of that name is passed over, as DOS would have
+    // refused it and gone on to the system folder.
+    std::FILE* file = host_open_regular(make_local_path("world.dat"));
+    if (file == nullptr) file = host_open_regular(dos_sys_dir() / "world.dat");
     return file;
 }
 
 }  // namespace
 
 int16_t load_world_cities(int16_t first_index) {
+    // Any allocation of the reader (paths, strings) that finds no memory ends as a failed copy.
+    const MemoryExitScope memory_exit(abort_memory_exit);
     if (first_index < 0 || first_index > city_table_size) {
         abort_program("%d is an invalid first slot for world.dat", first_index);
     }
@@ -215,14 +221,15 @@ int16_t load_world_cities(int16_t first_index) {
         input.file = nullptr;
         return first_index;
     }
-    // The records go behind the custom cities; a file that would run past the last slot is
-    // refused rather than cut short.
-    if (first_index + count > city_table_size) {
-        fail("%d entries do not fit behind %d custom cities", count, first_index);
+    // The records go behind the custom cities. When they would run past the last slot, the
+    // table keeps as many as fit and the rest are read, checked and dropped.
+    const int16_t kept = static_cast<int16_t>(std::min<int>(count, city_table_size - first_index));
+    for (int16_t k = 0; k < count; ++k) {
+        if (k < kept)
+            read_world_record(CityTable[first_index + k], k, static_cast<int16_t>(first_index + k));
+        else
+            read_world_record(left_out[k - kept], k, -1);
     }
-
-    for (int16_t k = 0; k < count; ++k)
-        read_world_record(static_cast<int16_t>(first_index + k), first_index);
     std::fclose(input.file);
     input.file = nullptr;
 
@@ -234,7 +241,30 @@ int16_t load_world_cities(int16_t first_index) {
         if (reference >= count || country_reference[reference] != new_country) {
             fail("entry %d names entry %d as its country, which is no country", k, reference);
         }
-        CityTable[first_index + k].country_index = static_cast<int16_t>(first_index + reference);
+        if (k >= kept) continue;
+        City& city = CityTable[first_index + k];
+        if (reference < kept) {
+            city.country_index = static_cast<int16_t>(first_index + reference);
+        } else {
+            // The holder did not fit: the city holds its country itself.
+            const City& holder = left_out[reference - kept];
+            city.country_name = copy_string_or_abort(holder.country_name);
+            city.country_code = copy_string_or_abort(holder.country_code);
+            city.country_index = static_cast<int16_t>(first_index + k);
+        }
     }
-    return static_cast<int16_t>(first_index + count);
+    for (int16_t k = kept; k < count; ++k) {
+        City& dropped = left_out[k - kept];
+        std::free(dropped.name);
+        std::free(dropped.city_code);
+        std::free(dropped.country_name);
+        std::free(dropped.country_code);
+        dropped = City{};
+    }
+    if (kept < count) {
+        std::printf("Standard cities left out: %d (the table holds %d cities)\n", count - kept,
+                    city_table_size);
+        std::fflush(stdout);
+    }
+    return static_cast<int16_t>(first_index + kept);
 }

@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/helpers.h"
-#include "app/screen_frame.h"
+#include "map/map_name_dialog.h"
+#include "shell/helpers.h"
+#include "shell/screen_frame.h"
 #include "map/projection.h"
 #include "platform/dos.h"
+#include "platform/host_files.h"
 #include "platform/pal.h"
 
 MapDefinition map_definition = {};
@@ -27,11 +27,6 @@ namespace fs = std::filesystem;
 
 // A .map file is a dozen numbers; anything this large is not one.
 constexpr std::uintmax_t max_definition_size = 1 << 20;
-
-void ring_bell() {
-    std::fputc(7, stdout);
-    std::fflush(stdout);
-}
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -69,15 +64,16 @@ bool fits_int16(int v) {
 }
 
 bool read_small_file(const fs::path& path, std::string& text) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > max_definition_size) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
+    std::FILE* file = host_open_regular(path);
+    if (file == nullptr) return false;
+    text.clear();
+    char chunk[4096];
+    std::size_t n = 0;
+    while (text.size() <= max_definition_size && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed && text.size() <= max_definition_size;
 }
 
 // The two files of a map: in the current directory when both are there, else in the system folder

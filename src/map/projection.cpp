@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/screen_frame.h"
+#include "shell/screen_frame.h"
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "nav/route_report.h"

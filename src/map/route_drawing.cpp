@@ -8,10 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "app/helpers.h"
+#include "shell/helpers.h"
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "map/projection.h"
+#include "platform/host_files.h"
 #include "platform/pal.h"
 
 namespace {
@@ -36,7 +37,8 @@ void append_format(std::string& out, const char* format, Values... values) {
 // with one write, so a drawing adds its whole block or nothing to what the file already holds.
 class TraceFile {
   public:
-    TraceFile() : file_(std::fopen(make_local_path("l").c_str(), "a+")) {}
+    // Only a regular file is appended to, never through a link: anything else means no trace.
+    TraceFile() : file_(host_open_append(make_local_path("l"))) {}
     ~TraceFile() {
         if (file_ == nullptr) return;
         if (!text_.empty()) std::fwrite(text_.data(), 1, text_.size(), file_);

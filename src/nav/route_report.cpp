@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/dialogs.h"
-#include "app/helpers.h"
-#include "app/screen_frame.h"
+#include "nav/list_dialog.h"
+#include "shell/helpers.h"
+#include "shell/screen_frame.h"
 #include "cities/city_table.h"
 #include "nav/geometry.h"
 #include "nav/route_state.h"

@@ -291,7 +291,9 @@ void PalDlgInit(DialogHeader* dialog) {
     const int initial = dialog->initial_focus;
     dialog->focused_item = static_cast<int16_t>(valid_item(dialog, initial) ? initial : 0);
     if (dlg_is_open(dialog)) {
-        if (send(dialog, dialog->focused_item, ItemMsg::focus) == 0) step_focus(dialog, 1);
+        // An initial item that takes no focus (a label) keeps it all the same, shown by no
+        // control, until a key moves it on.
+        send(dialog, dialog->focused_item, ItemMsg::focus);
         draw_all(dialog);
     }
 }
@@ -314,6 +316,8 @@ void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title) {
     const int sx2 = std::clamp(box.x2 + dlg_shadow + 1, 0, pal_screen_width);
     const int sy2 = std::clamp(box.y2 + dlg_shadow + 1, 0, pal_screen_height);
     const int w = std::max(sx2 - sx1, 0), h = std::max(sy2 - sy1, 0);
+    // A screen that cannot be saved has an exit of its own, apart from the services' other
+    // memory (pal_alloc): "Out of memory" with status 1.
     void* memory = std::malloc(sizeof(SavedScreen) + static_cast<std::size_t>(w) * h + 1);
     if (memory == nullptr) PalFatal("Out of memory", 1);
     SavedScreen* saved = static_cast<SavedScreen*>(memory);
@@ -327,11 +331,12 @@ void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title) {
                     static_cast<std::size_t>(w));
     dialog->saved_screen = saved;
 
-    // The focus goes to the initial item, or on to the next one that takes it.
+    // The focus goes to the initial item. One that takes no focus (a label) keeps it all the same,
+    // shown by no control: Tab, Enter or a hot key moves it on to an item that takes it.
     if (!valid_item(dialog, dialog->focused_item))
         dialog->focused_item = static_cast<int16_t>(
             valid_item(dialog, dialog->initial_focus) ? dialog->initial_focus : 0);
-    if (send(dialog, dialog->focused_item, ItemMsg::focus) == 0) step_focus(dialog, 1);
+    send(dialog, dialog->focused_item, ItemMsg::focus);
 
     draw_all(dialog);
     pal_present();

@@ -2,8 +2,12 @@
 // folders that stand for c:\_dat and d:\_sys.
 #include "platform/dos.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -49,16 +53,39 @@ bool dos_file_exists(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
+fs::path dos_data_dir_from(const char* dat, const char* xdg, const char* home,
+                           const char* account_home) {
+    auto given = [](const char* v) { return v != nullptr && *v != '\0'; };
+    if (given(dat)) return dat;
+    if (given(xdg)) return fs::path(xdg) / "orbisto";
+    if (given(home)) return fs::path(home) / ".config" / "orbisto";
+    if (given(account_home)) return fs::path(account_home) / ".config" / "orbisto";
+    return {};
+}
+
 fs::path dos_data_dir() {
-    fs::path dir;
-    if (const char* dat = std::getenv("ORBISTO_DAT_DIR"); dat != nullptr && *dat != '\0') {
-        dir = dat;
-    } else if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-        dir = fs::path(xdg) / "orbisto";
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        dir = fs::path(home) / ".config" / "orbisto";
-    } else {
-        dir = fs::path(".config") / "orbisto";
+    const char* account_home = nullptr;
+    const char* home = std::getenv("HOME");
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (home == nullptr || *home == '\0') {
+        // Without HOME the account's home folder from the password database.
+        if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+            account_home = found->pw_dir;
+    }
+    const fs::path dir = dos_data_dir_from(std::getenv("ORBISTO_DAT_DIR"),
+                                           std::getenv("XDG_CONFIG_HOME"), home, account_home);
+    if (dir.empty()) {
+        // Nowhere to keep the settings: the current folder would be a guess, so none is used.
+        static bool said = false;
+        if (!said) {
+            std::fputs("orbisto: no folder for the settings (HOME is not set and the account has "
+                       "no home folder); set ORBISTO_DAT_DIR to keep them\n",
+                       stderr);
+            said = true;
+        }
+        return dir;
     }
     std::error_code ec;
     fs::create_directories(dir, ec);  // a folder that cannot be made shows up when writing
@@ -83,7 +110,8 @@ fs::path dos_sys_dir() {
 }
 
 fs::path dos_settings_path() {
-    return dos_data_dir() / "orbisto.env";
+    const fs::path dir = dos_data_dir();
+    return dir.empty() ? fs::path() : dir / "orbisto.env";
 }
 
 bool dos_find_first(const fs::path& pattern, DosFind& find) {

@@ -13,14 +13,21 @@ std::filesystem::path dos_current_directory();
 bool dos_file_exists(const std::filesystem::path& path);
 
 // The folder that stands for c:\_dat (the settings file): ORBISTO_DAT_DIR, else
-// ${XDG_CONFIG_HOME:-~/.config}/orbisto, created when missing.
+// ${XDG_CONFIG_HOME:-~/.config}/orbisto, created when missing; without HOME the account's home
+// folder from the password database stands for ~. Empty, and said once on standard error, when
+// there is no such folder: the settings are then neither read nor written.
 std::filesystem::path dos_data_dir();
+
+// The choice dos_data_dir makes, from the variables' values (null or empty: not set) and the
+// account's home folder.
+std::filesystem::path dos_data_dir_from(const char* dat, const char* xdg, const char* home,
+                                        const char* account_home);
 
 // The folder that stands for d:\_sys (the system world.dat and maps): ORBISTO_SYS_DIR, else the
 // installed data folder.
 std::filesystem::path dos_sys_dir();
 
-// c:\_dat\orbisto.env on the host.
+// c:\_dat\orbisto.env on the host; empty when there is no settings folder.
 std::filesystem::path dos_settings_path();
 
 // Find first / find next over a pattern such as "<dir>/*.map": normal files only (attribute 0),

@@ -7,8 +7,10 @@
 
 #include "platform/backends/backend.h"
 #include "platform/framebuffer.h"
+#include "platform/memory.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
+#include "platform/screen_reader.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ Backend* key_backend() {
     GraphicsState& g = graphics();
     if (!g.backend) {
         std::unique_ptr<Backend> backend = make_backend();
-        if (!backend || !backend->open()) PalFatal("no keyboard: the display cannot be opened", 1);
+        if (!backend || !backend->open(g.screen))
+            PalFatal("no keyboard: the display cannot be opened", 1);
         g.backend = std::move(backend);
     }
     return g.backend.get();
@@ -46,9 +49,13 @@ Framebuffer& pal_framebuffer() {
     return graphics().screen;
 }
 
+std::string pal_read_text(int x, int y, int w, int font) {
+    return read_screen_text(graphics().screen, x, y, w, font);
+}
+
 void* pal_alloc(std::size_t size) {
     void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr) PalFatal("PalMemFail: Out of memory !", 99);
+    if (memory == nullptr) out_of_memory(pal_memory_exit);
     return memory;
 }
 
@@ -79,7 +86,7 @@ bool pal_graphics_init_with(std::unique_ptr<Backend> backend) {
         g.backend->close();
         g.backend.reset();
     }
-    if (!backend || !backend->open()) return false;
+    if (!backend || !backend->open(g.screen)) return false;
     g.backend = std::move(backend);
     reset_drawing();
     pal_reset_title_bar();

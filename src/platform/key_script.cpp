@@ -17,6 +17,14 @@ bool same_word(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A token as an error message quotes it: cut after 40 characters, so a huge token does not fill
+// the terminal.
+std::string shown(std::string_view word) {
+    constexpr std::size_t most = 40;
+    if (word.size() <= most) return std::string(word);
+    return std::string(word.substr(0, most)) + "...";
+}
+
 // Longest wait accepted: a day of clock time.
 constexpr int64_t max_wait_ms = 86'400'000;
 
@@ -32,8 +40,13 @@ class Parser {
             bool quoted = false;
             if (!next(word, word_line, quoted)) return failed_ ? false : true;
             if (quoted) {
-                for (char c : word_text_)
-                    add_key(pal_key_for_char(static_cast<unsigned char>(c)), word_line);
+                if (!word_text_.empty()) {
+                    KeyScriptStep step;
+                    step.kind = KeyScriptStep::Kind::text;
+                    step.line = word_line;
+                    keep_text(step, word_text_);
+                    script_.steps.push_back(step);
+                }
                 continue;
             }
             if (!command(word, word_line)) return false;
@@ -102,6 +115,13 @@ class Parser {
         return false;
     }
 
+    // Stores the characters in the script's text and points the step at them.
+    void keep_text(KeyScriptStep& step, std::string_view characters) {
+        step.offset = static_cast<uint32_t>(script_.text.size());
+        step.length = static_cast<uint32_t>(characters.size());
+        script_.text.append(characters);
+    }
+
     void add_key(int code, int line) {
         KeyScriptStep step;
         step.kind = KeyScriptStep::Kind::key;
@@ -164,7 +184,7 @@ class Parser {
             if (!argument(arg, line, "key needs a code such as 0x1C0D")) return false;
             if (!number(arg, 0, 0xFFFF, true, value))
                 return fail(line,
-                            "key needs a code from 0 to 0xFFFF, not '" + std::string(arg) + "'");
+                            "key needs a code from 0 to 0xFFFF, not '" + shown(arg) + "'");
             add_key(static_cast<int>(value), line);
             return true;
         }
@@ -172,7 +192,7 @@ class Parser {
             if (!argument(arg, line, "wait needs a number of milliseconds")) return false;
             if (!number(arg, 0, max_wait_ms, false, step.ms))
                 return fail(line, "wait needs milliseconds from 0 to 86400000, not '" +
-                                      std::string(arg) + "'");
+                                      shown(arg) + "'");
             step.kind = KeyScriptStep::Kind::wait;
             script_.steps.push_back(step);
             return true;
@@ -187,7 +207,7 @@ class Parser {
             if (arg.find('\0') != std::string_view::npos)
                 return fail(line, "shot: the file name holds a NUL byte");
             step.kind = KeyScriptStep::Kind::shot;
-            step.file = std::string(arg);
+            keep_text(step, arg);
             script_.steps.push_back(step);
             return true;
         }
@@ -202,13 +222,13 @@ class Parser {
                     return fail(line, std::string("read: ") + names[i] + " must be a number from " +
                                           std::to_string(limits[i][0]) + " to " +
                                           std::to_string(limits[i][1]) + ", not '" +
-                                          std::string(arg) + "'");
+                                          shown(arg) + "'");
             }
             step.kind = KeyScriptStep::Kind::read;
-            step.x = static_cast<int>(values[0]);
-            step.y = static_cast<int>(values[1]);
-            step.w = static_cast<int>(values[2]);
-            step.font = pal_font_normal;
+            step.x = static_cast<int16_t>(values[0]);
+            step.y = static_cast<int16_t>(values[1]);
+            step.w = static_cast<int16_t>(values[2]);
+            step.font = static_cast<int16_t>(pal_font_normal);
             // An optional "small" (which is no token of its own) selects the small font.
             const std::size_t saved_pos = pos_;
             const int saved_line = line_;
@@ -216,7 +236,7 @@ class Parser {
             bool quoted = false;
             int word_line = 0;
             if (next(more, word_line, quoted) && !quoted && same_word(more, "small")) {
-                step.font = pal_font_small;
+                step.font = static_cast<int16_t>(pal_font_small);
             } else {
                 if (failed_) failed_ = false;  // the next token is parsed again by run()
                 pos_ = saved_pos;
@@ -226,7 +246,7 @@ class Parser {
             return true;
         }
         if (word.empty()) return fail(line, "empty token");
-        return fail(line, "unknown token '" + std::string(word) + "'");
+        return fail(line, "unknown token '" + shown(word) + "'");
     }
 
     std::string_view text_;
@@ -240,8 +260,14 @@ class Parser {
 
 }  // namespace
 
+std::string_view key_script_text(const KeyScript& script, const KeyScriptStep& step) {
+    if (step.offset > script.text.size()) return {};
+    return std::string_view(script.text).substr(step.offset, step.length);
+}
+
 bool parse_key_script(std::string_view text, KeyScript& script, KeyScriptError& error) {
     script.steps.clear();
+    script.text.clear();
     Parser parser(text, script, error);
     return parser.run();
 }

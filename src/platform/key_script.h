@@ -19,19 +19,30 @@
 #include <string_view>
 #include <vector>
 
+// One step of the script. A quoted string is one `text` step however long it is, its characters
+// kept once in KeyScript::text, so a script takes memory in proportion to its size.
 struct KeyScriptStep {
-    enum class Kind { key, wait, shot, read };
+    enum class Kind : uint8_t { key, wait, shot, read, text };
     Kind kind = Kind::key;
-    int line = 0;
-    int code = 0;                       // key
-    int64_t ms = 0;                     // wait
-    std::string file;                   // shot
-    int x = 0, y = 0, w = 0, font = 0;  // read (font 0x0A0B or 0x0808)
+    int16_t x = 0, y = 0, w = 0;  // read
+    int16_t font = 0;             // read (font 0x0A0B or 0x0808)
+    int32_t line = 0;
+    int32_t code = 0;             // key
+    uint32_t offset = 0;          // text and shot: where the characters or the file name begin
+    uint32_t length = 0;          //   in KeyScript::text, and how many there are
+    int64_t ms = 0;               // wait
 };
 
 struct KeyScript {
     std::vector<KeyScriptStep> steps;
+    std::string text;  // the characters of every quoted string and shot file name, one after another
 };
+
+// The characters of a text step, or the file name of a shot step.
+std::string_view key_script_text(const KeyScript& script, const KeyScriptStep& step);
+
+// Scripts larger than this are refused before they are parsed.
+constexpr std::size_t key_script_max_size = 16u * 1024 * 1024;
 
 struct KeyScriptError {
     int line = 0;

@@ -1,6 +1,7 @@
 // The palmtop services: a 640 x 200 one-bit screen with drawing, fonts, the title and key bars,
 // dialogs with labels, push buttons, list boxes and edit fields, keys, delays, PCX pictures and the
-// fatal exit. Program code reaches the platform only through this header, dos.h and clock.h.
+// fatal exit. Program code reaches the platform only through this header, dos.h, clock.h and
+// memory.h.
 #pragma once
 
 #include <cstddef>

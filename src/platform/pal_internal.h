@@ -9,8 +9,9 @@
 
 class Backend;
 
-// Memory for the palmtop services themselves: ends the program through PalFatal with
-// "PalMemFail: Out of memory !" and status 99 when none is left. Release with std::free.
+// Memory for the palmtop services themselves: ends the program through pal_memory_exit
+// ("PalMemFail: Out of memory !" through PalFatal, status 99) when none is left, whatever exit the
+// operation in progress has set. Release with std::free.
 void* pal_alloc(std::size_t size);
 
 // The drawing state that PalSetFont, PalSetColor, PalSetRule and PalSetClip change. The clip

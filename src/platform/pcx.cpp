@@ -2,12 +2,14 @@
 #include "platform/pcx.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "platform/host_files.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
 
@@ -16,6 +18,8 @@ namespace {
 constexpr std::size_t header_size = 128;
 constexpr int max_side = 16384;
 constexpr long max_file_size = 64L * 1024 * 1024;
+// Writers pad a line to an even or a four-byte length; no more padding than that is taken.
+constexpr int max_line_padding = 4;
 
 unsigned word_at(const uint8_t* data, std::size_t offset) {
     return static_cast<unsigned>(data[offset]) | static_cast<unsigned>(data[offset + 1]) << 8;
@@ -34,7 +38,11 @@ PalImage* pal_decode_pcx(const uint8_t* data, std::size_t size) {
     if (xmax < xmin || ymax < ymin) return nullptr;
     const int width = xmax - xmin + 1, height = ymax - ymin + 1;
     if (width > max_side || height > max_side) return nullptr;
-    if (bytes_per_line < (width + 7) / 8) return nullptr;
+    // Lines carry the width's bytes and at most a few of padding: a line length far beyond the
+    // width would make a small file decode into a huge picture.
+    const int width_bytes = (width + 7) / 8;
+    if (bytes_per_line < width_bytes || bytes_per_line > width_bytes + max_line_padding)
+        return nullptr;
 
     const std::size_t total =
         static_cast<std::size_t>(bytes_per_line) * static_cast<std::size_t>(height);
@@ -76,7 +84,7 @@ PalImage* pal_decode_pcx(const uint8_t* data, std::size_t size) {
 PalImage* PalLoadPcx(const char* path, int mode) {
     (void)mode;
     if (path == nullptr) return nullptr;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = host_open_regular(path);
     if (file == nullptr) return nullptr;
     std::vector<uint8_t> data;
     uint8_t buffer[65536];

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <system_error>
 
 #include "platform/framebuffer.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -50,17 +50,6 @@ bool pal_write_png(const std::filesystem::path& path, const Framebuffer& fb, int
     w = std::clamp(w, 0, Framebuffer::width - x);
     h = std::clamp(h, 0, Framebuffer::height - y);
     if (w == 0 || h == 0) return false;
-    std::filesystem::path temp = path;
-    temp += ".new";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = write_file(file, fb, x, y, w, h);
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
+    return host_replace_file(path, HostLinks::replace_link,
+                             [&](std::FILE* file) { return write_file(file, fb, x, y, w, h); });
 }

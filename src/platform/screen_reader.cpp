@@ -65,9 +65,8 @@ const std::vector<Candidate>& candidates(const PalFont& font) {
 
 }  // namespace
 
-std::string pal_read_text(int x, int y, int w, int font_code) {
+std::string read_screen_text(const Framebuffer& fb, int x, int y, int w, int font_code) {
     const PalFont& font = pal_font(font_code);
-    const Framebuffer& fb = pal_framebuffer();
     auto pixel = [&](int px, int py) -> int {
         if (px < 0 || py < 0 || px >= Framebuffer::width || py >= Framebuffer::height) return 0;
         return fb.pixel[py][px] != 0 ? 1 : 0;

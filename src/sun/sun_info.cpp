@@ -2,11 +2,13 @@
 // follows the clock or is stepped by the buttons.
 #include "sun/sun_info.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "app/dialogs.h"
+#include "nav/list_dialog.h"
+#include "sun/sun_info_dialog.h"
 #include "cities/city_table.h"
 #include "nav/route_state.h"
 #include "platform/clock.h"
@@ -148,12 +150,23 @@ void move_to(SunInfo& s, int64_t target) {
 
 // "R/S": from before sunrise to the midpoint of the day, from before sunset to sunset, and from
 // sunset back to that day's sunrise.
+// Times that are not numbers or lie far outside the clock's range (a custom city with a latitude,
+// longitude or zone of nan or 1e30) leave the shown moment where it is, as a step past the end of
+// the clock does.
 void jump_rise_set(SunInfo& s) {
     const double since_midnight =
         s.shown.hour * 3600.0 + s.shown.minute * 60.0 + static_cast<double>(s.shown.second);
-    const int64_t midnight = static_cast<int64_t>(s.shown_time - since_midnight);
-    const int64_t rise = midnight + static_cast<int64_t>(s.rise * 3600.0);
-    const int64_t set = midnight + static_cast<int64_t>(s.set * 3600.0);
+    const double midnight_seconds = s.shown_time - since_midnight;
+    const double rise_seconds = s.rise * 3600.0;
+    const double set_seconds = s.set * 3600.0;
+    // Within this bound every sum below stays exact in 64 bits; the clock spans far less.
+    constexpr double bound = 1e15;
+    if (!(std::fabs(midnight_seconds) < bound && std::fabs(rise_seconds) < bound &&
+          std::fabs(set_seconds) < bound))
+        return;
+    const int64_t midnight = static_cast<int64_t>(midnight_seconds);
+    const int64_t rise = midnight + static_cast<int64_t>(rise_seconds);
+    const int64_t set = midnight + static_cast<int64_t>(set_seconds);
     const int64_t middle = (rise + set) / 2;
     if (s.shown_time < rise + rise_set_window) {
         move_to(s, middle);

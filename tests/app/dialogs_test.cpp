@@ -1,6 +1,8 @@
 // The three dialog descriptions as data: sizes, flags, focus and every item's position, size,
 // flags, label, kind and state size.
-#include "app/dialogs.h"
+#include "map/map_name_dialog.h"
+#include "nav/list_dialog.h"
+#include "sun/sun_info_dialog.h"
 
 #include <gtest/gtest.h>
 

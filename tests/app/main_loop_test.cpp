@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/app_fixture.h"
-#include "app/dialogs.h"
+#include "nav/list_dialog.h"
 #include "cities/city_table.h"
 #include "nav/geometry.h"
 #include "nav/route_state.h"

@@ -1,6 +1,6 @@
 // The screen frame: the text box every line goes through, the two label sets with their variable
 // labels, the normal font selected again after the key bar, and the title text.
-#include "app/screen_frame.h"
+#include "shell/screen_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -317,9 +317,46 @@ TEST_F(WorldReaderDeathTest, TooManyEntries) {
     }
 }
 
-TEST_F(WorldReaderDeathTest, RecordsThatRunPastTheLastSlot) {
-    EXPECT_EXIT(load(file_of(9, 9), 570), ExitedWithCode(255),
-                ::testing::Eq(abort_text("9 entries do not fit behind 570 custom cities")));
+// Behind many custom cities the table keeps the records that fit and says once how many were
+// left out; a kept city whose country holder was left out carries the country itself.
+TEST_F(WorldReaderTest, RecordsThatRunPastTheLastSlotAreLeftOut) {
+    // Entries 0 and 9 start countries; 8 and 9 do not fit behind 570 custom cities.
+    BitWriter file;
+    file.put_bits(10, 16);
+    put_record(file, world_new_country, city("C0", "Near"));
+    for (int k = 1; k < 8; ++k) put_record(file, k < 4 ? 0 : 9, city("C" + std::to_string(k), ""));
+    put_record(file, 0, city("Cut", ""));
+    put_record(file, world_new_country, city("Last", "Faraway"));
+
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(load(file.bytes(), 570), 578);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Standard cities left out: 2 (the table holds 578 cities)\n");
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(std::string(CityTable[570 + k].name), "C" + std::to_string(k));
+        EXPECT_STREQ(city_country(570 + k), k < 4 ? "Near" : "Faraway") << k;
+    }
+    EXPECT_EQ(CityTable[570].country_index, 570);
+    EXPECT_EQ(CityTable[571].country_index, 570);
+    EXPECT_EQ(CityTable[574].country_index, 574);  // its own holder now
+    EXPECT_STREQ(CityTable[574].country_code, "49");
+
+    // Exactly filling the table leaves nothing out and says nothing.
+    reset_city_table();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(load(file_of(8, 8), 570), 578);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(WorldReaderDeathTest, RecordsLeftOutAreStillChecked) {
+    BitWriter out;
+    out.put_bits(3, 16);
+    put_record(out, world_new_country, city("A", "Land"));
+    put_record(out, world_new_country, city("B", "Land"));
+    put_record(out, 7, city("C", ""));  // past the table, and naming no record
+    EXPECT_EXIT(load(out.bytes(), 576), ExitedWithCode(255),
+                ::testing::Eq(
+                    abort_text("entry 2 names entry 7 as its country, which is no country")));
 }
 
 TEST_F(WorldReaderDeathTest, FileCutShort) {

@@ -90,3 +90,24 @@ TEST(Startup, ScriptEndingWhileWaitingWritesNoSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Custom cities that leave too little room for the shipped table: start-up keeps what fits and
+// says how many standard cities were left out.
+TEST(Startup, ManyCustomCitiesLeaveOutTheStandardCitiesThatDoNotFit) {
+    TempDir cwd;
+    std::string custom;
+    for (int i = 0; i < 68; ++i) custom += "Town" + std::to_string(i) + "/Here/10/20/1/x\n";
+    cwd.write("orbisto.dat", custom);
+    const int room = 578 - 68;
+    const int left_out = shipped_city_count() - room;
+    ASSERT_GT(left_out, 0);
+    const RunResult r = run_script("F10", {}, cwd.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "One moment please...\nCustom cities: 68\nStandard cities left out: " +
+                         std::to_string(left_out) + " (the table holds 578 cities)\n" +
+                         "Standard cities: " + std::to_string(room) + "\n");
+}
+
+}  // namespace

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/helpers.h"
+#include "shell/helpers.h"
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "map/projection.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/screen_frame.h"
+#include "shell/screen_frame.h"
 #include "map/map_fixture.h"
 #include "map/route_drawing.h"
 #include "platform/clock.h"

@@ -218,3 +218,31 @@ TEST_F(RouteTest, RouteIsDrawnWhenTheTraceCannotBeOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link named "l" is never written through, whether it points to a file or to nowhere; the route
+// is drawn all the same.
+TEST_F(RouteTest, TheTraceIsNotWrittenThroughALink) {
+    set_world_definition();
+    const std::filesystem::path victim = cwd() / "victim";
+    {
+        std::FILE* file = std::fopen(victim.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("kept", file);
+        std::fclose(file);
+    }
+    const int16_t london = add_city("London", "United Kingdom", 51.5f, 0.12f);
+    const int16_t tokyo = add_city("Tokyo", "Japan", 35.68f, -139.69f);
+    for (const std::filesystem::path& target : {victim, cwd() / "nowhere"}) {
+        std::filesystem::remove(cwd() / "l");
+        std::filesystem::create_symlink(target, cwd() / "l");
+        draw_route(london, tokyo);
+        EXPECT_GT(ink_total(), 100);
+        draw_route(london, tokyo);
+    }
+    EXPECT_EQ(read_text(victim), "kept");
+    EXPECT_FALSE(std::filesystem::exists(cwd() / "nowhere"));
+}
+
+}  // namespace

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/screen_frame.h"
+#include "nav/list_dialog.h"
+#include "shell/screen_frame.h"
 #include "cities/city_table.h"
 #include "nav/geometry.h"
 #include "nav/route_state.h"

@@ -187,7 +187,7 @@ TEST_F(DialogTest, FocusKeysWrapAndEachControlKeepsTheKeysItTakes) {
 
 TEST_F(DialogTest, APlainHotLetterMovesTheFocusOnlyWhenTheFocusedItemDoesNotTakeIt) {
     ButtonDialog dialog;
-    ASSERT_EQ(PalDlgCurrentItem(&dialog.d), 3);  // labels never take the focus
+    ASSERT_EQ(PalDlgCurrentItem(&dialog.d), 0);  // the initial label holds the focus
     EXPECT_EQ(PalDlgHandler(&dialog.d, pal_key_for_char('n')), dlg_used);
     EXPECT_EQ(PalDlgCurrentItem(&dialog.d), 5);
     EXPECT_EQ(PalDlgHandler(&dialog.d, pal_key_for_char('x')), dlg_unused);
@@ -202,7 +202,7 @@ TEST_F(DialogTest, APlainHotLetterMovesTheFocusOnlyWhenTheFocusedItemDoesNotTake
     EXPECT_EQ(PalDlgCurrentItem(&list.d), 2);
 }
 
-TEST_F(DialogTest, InitGivesFreshStateAndOpeningMovesTheFocusOffALabel) {
+TEST_F(DialogTest, InitGivesFreshStateAndTheFocusStaysOnTheInitialItem) {
     ListDialog list;
     PalDlgFocus(&list.d, 2);
     PalDlgHandler(&list.d, pal_key_for_char('7'));
@@ -220,8 +220,16 @@ TEST_F(DialogTest, InitGivesFreshStateAndOpeningMovesTheFocusOffALabel) {
     PalDlgOpen(&list.d, 0, 0, "Orbisto");
     EXPECT_EQ(list_row(3, 60, 0), "R00");
 
+    // An initial label keeps the focus, shown by no control: no button is drawn focused.
     ButtonDialog dialog;
-    EXPECT_EQ(PalDlgCurrentItem(&dialog.d), 3);
+    EXPECT_EQ(PalDlgCurrentItem(&dialog.d), 0);
+    EXPECT_EQ(pal_framebuffer().pixel[15 + 145 + 2][47 + 460 + 3], 0);
+    EXPECT_EQ(pal_framebuffer().pixel[15 + 5 + 2][47 + 440 + 3], 0);
+    // Initialising the open dialog again puts the focus back on the label.
+    PalDlgFocus(&dialog.d, 4);
+    PalDlgInit(&dialog.d);
+    EXPECT_EQ(PalDlgCurrentItem(&dialog.d), 0);
+    EXPECT_EQ(pal_framebuffer().pixel[15 + 5 + 2][47 + 440 + 3], 0);
 }
 
 // ---- Results
@@ -233,8 +241,10 @@ TEST_F(DialogTest, ButtonsReportThemselvesOnEnterAndSpace) {
         int key;
         int result;
     };
+    // The focus starts on the label: Space is taken by nothing, Enter moves on to "Close".
     const Step steps[] = {
-        {key_enter, 3},       {key_space, 3},         {key_tab, dlg_used},
+        {key_space, dlg_unused}, {key_enter, dlg_used}, {key_enter, 3},
+        {key_space, 3},       {key_tab, dlg_used},
         {key_enter, 4},       {key_space, 4},         {key_esc, dlg_cancel},
         {key_f9, dlg_cancel}, {key_f10, dlg_quit},    {pal_key_for_char('q'), dlg_unused},
         {key_f7, dlg_unused}, {key_home, dlg_unused},
@@ -246,9 +256,9 @@ TEST_F(DialogTest, ButtonsReportThemselvesOnEnterAndSpace) {
 }
 
 TEST_F(DialogTest, RunWithoutAKeyReferenceReadsKeysUntilAResultOfMinusTwoOrMore) {
-    HeadlessBackend* keys = open_headless("Tab \"q\" F1 Enter  F10  Up  Esc");
+    HeadlessBackend* keys = open_headless("Tab Tab \"q\" F1 Enter  F10  Up  Esc");
     ButtonDialog dialog;
-    EXPECT_EQ(PalDlgRun(&dialog.d, nullptr), 4);  // Tab, q and F1 are read and passed over
+    EXPECT_EQ(PalDlgRun(&dialog.d, nullptr), 4);  // Tabs, q and F1 are read and passed over
     int key = 0;
     EXPECT_EQ(PalDlgRun(&dialog.d, &key), dlg_quit);
     EXPECT_EQ(key, key_f10);
@@ -481,6 +491,7 @@ TEST_F(DialogTest, ALabelSetWhileOpenClearsItsWholeRectangleFirst) {
 TEST_F(DialogTest, TheTitleSitsInTheTopRowsOfTheFrame) {
     {
         ButtonDialog dialog;  // room above: the title bar sits on top of the rectangle
+        PalDlgHandler(&dialog.d, key_tab);  // from the initial label to "Close"
         // Centred: (545 - 8 cells) / 2 in from the left.
         EXPECT_EQ(pal_read_text(47 + 232, 15 - dlg_title_height + 1, 80, pal_font_normal),
                   "Sun Info");
@@ -560,6 +571,7 @@ TEST_F(DialogTest, TheListDialogLooksAsItsGoldenPicture) {
     PalDlgFocus(&list.d, 2);
     PalDlgClose(&list.d);
     ButtonDialog dialog;
+    PalDlgHandler(&dialog.d, key_tab);  // "Close" focused
     PalItemSet(&dialog.d, 1, 0, "Amsterdam");
     EXPECT_TRUE(screen_matches_golden(pal_framebuffer(),
                                       ORBISTO_TEST_DATA_DIR "/platform/dialog_buttons.png"));

@@ -100,6 +100,27 @@ TEST(DosFolders, DataFolderFromTheEnvironmentOrTheConfigFolderIsCreated) {
     }
 }
 
+// Without HOME the account's home folder stands for ~; with neither there is no folder at all,
+// rather than a guess such as the current folder.
+TEST(DosFolders, DataFolderChoice) {
+    struct Case {
+        const char *dat, *xdg, *home, *account;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/d", "/x", "/h", "/a", "/d"},
+        {"", "/x", "/h", "/a", "/x/orbisto"},
+        {nullptr, nullptr, "/h", "/a", "/h/.config/orbisto"},
+        {nullptr, "", "", "/a", "/a/.config/orbisto"},
+        {nullptr, nullptr, nullptr, "/a", "/a/.config/orbisto"},
+        {nullptr, nullptr, nullptr, "", ""},
+        {nullptr, nullptr, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dos_data_dir_from(c.dat, c.xdg, c.home, c.account), fs::path(c.expected))
+            << (c.account != nullptr ? c.account : "null");
+}
+
 TEST(DosFolders, SystemFolderFromTheEnvironmentElseInstalledElseTheSourceData) {
     {
         ScopedEnv sys("ORBISTO_SYS_DIR", "/some/where");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/keycodes.h"
 #include "platform/screen_reader.h"
 #include "platform_fixture.h"
 #include "support/golden.h"
@@ -56,6 +57,27 @@ TEST_F(HeadlessTest, GetKeyWaitsOutAWaitAtOnce) {
     EXPECT_EQ(PalKeyWaiting(), 1);  // a wait of 0 is over at once
     EXPECT_EQ(PalGetKey(), key_f4);
     EXPECT_EQ(elapsed(), 5000);
+}
+
+// A quoted string is kept as one step, yet gives its characters one key at a time, in order,
+// however long it is.
+TEST_F(HeadlessTest, AQuotedStringGivesOneKeyPerCharacter) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text.push_back(static_cast<char>('a' + i % 26));
+    HeadlessBackend* keys = open_headless("F1 \"" + text + "\" \"\" \"Z\" F2");
+    EXPECT_EQ(keys->steps_left(), 100003u);
+    EXPECT_EQ(PalGetKey(), key_f1);
+    bool same = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        ASSERT_EQ(PalKeyWaiting(), 1);
+        same = same && PalGetKey() == pal_key_for_char(static_cast<unsigned char>(text[i]));
+    }
+    EXPECT_TRUE(same);
+    EXPECT_EQ(keys->steps_left(), 2u);
+    EXPECT_EQ(PalGetKey(), pal_key_for_char('Z'));
+    EXPECT_EQ(PalGetKey(), key_f2);
+    EXPECT_EQ(keys->steps_left(), 0u);
+    EXPECT_EQ(elapsed(), 0);
 }
 
 TEST_F(HeadlessTest, PollsAndDelaysCountTowardsARunningWait) {

@@ -18,6 +18,12 @@ std::vector<int> keys_of(const std::string& text) {
         << text << " -> " << error.line << ": " << error.message;
     std::vector<int> codes;
     for (const KeyScriptStep& step : script.steps) {
+        if (step.kind == KeyScriptStep::Kind::text) {
+            EXPECT_GT(step.length, 0u) << text;  // an empty string gives no step
+            for (char c : key_script_text(script, step))
+                codes.push_back(pal_key_for_char(static_cast<unsigned char>(c)));
+            continue;
+        }
         EXPECT_EQ(step.kind, KeyScriptStep::Kind::key) << text;
         codes.push_back(step.code);
     }
@@ -71,7 +77,7 @@ TEST(KeyScriptParser, NonKeyStepsKeepTheirArgumentsAndOrder) {
     EXPECT_EQ(script.steps[0].kind, KeyScriptStep::Kind::wait);
     EXPECT_EQ(script.steps[0].ms, 250);
     EXPECT_EQ(script.steps[1].kind, KeyScriptStep::Kind::shot);
-    EXPECT_EQ(script.steps[1].file, "out/a.png");
+    EXPECT_EQ(key_script_text(script, script.steps[1]), "out/a.png");
     EXPECT_EQ(script.steps[2].kind, KeyScriptStep::Kind::read);
     EXPECT_EQ(script.steps[2].x, 5);
     EXPECT_EQ(script.steps[2].y, 179);
@@ -80,7 +86,7 @@ TEST(KeyScriptParser, NonKeyStepsKeepTheirArgumentsAndOrder) {
     EXPECT_EQ(script.steps[3].font, pal_font_small);
     EXPECT_EQ(script.steps[3].line, 4);
     EXPECT_EQ(script.steps[4].code, key_f10);
-    EXPECT_EQ(script.steps[5].file, "with space.png");
+    EXPECT_EQ(key_script_text(script, script.steps[5]), "with space.png");
 }
 
 namespace {

@@ -108,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, PcxDecode,
     ::testing::Values(DecodeCase{"OneByOne", 1, 1, {}}, DecodeCase{"OddWidth", 13, 5, {}},
                       DecodeCase{"PaddedLines", 13, 7, {0, 0, 3, false, 0xFF}},
+                      DecodeCase{"FourPaddingBytes", 8, 3, {0, 0, 4, false, 0xFF}},
                       DecodeCase{"WindowNotAtTheOrigin", 21, 4, {100, 37, 1, false, 0x5A}},
                       DecodeCase{"RunsAcrossLines", 9, 30, {0, 0, 1, true, 0x00}},
                       DecodeCase{"FullScreen", 640, 200, {}},
@@ -158,6 +159,21 @@ std::vector<uint8_t> cut(std::vector<uint8_t> file, std::size_t size) {
     return file;
 }
 
+// Eight pixels wide and 4096 lines high, each line said to hold 65535 bytes, and enough runs of
+// 63 zero bytes to fill them: a small file that would decode into 256 MiB.
+std::vector<uint8_t> padded_bomb() {
+    std::vector<uint8_t> file = encode(8, 4096);
+    file.resize(128);
+    file[66] = 0xFF;
+    file[67] = 0xFF;
+    const std::size_t runs = 65535u * 4096 / 63 + 1;
+    for (std::size_t i = 0; i < runs; ++i) {
+        file.push_back(0xFF);
+        file.push_back(0x00);
+    }
+    return file;
+}
+
 std::vector<BadPcx> bad_files() {
     const std::vector<uint8_t> good = encode(40, 20);
     std::vector<uint8_t> run_at_end = cut(good, 128);
@@ -175,6 +191,8 @@ std::vector<BadPcx> bad_files() {
         {"LinesTooShort", with(with(good, 66, 4), 67, 0)},
         {"WindowBackwards", with(with(good, 8, 0), 4, 5)},
         {"HugeWindow", with(with(good, 9, 0xFF), 11, 0xFF)},
+        {"LinesPaddedFarBeyondTheWidth", padded_bomb()},
+        {"FivePaddingBytes", with(encode(40, 2, {0, 0, 5, false, 0}), 66, 10)},
     };
 }
 

@@ -338,12 +338,19 @@ TEST_F(WindowTest, ClosingTheWindowGivesTheQuitKeyOverAndOver) {
     EXPECT_NE(probe.out().find("bye"), std::string::npos);
 }
 
+// Without a display the user is told first what to do, then the program's own message; SDL's
+// own warnings stay off the terminal.
 TEST_F(WindowTest, WithoutADisplayTheGraphicsCannotStart) {
     auto env = window_env();
     env.push_back({"DISPLAY", std::nullopt});
+    env.push_back({"WAYLAND_DISPLAY", std::nullopt});
+    env.push_back({"XDG_RUNTIME_DIR", std::nullopt});
     Child probe(PAL_PROBE_BINARY, cwd.path(), env);
     EXPECT_EQ(probe.wait_exit(), 1);
-    EXPECT_NE(probe.err().find("Fatal error: "), std::string::npos) << probe.err();
+    EXPECT_EQ(probe.err(),
+              "orbisto: no display to open a window on: set DISPLAY or WAYLAND_DISPLAY, or run "
+              "with --headless\n"
+              "Fatal error: Init failed - CGAGRAPH not loaded ?\n");
 }
 
 // The program itself, in a window: F10 in list mode quits with the typed tolerance saved, and
@@ -384,6 +391,23 @@ TEST_F(ProgramWindowTest, ClosingTheWindowInTheSunInfoDialogEndsTheProgramNormal
     close_window(id, program.pid());
     EXPECT_EQ(program.wait_exit(), 0) << program.err();
     EXPECT_EQ(saved_settings().rfind("1 33 world", 0), 0u) << saved_settings();
+}
+
+// A hang-up, SIGTERM or SIGINT ends the program the normal way too, with the settings saved.
+TEST_F(ProgramWindowTest, HangUpTermAndInterruptEndTheProgramNormally) {
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        std::filesystem::remove(settings.path() / "orbisto.env");
+        Child program(ORBISTO_BINARY, cwd.path(), window_env());
+        ASSERT_TRUE(program.wait_for_output("Standard cities:")) << program.err();
+        ASSERT_FALSE(find_window().empty());
+        keys("F8 Tab Tab BackSpace BackSpace");
+        type("44");
+        keys("shift+Tab shift+Tab");
+        std::this_thread::sleep_for(300ms);
+        kill(program.pid(), signal);
+        EXPECT_EQ(program.wait_exit(), 0) << signal << ": " << program.err();
+        EXPECT_EQ(saved_settings().rfind("1 44 world", 0), 0u) << signal << ": " << saved_settings();
+    }
 }
 
 TEST_F(ProgramWindowTest, ClosingTheWindowInTheMapNameDialogEndsTheProgramNormally) {

@@ -206,7 +206,7 @@ TEST(WeekdayNames, Table) {
 class FixedClock : public Backend {
   public:
     explicit FixedClock(int64_t ms) : ms_(ms) {}
-    bool open() override { return true; }
+    bool open(const Framebuffer&) override { return true; }
     void close() override {}
     void present(const Framebuffer&) override {}
     bool key_waiting() override { return false; }

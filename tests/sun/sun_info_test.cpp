@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "nav/list_dialog.h"
+#include "sun/sun_info_dialog.h"
 #include "cities/city_table.h"
 #include "cities/world_reader.h"
 #include "nav/city_fixture.h"
@@ -360,7 +361,7 @@ TEST_F(SunInfoTest, PolarDaysAndNights) {
     // From polar night to a normal day in one dialog: the wide message is replaced by three
     // times (+m three times: 1996-03-21).
     const Run later = run(tromso, -1, 0, "1995-12-22 12:00:00",
-                          read_item(10, true) + "Tab Tab Tab Space Space Space" + read_item(10) +
+                          read_item(10, true) + "Tab Tab Tab Tab Space Space Space" + read_item(10) +
                               read_item(11) + read_item(12) + "Esc");
     const Shown feb = expected_for(tromso, later.start + 3 * 2592000);
     ASSERT_EQ(later.readout.size(), 4u);
@@ -400,9 +401,10 @@ TEST_F(SunInfoTest, Coordinates) {
 }
 
 TEST_F(SunInfoTest, StepButtons) {
-    // Focus starts on Close; Tab walks +y, -y, +m, -m, +w, -w, +d, -d, +h, -h, +5m, -5m.
+    // Focus starts on the first label; Tab reaches Close, then walks +y, -y, +m, -m, +w, -w,
+    // +d, -d, +h, -h, +5m, -5m.
     const Run r = run(new_york, -1, 0, "1995-06-15 12:00:00",
-                      "Tab Space" + read_item(20) + "Tab Space" + read_item(20) +      // +y -y
+                      "Tab Tab Space" + read_item(20) + "Tab Space" + read_item(20) +      // +y -y
                           "Tab Space" + read_item(20) + "Tab Space" + read_item(20) +  // +m -m
                           "Tab Space" + read_item(20) + "Tab Space" + read_item(20) +  // +w -w
                           "Tab Space" + read_item(20) + "Tab Space" + read_item(20) +  // +d -d
@@ -421,10 +423,10 @@ TEST_F(SunInfoTest, StepButtons) {
 }
 
 TEST_F(SunInfoTest, YearAndMonthStepsAreFixedSeconds) {
-    const Run y = run(new_york, -1, 0, "1996-01-01 00:00:00", "Tab Space" + read_item(20) + "Esc");
+    const Run y = run(new_york, -1, 0, "1996-01-01 00:00:00", "Tab Tab Space" + read_item(20) + "Esc");
     EXPECT_EQ(y.readout, (std::vector<std::string>{"96/12/31 (Tue)  0:00:00 (ST)"}));
     const Run m =
-        run(new_york, -1, 0, "1995-01-31 00:00:00", "Tab Tab Tab Space" + read_item(20) + "Esc");
+        run(new_york, -1, 0, "1995-01-31 00:00:00", "Tab Tab Tab Tab Space" + read_item(20) + "Esc");
     EXPECT_EQ(m.readout, (std::vector<std::string>{"95/03/02 (Thu)  0:00:00 (ST)"}));
 }
 
@@ -501,13 +503,13 @@ TEST_F(SunInfoTest, StepsStopAtTheEndOfTheClockRange) {
     // The 32-bit clock ends in January 2038: a year step from June 2037 would wrap round to
     // 1901, so the shown moment stays; the step back still works.
     const Run r = run(new_york, -1, 0, "2037-06-01 12:00:00",
-                      "Tab Space" + read_item(20) + "Tab Space" + read_item(20) + "Esc");
+                      "Tab Tab Space" + read_item(20) + "Tab Space" + read_item(20) + "Esc");
     EXPECT_EQ(r.readout, (std::vector<std::string>{"137/06/01 (Mon) 12:00:00 (DST)",
                                                    "136/06/01 (Sun) 12:00:00 (DST)"}));
 }
 
 TEST_F(SunInfoTest, FollowsTheClockAndNowReturnsToIt) {
-    const std::string to_plus_day = "Tab Tab Tab Tab Tab Tab Tab Space";  // +d
+    const std::string to_plus_day = "Tab Tab Tab Tab Tab Tab Tab Tab Space";  // +d
     const std::string to_now = "Tab Tab Tab Tab Tab Tab Tab Space";       // -d ... Now
     const Run r =
         run(new_york, -1, 0, "1995-06-15 12:00:00",
@@ -531,21 +533,24 @@ TEST_F(SunInfoTest, FollowsTheClockAndNowReturnsToIt) {
 }
 
 TEST_F(SunInfoTest, EveryCloseKeyRestoresTheScreen) {
-    // Close has the focus at opening: Space and Enter press it.
-    const char* closers[] = {"Esc", "F9", "F10", "Space", "Enter", "Tab ShiftTab Enter"};
+    // The focus is on the first label at opening: Space does nothing and Enter only moves the
+    // focus to Close, which a second Enter (or Space) presses.
+    const char* closers[] = {"Esc",       "F9",          "F10",
+                             "Tab Space", "Enter Enter", "Space Enter Space",
+                             "Tab Tab ShiftTab Enter"};
     for (const char* closer : closers) {
         const Run r = run(new_york, -1, 0, "1995-07-04 12:00:00", std::string(closer) + " F1");
         EXPECT_TRUE(r.screen_restored) << closer;
         EXPECT_EQ(r.steps_left, 1u) << closer;  // the F1 after it is left for the list
     }
     // After stepping and waiting the screen still comes back.
-    const Run r = run(new_york, -1, 0, "1995-07-04 12:00:00", "Tab Space wait 3500 Esc");
+    const Run r = run(new_york, -1, 0, "1995-07-04 12:00:00", "Tab Tab Space wait 3500 Esc");
     EXPECT_TRUE(r.screen_restored);
 }
 
 TEST_F(SunInfoTest, GoldenPictureOfTheOpenDialog) {
     const std::filesystem::path shot = dir_ / "sun_info.png";
-    run(new_york, -1, 0, "1995-07-04 12:00:00", "Tab shot " + shot.string() + "\nEsc");
+    run(new_york, -1, 0, "1995-07-04 12:00:00", "Tab Tab shot " + shot.string() + "\nEsc");
     EXPECT_TRUE(png_matches_golden(
         shot, std::filesystem::path(ORBISTO_TEST_DATA_DIR) / "sun" / "sun_info.png"));
 }
@@ -569,7 +574,7 @@ TEST(SunInfoEndToEnd, FromListMode) {
 
     RunOptions options;
     options.keys = "F8 \"paris\" F7 " + read_item(2) + read_item(3) + read_item(20) +
-                   read_item(10) + "Tab Space" + read_item(20) + "Esc read 5 15 490 F10";
+                   read_item(10) + "Tab Tab Space" + read_item(20) + "Esc read 5 15 490 F10";
     options.env = {{"TZ", "Europe/Paris"}, {"ORBISTO_CLOCK", "2024-06-15 12:00:00"}};
     const RunResult result = run_orbisto(options);
     ASSERT_EQ(result.status, 0) << result.err;

@@ -102,7 +102,10 @@ RunResult run_orbisto(const RunOptions& options) {
 
     std::string binary =
         options.binary.empty() ? std::string(ORBISTO_BINARY) : options.binary.string();
-    std::vector<char*> argv{binary.data(), nullptr};
+    std::vector<std::string> arguments = options.arguments;
+    std::vector<char*> argv{binary.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||

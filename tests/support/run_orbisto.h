@@ -50,6 +50,8 @@ struct RunOptions {
     int timeout_seconds = 60;
     // The program to run; empty means the orbisto binary of this build.
     std::filesystem::path binary;
+    // The arguments after the program name.
+    std::vector<std::string> arguments;
 };
 
 struct RunResult {

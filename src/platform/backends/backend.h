@@ -1,6 +1,7 @@
 // The seam between the palmtop services and a display: one small interface, two implementations
 // (window: SDL2; headless: key script, virtual clock, screenshots). Only backend .cpp files include
-// SDL. The palmtop services own the framebuffer and hand it to the backend to show.
+// SDL. The palmtop services own the framebuffer and hand it to the backend when they open it: a
+// backend reads the screen only through what it was given, never through the services' globals.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,9 @@ struct Framebuffer;
 class Backend {
 public:
     virtual ~Backend() = default;
-    // Opens the display. False when it cannot be opened (PalGraphicsInit then returns 0).
-    virtual bool open() = 0;
+    // Opens the display for the framebuffer, which outlives the backend. False when it cannot be
+    // opened (PalGraphicsInit then returns 0).
+    virtual bool open(const Framebuffer& fb) = 0;
     virtual void close() = 0;
     // The framebuffer changed; show it (the window backend may defer to the next key poll).
     virtual void present(const Framebuffer& fb) = 0;

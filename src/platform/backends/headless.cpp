@@ -10,13 +10,15 @@
 #include <ctime>
 
 #include "platform/framebuffer.h"
+#include "platform/keycodes.h"
 #include "platform/png_shot.h"
 #include "platform/screen_reader.h"
 
 HeadlessBackend::HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path)
     : script_(std::move(script)), now_ms_(start_ms), readout_path_(std::move(readout_path)) {}
 
-bool HeadlessBackend::open() {
+bool HeadlessBackend::open(const Framebuffer& fb) {
+    fb_ = &fb;
     return true;
 }
 
@@ -53,6 +55,10 @@ bool HeadlessBackend::prepare(bool block) {
         switch (step.kind) {
             case KeyScriptStep::Kind::key:
                 return true;
+            case KeyScriptStep::Kind::text:
+                if (text_pos_ < step.length) return true;
+                text_pos_ = 0;
+                break;
             case KeyScriptStep::Kind::wait:
                 if (!waiting_) {
                     waiting_ = true;
@@ -65,11 +71,14 @@ bool HeadlessBackend::prepare(bool block) {
                 waiting_ = false;
                 break;
             case KeyScriptStep::Kind::shot:
-                if (!pal_write_png(step.file, pal_framebuffer()))
-                    std::fprintf(stderr, "orbisto: shot: cannot write %s\n", step.file.c_str());
+            {
+                const std::string file(key_script_text(script_, step));
+                if (fb_ == nullptr || !pal_write_png(file, *fb_))
+                    std::fprintf(stderr, "orbisto: shot: cannot write %s\n", file.c_str());
+            }
                 break;
             case KeyScriptStep::Kind::read:
-                write_readout(pal_read_text(step.x, step.y, step.w, step.font));
+                if (fb_ != nullptr) write_readout(read_screen_text(*fb_, step.x, step.y, step.w, step.font));
                 break;
         }
         ++next_;
@@ -85,7 +94,26 @@ bool HeadlessBackend::key_waiting() {
 
 int HeadlessBackend::get_key() {
     prepare(true);
-    return script_.steps[next_++].code;
+    const KeyScriptStep& step = script_.steps[next_];
+    if (step.kind != KeyScriptStep::Kind::text) {
+        ++next_;
+        return step.code;
+    }
+    const unsigned char c = static_cast<unsigned char>(script_.text[step.offset + text_pos_++]);
+    if (text_pos_ >= step.length) {
+        text_pos_ = 0;
+        ++next_;
+    }
+    return pal_key_for_char(c);
+}
+
+std::size_t HeadlessBackend::steps_left() const {
+    std::size_t left = 0;
+    for (std::size_t i = next_; i < script_.steps.size(); ++i) {
+        const KeyScriptStep& step = script_.steps[i];
+        left += step.kind == KeyScriptStep::Kind::text ? step.length : 1;
+    }
+    return left - (next_ < script_.steps.size() ? text_pos_ : 0);
 }
 
 void HeadlessBackend::delay(int ms) {
@@ -131,12 +159,18 @@ bool parse_clock_start(const char* text, int64_t& ms) {
 
 namespace {
 
-// The whole content of an open file; false on a read error (a folder opens but cannot be read).
-bool read_all(std::FILE* file, std::string& text) {
+enum class ReadResult { ok, failed, too_large };
+
+// The whole content of an open file, at most key_script_max_size bytes (a device such as /dev/zero
+// or an endless pipe is cut off there); failed on a read error (a folder opens but cannot be read).
+ReadResult read_all(std::FILE* file, std::string& text) {
     char buffer[4096];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    return std::ferror(file) == 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (text.size() + n > key_script_max_size) return ReadResult::too_large;
+        text.append(buffer, n);
+    }
+    return std::ferror(file) == 0 ? ReadResult::ok : ReadResult::failed;
 }
 
 [[noreturn]] void refuse(const std::string& where, const std::string& what) {
@@ -144,6 +178,11 @@ bool read_all(std::FILE* file, std::string& text) {
     std::fprintf(stderr, "orbisto: %s: %s\n", where.c_str(), what.c_str());
     std::fflush(stderr);
     std::exit(2);
+}
+
+void refuse_unread(const std::string& name, ReadResult read) {
+    if (read == ReadResult::failed) refuse(name, "cannot read the key script");
+    if (read == ReadResult::too_large) refuse(name, "key script larger than 16 MiB");
 }
 
 }  // namespace
@@ -155,12 +194,12 @@ std::unique_ptr<Backend> make_headless_backend() {
     if (keys != nullptr && *keys != '\0') {
         name = keys;
         std::FILE* file = std::fopen(keys, "rb");
-        const bool read = file != nullptr && read_all(file, text);
+        const ReadResult read = file != nullptr ? read_all(file, text) : ReadResult::failed;
         if (file != nullptr) std::fclose(file);
-        if (!read) refuse(name, "cannot read the key script");
+        refuse_unread(name, read);
     } else {
         name = "stdin";
-        if (!read_all(stdin, text)) refuse(name, "cannot read the key script");
+        refuse_unread(name, read_all(stdin, text));
     }
     KeyScript script;
     KeyScriptError error;

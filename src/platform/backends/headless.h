@@ -29,7 +29,7 @@ class HeadlessBackend : public Backend {
     // readout_path empty: read-out lines go to standard error.
     HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path);
 
-    bool open() override;
+    bool open(const Framebuffer& fb) override;
     void close() override;
     void present(const Framebuffer& fb) override;
     bool key_waiting() override;
@@ -37,8 +37,8 @@ class HeadlessBackend : public Backend {
     void delay(int ms) override;
     int64_t now_ms() override;
 
-    // The steps not yet used (for tests).
-    std::size_t steps_left() const { return script_.steps.size() - next_; }
+    // The steps not yet used, each character of a quoted string counted as one (for tests).
+    std::size_t steps_left() const;
 
   private:
     // Runs the wait, shot and read steps in front of the next key. Returns true when a key is
@@ -47,10 +47,12 @@ class HeadlessBackend : public Backend {
     [[noreturn]] void script_ended();
     void write_readout(const std::string& line);
 
+    const Framebuffer* fb_ = nullptr;  // the screen shot and read, handed over by open
     KeyScript script_;
     std::size_t next_ = 0;
     int64_t now_ms_;
-    bool waiting_ = false;  // the step at next_ is a running wait
+    uint32_t text_pos_ = 0;  // characters of the text step at next_ already given as keys
+    bool waiting_ = false;   // the step at next_ is a running wait
     int64_t wait_until_ = 0;
     std::string readout_path_;
 };

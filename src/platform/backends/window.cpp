@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -19,9 +20,51 @@
 
 namespace {
 
-// Colours of the screen: a grey-green paper and a dark blue-grey ink, like a palmtop's LCD.
-constexpr uint32_t paper_rgb = 0xC8D2B4;
-constexpr uint32_t ink_rgb = 0x1E2830;
+// Colours of the screen. The default is a grey-green paper and a dark blue-grey ink, like a
+// palmtop's LCD; ORBISTO_PALETTE chooses another.
+struct Palette {
+    const char* name;
+    uint32_t paper_rgb;
+    uint32_t ink_rgb;
+};
+constexpr Palette palettes[] = {
+    {"lcd", 0xC8D2B4, 0x1E2830},
+    {"paper", 0xFFFFFF, 0x000000},
+    {"amber", 0x1A1000, 0xFFB000},
+    {"contrast", 0x000000, 0xFFFFFF},
+};
+
+const Palette& chosen_palette() {
+    const char* name = SDL_getenv("ORBISTO_PALETTE");
+    if (name == nullptr || *name == '\0') return palettes[0];
+    for (const Palette& p : palettes)
+        if (SDL_strcmp(name, p.name) == 0) return p;
+    std::fprintf(stderr, "orbisto: ORBISTO_PALETTE=%s is none of lcd, paper, amber, contrast\n",
+                 name);
+    return palettes[0];
+}
+
+// The window's first size in whole multiples of the screen from ORBISTO_SCALE (1 to 8); 0 when
+// it is not set, and the size is then chosen from the display.
+int chosen_scale() {
+    const char* text = SDL_getenv("ORBISTO_SCALE");
+    if (text == nullptr || *text == '\0') return 0;
+    if (text[0] >= '1' && text[0] <= '8' && text[1] == '\0') return text[0] - '0';
+    std::fprintf(stderr, "orbisto: ORBISTO_SCALE=%s is no whole number from 1 to 8\n", text);
+    return 0;
+}
+
+// Said first when no window can be opened, before the program's own fatal message.
+void say_no_display() {
+    std::fputs("orbisto: no display to open a window on: set DISPLAY or WAYLAND_DISPLAY, or run "
+               "with --headless\n",
+               stderr);
+}
+
+bool set(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && *value != '\0';
+}
 // No key waiting: wait this long for an event, so a polling loop costs next to no CPU.
 constexpr int idle_wait_ms = 8;
 // The window is brought up to date at most this often while the program polls.
@@ -149,13 +192,34 @@ void text_to_cp437(const char* text, std::deque<int>& keys) {
     }
 }
 
+// SDL turns SIGTERM and SIGINT into its quit event; a hang-up (the terminal that started the
+// program going away) is taken the same way: the handler only notes it, the event pump acts.
+volatile std::sig_atomic_t hangup_seen = 0;
+
+void note_hangup(int) {
+    hangup_seen = 1;
+}
+
 class WindowBackend : public Backend {
   public:
     ~WindowBackend() override { close(); }
 
-    bool open() override {
+    bool open(const Framebuffer& fb) override {
+        fb_ = &fb;
         if (window_ != nullptr) return true;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        if (!set("SDL_VIDEODRIVER")) {
+            // Without a display nothing can be shown: say so before SDL probes and prints its
+            // own noise. With X but no Wayland, X is asked for at once, for the same reason.
+            if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+                say_no_display();
+                return false;
+            }
+            if (!set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            say_no_display();
+            return false;
+        }
         subsystem_ = true;
         // Without a display SDL falls back on drivers that show nothing (offscreen, dummy); the
         // program must then fail to start as on a machine without graphics, unless the user
@@ -166,12 +230,19 @@ class WindowBackend : public Backend {
             (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
              SDL_strcmp(driver, "evdev") == 0)) {
             close();
+            say_no_display();
             return false;
         }
+        palette_ = chosen_palette();
+        struct sigaction hangup {};
+        hangup.sa_handler = note_hangup;
+        sigemptyset(&hangup.sa_mask);
+        sigaction(SIGHUP, &hangup, nullptr);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        int scale = 2;
+        int scale = chosen_scale();
         SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        if (scale == 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            scale = 2;
             while (scale > 1 && (Framebuffer::width * scale > usable.w - 40 ||
                                  Framebuffer::height * scale > usable.h - 80))
                 --scale;
@@ -179,6 +250,7 @@ class WindowBackend : public Backend {
                    Framebuffer::height * (scale + 1) <= usable.h * 3 / 4 && scale < 4)
                 ++scale;
         }
+        if (scale == 0) scale = 2;
         window_ = SDL_CreateWindow("Orbisto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    Framebuffer::width * scale, Framebuffer::height * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -279,6 +351,7 @@ class WindowBackend : public Backend {
             handle(event);
             have = SDL_PollEvent(&event) != 0;
         }
+        if (hangup_seen != 0) request_quit();
     }
 
     void handle(const SDL_Event& event) {
@@ -344,13 +417,12 @@ class WindowBackend : public Backend {
     }
 
     void save_screenshot() {
-        if (fb_ == nullptr) fb_ = &pal_framebuffer();
         char name[64];
         const std::time_t t = std::time(nullptr);
         std::tm local{};
         localtime_r(&t, &local);
         std::strftime(name, sizeof name, "orbisto-%Y%m%d-%H%M%S.png", &local);
-        if (!pal_write_png(name, *fb_)) std::fprintf(stderr, "orbisto: cannot write %s\n", name);
+        if (fb_ == nullptr || !pal_write_png(name, *fb_)) std::fprintf(stderr, "orbisto: cannot write %s\n", name);
     }
 
     // Draws the framebuffer when it changed, at most every frame_ms unless forced.
@@ -360,7 +432,8 @@ class WindowBackend : public Backend {
         if (!force && now - last_frame_ < frame_ms) return;
         last_frame_ = now;
         dirty_ = false;
-        const Framebuffer& fb = fb_ != nullptr ? *fb_ : pal_framebuffer();
+        if (fb_ == nullptr) return;
+        const Framebuffer& fb = *fb_;
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
@@ -368,7 +441,7 @@ class WindowBackend : public Backend {
                 uint32_t* row =
                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
                 for (int x = 0; x < Framebuffer::width; ++x)
-                    row[x] = 0xFF000000u | (fb.pixel[y][x] != 0 ? ink_rgb : paper_rgb);
+                    row[x] = 0xFF000000u | (fb.pixel[y][x] != 0 ? palette_.ink_rgb : palette_.paper_rgb);
             }
             SDL_UnlockTexture(texture_);
         }
@@ -383,6 +456,7 @@ class WindowBackend : public Backend {
     SDL_Texture* texture_ = nullptr;
     bool subsystem_ = false;
     const Framebuffer* fb_ = nullptr;
+    Palette palette_ = palettes[0];
     bool dirty_ = false;
     uint32_t last_frame_ = 0;
     bool quit_ = false;

@@ -1,10 +1,9 @@
-#include "app/helpers.h"
+#include "shell/helpers.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/dos.h"
 
@@ -21,9 +20,19 @@ void abort_program(const char* format, ...) {
     std::exit(32767);
 }
 
+namespace {
+
+[[noreturn]] void abort_no_memory() {
+    abort_program("no more memory ...");
+}
+
+}  // namespace
+
+const MemoryExit abort_memory_exit{abort_no_memory, 32767};
+
 void* alloc_or_abort(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) abort_program("no more memory ...");
+    if (block == nullptr) out_of_memory(abort_memory_exit);
     return block;
 }
 
@@ -32,6 +41,11 @@ char* copy_string_or_abort(const char* text) {
     char* copy = static_cast<char*>(alloc_or_abort(length + 1));
     std::memcpy(copy, text, length + 1);
     return copy;
+}
+
+void ring_bell() {
+    std::fputc(7, stdout);
+    std::fflush(stdout);
 }
 
 std::filesystem::path make_local_path(const char* name) {

@@ -2,7 +2,7 @@
 // program's fatal exit into every program they are linked into (the fuzz targets bring their own).
 #include <cstdlib>
 
-#include "app/helpers.h"
+#include "shell/helpers.h"
 
 bool scan_float(const char* text, float& value) {
     char* end = nullptr;

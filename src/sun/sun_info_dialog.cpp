@@ -1,12 +1,12 @@
-#include "app/dialogs.h"
+#include "sun/sun_info_dialog.h"
+
+#include <cstddef>
 
 namespace {
 
 // Per-item state sizes of the controls.
 constexpr int16_t label_state = 8;
 constexpr int16_t button_state = 8;
-constexpr int16_t list_state = 40;
-constexpr int16_t edit_state = 26;
 
 constexpr DialogItem label(int16_t x, int16_t y, int16_t width, const char* text) {
     return DialogItem{x,    y,       width,   10,          item_left_aligned,
@@ -16,18 +16,6 @@ constexpr DialogItem label(int16_t x, int16_t y, int16_t width, const char* text
 constexpr DialogItem button(int16_t x, int16_t y, int16_t width, const char* text) {
     return DialogItem{x, y, width, 16, 0, text, nullptr, IhButton, button_state, nullptr};
 }
-
-DialogItem list_items[] = {
-    {3, 60, 180, 114, 0, "&Cities", nullptr, IhList, list_state, nullptr},
-    {190, 60, 180, 114, 0, "&Way Points", nullptr, IhList, list_state, nullptr},
-    // Five characters wide, so at most four can be typed.
-    {390, 112, -5, 14, 0, "Way &Pt Delta: ", nullptr, IhEdit, edit_state, nullptr},
-};
-
-DialogItem map_name_items[] = {
-    // Ten characters wide, so at most nine can be typed.
-    {5, 10, -10, 14, 0, "Map Name: ", nullptr, IhEdit, edit_state, nullptr},
-};
 
 DialogItem sun_info_items[] = {
     label(10, 5, 90, "City    :"),               // 0
@@ -77,11 +65,6 @@ constexpr int16_t count_of(const DialogItem (&)[N]) {
 
 }  // namespace
 
-DialogHeader list_dialog = {
-    640, 200, 0, 0, count_of(list_items), list_items, PalDlgHandler, nullptr, 0, 0, 0, nullptr};
-DialogHeader map_name_dialog = {
-    220, 40, 0, 0,      count_of(map_name_items), map_name_items, PalDlgHandler, nullptr,
-    0,   0,  0, nullptr};
 DialogHeader sun_info_dialog = {
     545, 180, 0, 0,      count_of(sun_info_items), sun_info_items, PalDlgHandler, nullptr,
     0,   0,   0, nullptr};

@@ -1,4 +1,4 @@
-#include "app/screen_frame.h"
+#include "shell/screen_frame.h"
 
 #include "platform/pal.h"
 
