@@ -9,15 +9,26 @@
 #include <cstring>
 #include <filesystem>
 
-#include "shell/helpers.h"
 #include "cities/city_table.h"
 #include "fuzz_support.h"
+#include "platform/memory.h"
+#include "shell/helpers.h"
 
 struct FuzzAbort {};
 
 void abort_program(const char*, ...) {
     throw FuzzAbort{};
 }
+
+namespace {
+
+[[noreturn]] void fuzz_no_memory() {
+    abort_program("no more memory ...");
+}
+
+}  // namespace
+
+const MemoryExit abort_memory_exit{fuzz_no_memory, 32767};
 
 void* alloc_or_abort(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
@@ -30,6 +41,11 @@ char* copy_string_or_abort(const char* text) {
     char* copy = static_cast<char*>(alloc_or_abort(length + 1));
     std::memcpy(copy, text, length + 1);
     return copy;
+}
+
+void ring_bell() {
+    std::fputc(7, stdout);
+    std::fflush(stdout);
 }
 
 // The scratch cwd folder stands for the current directory.

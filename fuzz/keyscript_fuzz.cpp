@@ -21,6 +21,7 @@
 #include "fuzz_support.h"
 #include "platform/backends/headless.h"
 #include "platform/key_script.h"
+#include "platform/keycodes.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
 
@@ -93,6 +94,36 @@ void draw_screen() {
     PalSetColor(pal_ink);
 }
 
+// What the script does, one event a key (the characters of a quoted string are one key each) or
+// a step of another kind, in order.
+struct Event {
+    KeyScriptStep::Kind kind = KeyScriptStep::Kind::key;
+    int code = 0;      // key
+    int64_t ms = 0;    // wait
+    std::string file;  // shot
+};
+
+std::vector<Event> events_of(const KeyScript& script) {
+    std::vector<Event> events;
+    for (const KeyScriptStep& step : script.steps) {
+        if (step.kind == KeyScriptStep::Kind::text) {
+            for (const char c : key_script_text(script, step)) {
+                Event key;
+                key.code = pal_key_for_char(static_cast<unsigned char>(c));
+                events.push_back(key);
+            }
+            continue;
+        }
+        Event e;
+        e.kind = step.kind;
+        e.code = step.code;
+        e.ms = step.ms;
+        if (step.kind == KeyScriptStep::Kind::shot) e.file = key_script_text(script, step);
+        events.push_back(e);
+    }
+    return events;
+}
+
 void run_script(const std::string& text, const KeyScript& parsed) {
     const Paths& p = paths();
     const InScratchCwd in_cwd;  // the shots are written in the current directory
@@ -101,33 +132,35 @@ void run_script(const std::string& text, const KeyScript& parsed) {
     fs::remove(p.readout, ec);
     clear_folder(p.shots);
 
+    const std::vector<Event> events = events_of(parsed);
     if (!pal_graphics_init_with(make_headless_backend())) __builtin_trap();
     auto* backend = static_cast<HeadlessBackend*>(pal_backend());
-    if (backend->steps_left() != parsed.steps.size()) __builtin_trap();
+    if (backend->steps_left() != events.size()) __builtin_trap();
     draw_screen();
 
     const int64_t start = backend->now_ms();
     int64_t waited = 0, polls = 0, delayed = 0;
     std::size_t reads = 0;
     std::vector<std::string> shots;
-    std::size_t next = 0;  // the step after the last key handed out
+    std::size_t next = 0;  // the event after the last key handed out
     while (backend->steps_left() > 0) {
         for (int i = 0; i < 2 && PalKeyWaiting() == 0; ++i) ++polls;
         const int code = PalGetKey();
         // The steps in front of the key ran; the key is the script's next one.
-        while (parsed.steps[next].kind != KeyScriptStep::Kind::key) {
-            const KeyScriptStep& step = parsed.steps[next++];
-            if (step.kind == KeyScriptStep::Kind::wait) waited += step.ms;
-            if (step.kind == KeyScriptStep::Kind::read) ++reads;
-            if (step.kind == KeyScriptStep::Kind::shot) shots.push_back(step.file);
+        while (events[next].kind != KeyScriptStep::Kind::key) {
+            const Event& e = events[next++];
+            if (e.kind == KeyScriptStep::Kind::wait) waited += e.ms;
+            if (e.kind == KeyScriptStep::Kind::read) ++reads;
+            if (e.kind == KeyScriptStep::Kind::shot) shots.push_back(e.file);
         }
-        if (code != parsed.steps[next++].code) __builtin_trap();
-        if (backend->steps_left() != parsed.steps.size() - next) __builtin_trap();
+        if (code != events[next++].code) __builtin_trap();
+        if (backend->steps_left() != events.size() - next) __builtin_trap();
         // The program's own delays move the virtual clock by whole ticks of 55 ms.
         const int delay = code % 128;
         PalDelay(delay);
         delayed += delay <= 0 ? 0 : std::max(delay / 55, 1) * 55;
     }
+    if (next != events.size()) __builtin_trap();
     // The clock moved by the waits, the delays and a millisecond for each poll that found no key,
     // and by nothing else.
     const int64_t moved = backend->now_ms() - start - delayed;
@@ -160,7 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (script.steps.empty() || script.steps.back().kind != KeyScriptStep::Kind::key) return 0;
     int pictures = 0;
     for (const KeyScriptStep& step : script.steps) {
-        if (step.kind == KeyScriptStep::Kind::shot && !harmless_file_name(step.file)) return 0;
+        if (step.kind == KeyScriptStep::Kind::shot &&
+            !harmless_file_name(std::string(key_script_text(script, step))))
+            return 0;
         if (step.kind == KeyScriptStep::Kind::shot || step.kind == KeyScriptStep::Kind::read)
             ++pictures;
     }

@@ -2,9 +2,9 @@
 """Rebuilds fuzz/seeds/<target>/ from the shipped data (data/) and the test fixtures (tests/data/).
 
 Each target's folder is emptied and written again, so the output depends on nothing but this
-script and those files. Run from anywhere: python3 fuzz/make_seeds.py
+script and those files; only the inputs with which fuzzing once found a fault, named
+regression-*, are kept as they are. Run from anywhere: python3 fuzz/make_seeds.py
 """
-import shutil
 import struct
 from pathlib import Path
 
@@ -21,7 +21,13 @@ def write(target, name, data):
 
 
 def reset(target):
-    shutil.rmtree(SEEDS / target, ignore_errors=True)
+    """Empties a target's folder, keeping the inputs fuzzing found a fault with (regression-*)."""
+    folder = SEEDS / target
+    if not folder.is_dir():
+        return
+    for path in folder.iterdir():
+        if not path.name.startswith("regression-"):
+            path.unlink()
 
 
 # ---- settings: the one line "units delta map" ----------------------------------------------
