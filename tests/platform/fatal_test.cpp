@@ -36,7 +36,7 @@ TEST(FatalDeathTest, MemoryExhaustionEndsWithPalMemFailAndStatus99) {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORBISTO_TEST_ASAN)
 constexpr bool sanitized = true;
 #else
 constexpr bool sanitized = false;
