@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Orbisto needs to build, run and test, when they are missing.
-#   --clang   also clang and its sanitizer and libFuzzer runtimes (the asan-clang and fuzz presets)
-#   --fuzz    the same as --clang
+# Installs the Debian 12 packages Orbisto needs, when they are missing: to build and run it (no
+# argument), to test it as well (--test), or to test it with clang and fuzz it as well (--clang or
+# --fuzz, the same: clang and its sanitizer and libFuzzer runtimes, for the asan-clang and fuzz
+# presets; they include --test).
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libgeographiclib-dev libnova-dev xvfb xauth xdotool)
-for arg in "$@"; do
-  case "$arg" in
-    --clang | --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    *) echo "install-deps.sh: unknown option $arg (known: --clang, --fuzz)" >&2; exit 2 ;;
-  esac
-done
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev libnova-dev
+               xvfb xauth xdotool desktop-file-utils appstream man-db)
+case "${1:-}" in
+  --test) packages+=("${test_packages[@]}") ;;
+  --clang | --fuzz) packages+=("${test_packages[@]}" clang libclang-rt-14-dev) ;;
+  "") ;;
+  *) echo "usage: $0 [--test|--clang|--fuzz]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-default}"
 case "$preset" in
   *clang*) bash scripts/install-deps.sh --clang ;;
-  *) bash scripts/install-deps.sh ;;
+  *) bash scripts/install-deps.sh --test ;;
 esac
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
