@@ -48,12 +48,13 @@ int field(const std::string& text, std::size_t at, std::size_t length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const std::string keys = [] {
+    static const bool ready = [] {
         const std::string path = (fuzz_folders().root / "empty-keys.txt").string();
         write_fuzz_file(path, "", 0);
         ::setenv("ORBISTO_KEYS", path.c_str(), 1);
-        return path;
+        return true;
     }();
+    (void)ready;
     if (size == 0) return 0;
     static std::size_t current_zone = zone_count;
     const std::size_t zone = data[0] % zone_count;

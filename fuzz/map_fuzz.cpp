@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -86,8 +87,13 @@ Outcome outcome_of(const std::string& text, std::uintmax_t file_size, const char
     return o;
 }
 
+// Every field alike (the spans and the centre are finite, so == serves for them).
 bool same_definition(const MapDefinition& a, const MapDefinition& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return a.map_top == b.map_top && a.map_bottom == b.map_bottom && a.map_left == b.map_left &&
+           a.map_right == b.map_right && a.center_longitude == b.center_longitude &&
+           a.center_latitude == b.center_latitude && a.longitude_span == b.longitude_span &&
+           a.latitude_span == b.latitude_span &&
+           std::memcmp(a.map_name, b.map_name, sizeof a.map_name) == 0;
 }
 
 void setup_once() {
@@ -165,7 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         char name[80] = {};
         std::string full = bare_name ? name_bytes : stem + name_bytes;
-        std::memcpy(name, full.data(), std::min(full.size(), sizeof name));
+        // A name of 80 bytes or more fills the buffer without a terminating NUL.
+        std::copy_n(full.begin(), std::min(full.size(), sizeof name), name);
         // The name load_map must look for: cut at the buffer's end and at the first '.', and
         // refused with a path separator.
         std::string wanted(name, strnlen(name, sizeof name - 1));
