@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds (default
 # 60) on its committed seeds (fuzz/seeds/<reader>/) and its growing corpus
-# (build/fuzz/corpus/<target>/), one target after the other.
+# (build/fuzz/corpus/<target>/), one target after the other; after the seconds, readers may be
+# named to run only their targets:  bash scripts/fuzz.sh 600 map settings
 #
 # Each run is logged whole in build/fuzz/logs/<target>.log; the end of the log is shown. The
 # script fails (status 1) when any target crashes, times out, runs out of memory, or reports
@@ -14,6 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 seconds="${1:-60}"
+shift $(( $# > 0 ? 1 : 0 ))
+only=("$@")
 bash scripts/install-deps.sh --fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -37,9 +40,11 @@ logs="$root/build/fuzz/logs"
 artifacts="$root/build/fuzz/artifacts"
 mkdir -p "$logs" "$artifacts"
 failed=()
+ran=0
 for target in "$root"/build/fuzz/fuzz/*_fuzz; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
+  if [ ${#only[@]} -ne 0 ] && [[ ! " ${only[*]} " == *" ${name%_fuzz} "* ]]; then continue; fi
   corpus="$root/build/fuzz/corpus/$name"
   mkdir -p "$corpus"
   seeds="$root/fuzz/seeds/${name%_fuzz}"
@@ -50,6 +55,7 @@ for target in "$root"/build/fuzz/fuzz/*_fuzz; do
     echo "warning: $name has no seeds in fuzz/seeds/${name%_fuzz}" >&2
   fi
   log="$logs/$name.log"
+  ran=$((ran + 1))
   echo "== $name ($seconds s, log $log)"
   status=0
   "$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
@@ -65,6 +71,10 @@ for target in "$root"/build/fuzz/fuzz/*_fuzz; do
   fi
 done
 
+if [ "$ran" -eq 0 ]; then
+  echo "no fuzz target ran (readers asked for: ${only[*]:-all})"
+  exit 1
+fi
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzzing failed: ${failed[*]}"
   exit 1
