@@ -7,6 +7,7 @@
 
 #include "cities/city_table.h"
 #include "nav/geometry.h"
+#include "nav/route_report.h"
 #include "nav/route_state.h"
 #include "nav/waypoints.h"
 #include "sun/calendar.h"
@@ -94,3 +95,33 @@ void BM_sun_refresh(benchmark::State& state) {
 BENCHMARK(BM_sun_refresh);
 
 }  // namespace
+
+// The answers without the screen, in-process: the way points and every way point's report
+// figures for all ordered pairs of 100 cities spread over the globe, as `orbisto waypoints`
+// computes them.
+void BM_waypoints_all_pairs_of_100(benchmark::State& state) {
+    fill_table();
+    const int16_t n = 100;
+    for (auto _ : state) {
+        std::size_t figures = 0;
+        for (int16_t a = 0; a < n; ++a) {
+            for (int16_t b = 0; b < n; ++b) {
+                if (a == b) continue;
+                find_way_points(a, b, n, 50.0f, 1);
+                WayPointTable table = route;
+                table.shown_from = a;
+                table.shown_to = b;
+                for (int16_t i = 0; i < table.waypoint_count; ++i) {
+                    RouteState s;
+                    s.from_city = a;
+                    s.to_city = b;
+                    s.current_waypoint = i;
+                    const RouteReportPass pass = route_report_pass(b, s, table, "50");
+                    figures += pass.view.waypoint_distance_line.text[0] != 0 ? 1 : 0;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(figures);
+    }
+}
+BENCHMARK(BM_waypoints_all_pairs_of_100)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@ void abort_program(const char*, ...) {
 
 namespace {
 
+// Memory running out inside a reader ends through abort_program, as in the program.
 [[noreturn]] void fuzz_no_memory() {
     abort_program("no more memory ...");
 }

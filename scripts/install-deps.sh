@@ -5,7 +5,7 @@
 # presets; they include --test).
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev libnova-dev
                xvfb xauth xdotool desktop-file-utils appstream man-db)
 case "${1:-}" in

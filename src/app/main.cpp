@@ -5,15 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "app/answers.h"
 #include "app/command_line.h"
 #include "app/startup.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (!arguments.empty() && is_answer_command(arguments[0])) return run_answer(arguments);
     const CommandLine line = parse_command_line(arguments);
     switch (line.action) {
         case CommandLine::Action::help:
             std::fputs(usage_text(), stdout);
+            std::fputs("\n", stdout);
+            std::fputs(answers_usage_text(), stdout);
             return 0;
         case CommandLine::Action::version:
             std::fputs(version_text().c_str(), stdout);

@@ -12,6 +12,7 @@
 #include "map/route_drawing.h"
 #include "nav/geometry.h"
 #include "nav/route_report.h"
+#include "nav/route_report_layout.h"
 #include "nav/waypoints.h"
 #include "platform/pal.h"
 #include "sun/sun_info.h"
@@ -97,7 +98,8 @@ bool dispatch_cursor_key(int key) {
 
 void add_leg_to_total(RouteState& rs) {
     if (rs.from_city >= 0 && rs.to_city >= 0)
-        rs.trip_total += city_distance(rs.from_city, rs.to_city, rs.use_miles);
+        rs.trip_total = static_cast<float>(static_cast<double>(rs.trip_total) +
+                                           city_distance(rs.from_city, rs.to_city, rs.use_miles));
 }
 
 // Reads the tolerance field with "%f"; a text without a number leaves the tolerance as it was.
@@ -208,17 +210,12 @@ void map_mode_step(MainLoop& loop) {
 
 void list_mode_step(MainLoop& loop) {
     RouteState& rs = loop.route_state;
-    draw_route_report(loop.selected_city, rs.from_city, rs.to_city, rs.current_waypoint,
-                      rs.use_miles, rs.report_redraw, rs.leg_distance, rs.trip_total,
-                      rs.waypoint_delta);
+    draw_route_report(loop.selected_city, rs);
     if (rs.show_heading != 0 && rs.from_city >= 0 && rs.to_city >= 0) {
-        const City& from = CityTable[rs.from_city];
-        const City& to = CityTable[rs.to_city];
-        const double heading =
-            initial_heading(-from.longitude, from.latitude, -to.longitude, to.latitude);
-        std::snprintf(loop.text_buffer, sizeof loop.text_buffer, "Heading: %5.1lf\xF8%27s", heading,
-                      "");
-        draw_text_box(5, 40, 490, loop.text_buffer);
+        std::snprintf(loop.text_buffer, sizeof loop.text_buffer, "%s",
+                      heading_line(rs.from_city, rs.to_city).text);
+        // Over the Via line, until the report draws that again.
+        draw_text_box(route_report_layout.via_line, loop.text_buffer);
         rs.show_heading = 0;
     }
 
@@ -259,7 +256,7 @@ void list_mode_step(MainLoop& loop) {
         case key_f4:
             read_tolerance_field(loop);
             if (rs.waypoint_delta >= 0) {
-                draw_text_box(5, 40, 490, "Via:  One moment please...");
+                draw_text_box(route_report_layout.via_line, "Via:  One moment please...");
                 find_way_points(rs.from_city, rs.to_city, loop.city_count, rs.waypoint_delta,
                                 rs.use_miles);
                 loop.waypoints_to_draw = 1;

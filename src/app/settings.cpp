@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "platform/host_files.h"
+#include "platform/text_rules.h"
 
 namespace {
 
 // How much of the file is looked at, white space runs counted as one blank.
 constexpr std::size_t settings_read_size = 4096;
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "app/main_loop.h"
 #include "shell/screen_frame.h"
 #include "app/settings.h"
+#include "cities/city_table.h"
 #include "cities/custom_cities.h"
 #include "cities/world_reader.h"
 #include "map/map_files.h"
@@ -53,6 +54,9 @@ int orbisto_main() {
     std::fflush(stdout);
 
     loop.city_count = load_world_cities(custom_count);
+    if (world_cities_left_out > 0)
+        std::printf("Standard cities left out: %d (the table holds %d cities)\n",
+                    world_cities_left_out, city_table_size);
     std::printf("Standard cities: %d\n", loop.city_count - custom_count);
     std::fflush(stdout);
     // Every command of the loop works on a selected city; a table without one has nothing to show.

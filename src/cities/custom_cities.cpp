@@ -10,7 +10,7 @@
 
 #include "shell/helpers.h"
 #include "cities/city_table.h"
-#include "cities/cp437.h"
+#include "platform/cp437.h"
 #include "platform/host_files.h"
 
 namespace {

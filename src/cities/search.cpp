@@ -41,6 +41,10 @@ bool entry_matches(int index, const char* text, int n, int16_t search_by_city) {
 
 }  // namespace
 
+bool search_entry_matches(int index, const char* text, int16_t search_by_city) {
+    return entry_matches(index, text, static_cast<int>(std::strlen(text)), search_by_city);
+}
+
 int edit_search_text(char* search_text, int key) {
     int length = static_cast<int>(std::strlen(search_text));
     if (key == char_backspace) {

@@ -1,6 +1,5 @@
-// The reader of world.dat. The file is one stream of bits, most significant bit of each byte
-// first: a 16-bit entry count, then the city records. Names are in a fixed prefix code decoded by
-// the decision tree of read_letter, digit strings in 4-bit codes.
+// The reader of world.dat (its layout and codes are in world_code.h): the bit stream decoded
+// record by record into the city table.
 #include "cities/world_reader.h"
 
 #include <algorithm>
@@ -9,16 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/helpers.h"
 #include "cities/city_table.h"
+#include "cities/world_code.h"
 #include "platform/dos.h"
 #include "platform/host_files.h"
+#include "shell/helpers.h"
 
 namespace {
 
-constexpr int text_buffer_size = 100;  // a decoded string holds at most 99 characters
-constexpr int new_country = 511;       // the country reference of a record that starts a country
-constexpr char escape_letter = '!';    // what read_letter returns for the escape code
+constexpr int text_buffer_size = world_max_text + 1;  // the characters and the end
 
 // The bit input: the open file, the current byte and the mask of the next bit in it.
 struct BitInput {
@@ -79,80 +77,24 @@ int16_t read_bits(int n) {
     return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
 }
 
-// The prefix code, walked one bit at a time. The escape code gives '!' itself and the end of
-// string gives 0.
+// One letter of the prefix code. The escape code gives '!' itself and the end of a text gives 0.
 char read_letter() {
-    if (read_bit() == 0) {                                      // 0
-        if (read_bit() == 0) {                                  // 00
-            if (read_bit() == 0) {                              // 000
-                if (read_bit() == 0) {                          // 0000
-                    if (read_bit() == 0) return escape_letter;  // 00000
-                    if (read_bit() == 0) {                      // 000010
-                        if (read_bit() == 0) {                  // 0000100
-                            if (read_bit() == 0) {              // 00001000
-                                if (read_bit() == 0) {          // 000010000
-                                    if (read_bit() == 0) {      // 0000100000
-                                        if (read_bit() == 0) {  // 00001000000
-                                            return read_bit() == 0 ? '(' : ')';
-                                        }
-                                        return '\'';  // 00001000001
-                                    }
-                                    return '-';  // 0000100001
-                                }
-                                return 'q';  // 000010001
-                            }
-                            return read_bit() == 0 ? '.' : 'x';  // 00001001x
-                        }
-                        return 'y';  // 0000101
-                    }
-                    return 'k';  // 000011
-                }
-                return 'i';  // 0001
-            }
-            return 'a';  // 001
-        }
-        if (read_bit() == 0) {                                        // 010
-            if (read_bit() == 0) return read_bit() == 0 ? 's' : 'l';  // 0100x
-            if (read_bit() == 0) {                                    // 01010
-                if (read_bit() == 0) {                                // 010100
-                    if (read_bit() == 0) return 'v';                  // 0101000
-                    return read_bit() == 0 ? 'j' : 'z';               // 0101001x
-                }
-                return 'p';  // 010101
-            }
-            return read_bit() == 0 ? 'g' : 'h';  // 01011x
-        }
-        if (read_bit() == 0) return 'n';     // 0110
-        return read_bit() == 0 ? ' ' : 't';  // 0111x
-    }
-    if (read_bit() == 0) {                                            // 10
-        if (read_bit() == 0) {                                        // 100
-            if (read_bit() == 0) return read_bit() == 0 ? 'm' : 'u';  // 1000x
-            return 'o';                                               // 1001
-        }
-        if (read_bit() == 0) return 'e';                              // 1010
-        if (read_bit() == 0) {                                        // 10110
-            if (read_bit() == 0) return read_bit() == 0 ? 'w' : 'f';  // 101100x
-            return ',';                                               // 101101
-        }
-        return 'd';  // 10111
-    }
-    if (read_bit() == 0) return 0;       // 110
-    if (read_bit() == 0) return 'r';     // 1110
-    return read_bit() == 0 ? 'b' : 'c';  // 1111x
+    return decode_world_letter(read_bit);
 }
 
-// A string of the prefix code into buffer. A letter after a character of 0x40 or less (start,
-// blank, punctuation, digit) becomes a capital; the escape code brings in the next 8 bits as they
-// are. A string that does not end within 99 characters is refused.
+// A string of the prefix code into buffer, letters made capitals where the code says so; the
+// escape code brings in the next 8 bits as they are. A string that does not end within 99
+// characters is refused.
 void read_text(char (&buffer)[text_buffer_size]) {
     unsigned char previous = 0;
     for (int length = 0;; ++length) {
         char c = read_letter();
-        if (previous <= 0x40 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-        if (c == escape_letter) c = static_cast<char>(static_cast<uint8_t>(read_bits(8)));
+        if (world_letter_capitalised(previous) && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 0x20);
+        if (c == world_escape_letter)
+            c = static_cast<char>(static_cast<uint8_t>(read_bits(world_escaped_byte_bits)));
         if (length == text_buffer_size - 1 && c != 0) {
-            fail("string longer than %d characters in world.dat", text_buffer_size - 1);
+            fail("string longer than %d characters in world.dat", world_max_text);
         }
         buffer[length] = c;
         if (c == 0) return;
@@ -160,14 +102,15 @@ void read_text(char (&buffer)[text_buffer_size]) {
     }
 }
 
-// A digit string: 4-bit codes into "0123456789#*/ ,", the code 15 ends it.
+// A digit string: 4-bit codes into the digit alphabet, the end code ends it.
 void read_digits(char (&buffer)[text_buffer_size]) {
-    static constexpr char alphabet[] = "0123456789#*/ ,";
+    static_assert(world_digit_alphabet.size() == world_digit_end);
     for (int length = 0;; ++length) {
-        const int code = read_bits(4) & 0x0F;
-        const char c = alphabet[code];  // code 15 is the terminating NUL
+        const unsigned code =
+            static_cast<unsigned>(read_bits(world_digit_bits)) & ((1u << world_digit_bits) - 1);
+        const char c = code == world_digit_end ? '\0' : world_digit_alphabet[code];
         if (length == text_buffer_size - 1 && c != 0) {
-            fail("digit string longer than %d characters in world.dat", text_buffer_size - 1);
+            fail("digit string longer than %d characters in world.dat", world_max_text);
         }
         buffer[length] = c;
         if (c == 0) return;
@@ -180,9 +123,9 @@ int16_t country_reference[city_table_size];
 // Reads record k of the file into city, which sits at index of the table (or nowhere: -1).
 void read_world_record(City& city, int16_t k, int16_t index) {
     char buffer[text_buffer_size];
-    const int reference = read_bits(9) & 0x1FF;
+    const int reference = read_bits(world_reference_bits) & ((1 << world_reference_bits) - 1);
     country_reference[k] = static_cast<int16_t>(reference);
-    if (reference == new_country) {
+    if (reference == world_new_country) {
         read_text(buffer);
         city.country_name = copy_string_or_abort(buffer);
         read_digits(buffer);
@@ -197,12 +140,12 @@ void read_world_record(City& city, int16_t k, int16_t index) {
     city.name = copy_string_or_abort(buffer);
     read_digits(buffer);
     city.city_code = copy_string_or_abort(buffer);
-    city.gmt_offset = static_cast<float>(read_bits(12) / 60.0);
-    read_bit();  // not used
+    city.gmt_offset = static_cast<float>(read_bits(world_gmt_minutes_bits) / 60.0);
+    read_bits(world_unused_bits);
     // Thirds of a degree; the product is taken in double precision, then stored as a float.
     constexpr double third = 0.3333333333333333;
-    city.longitude = static_cast<float>(read_bits(12) * third);
-    city.latitude = static_cast<float>(read_bits(11) * third);
+    city.longitude = static_cast<float>(read_bits(world_longitude_bits) * third);
+    city.latitude = static_cast<float>(read_bits(world_latitude_bits) * third);
     city.dst_rule = read_letter();
 }
 
@@ -216,7 +159,10 @@ std::FILE* open_world_file() {
 
 }  // namespace
 
+int16_t world_cities_left_out = 0;
+
 int16_t load_world_cities(int16_t first_index) {
+    world_cities_left_out = 0;
     // Any allocation of the reader (paths, strings) that finds no memory ends as a failed copy.
     const MemoryExitScope memory_exit(abort_memory_exit);
     if (first_index < 0 || first_index > city_table_size) {
@@ -226,7 +172,7 @@ int16_t load_world_cities(int16_t first_index) {
     input.file = open_world_file();
     if (input.file == nullptr) abort_program("cannot open world.dat");
 
-    const int16_t count = read_bits(16);
+    const int16_t count = read_bits(world_count_bits);
     if (count > city_table_size) fail("%d is invalid # entries", count);
     if (count <= 0) {
         std::fclose(input.file);
@@ -249,8 +195,8 @@ int16_t load_world_cities(int16_t first_index) {
     // this file that starts a country.
     for (int16_t k = 0; k < count; ++k) {
         const int reference = country_reference[k];
-        if (reference == new_country) continue;
-        if (reference >= count || country_reference[reference] != new_country) {
+        if (reference == world_new_country) continue;
+        if (reference >= count || country_reference[reference] != world_new_country) {
             fail("entry %d names entry %d as its country, which is no country", k, reference);
         }
         if (k >= kept) continue;
@@ -266,10 +212,6 @@ int16_t load_world_cities(int16_t first_index) {
         }
     }
     release_left_out();
-    if (kept < count) {
-        std::printf("Standard cities left out: %d (the table holds %d cities)\n", count - kept,
-                    city_table_size);
-        std::fflush(stdout);
-    }
+    world_cities_left_out = static_cast<int16_t>(count - kept);
     return static_cast<int16_t>(first_index + kept);
 }

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "map/map_name_dialog.h"
-#include "shell/helpers.h"
-#include "shell/screen_frame.h"
 #include "map/projection.h"
 #include "platform/dos.h"
 #include "platform/host_files.h"
 #include "platform/pal.h"
+#include "platform/text_rules.h"
+#include "shell/helpers.h"
+#include "shell/screen_frame.h"
 
 MapDefinition map_definition = {};
 
@@ -28,13 +29,9 @@ namespace fs = std::filesystem;
 // A .map file is a dozen numbers; anything this large is not one.
 constexpr std::uintmax_t max_definition_size = 1 << 20;
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // One "%d": leading white space, then a decimal integer that fits an int.
 bool scan_int(const char*& p, int& value) {
-    while (is_space(*p)) ++p;
+    while (is_blank(*p)) ++p;
     if (*p == '\0') return false;
     char* end = nullptr;
     errno = 0;
@@ -49,7 +46,7 @@ bool scan_int(const char*& p, int& value) {
 
 // One "%f": leading white space, then a floating-point number stored as a float.
 bool scan_float_at(const char*& p, float& value) {
-    while (is_space(*p)) ++p;
+    while (is_blank(*p)) ++p;
     if (*p == '\0') return false;
     char* end = nullptr;
     const float v = std::strtof(p, &end);
@@ -153,7 +150,8 @@ bool derive_map_definition(const MapFileNumbers& n, MapDefinition& definition) {
         return false;
     const double top = n.top, bottom = n.bottom, left = n.left, right = n.right;
     const double x1 = n.x1, y1 = n.y1, x2 = n.x2, y2 = n.y2;
-    const double lat1 = n.lat1, lon1 = n.lon1, lat2 = n.lat2, lon2 = n.lon2;
+    const double lat1 = static_cast<double>(n.lat1), lon1 = static_cast<double>(n.lon1),
+                 lat2 = static_cast<double>(n.lat2), lon2 = static_cast<double>(n.lon2);
 
     const double latitude_span = (lat1 - lat2) * (bottom - top) / (y2 - y1);
     // Longitudes grow to the west, so the point further left has the larger longitude; when it
@@ -218,6 +216,23 @@ void load_map(char* name, int search_by_city) {
     map_definition = loaded;
     // The picture wiped the blinking markers.
     map_cursor.route_markers_on = 0;
+}
+
+bool read_map_definition(const char* stem, MapDefinition& definition) {
+    if (std::strlen(stem) >= sizeof definition.map_name || std::strchr(stem, '/') != nullptr ||
+        std::strchr(stem, '\\') != nullptr || std::strchr(stem, '.') != nullptr)
+        return false;
+    fs::path picture, definition_path;
+    std::string text;
+    MapFileNumbers numbers{};
+    MapDefinition read{};
+    if (!find_map_files(stem, picture, definition_path) ||
+        !read_small_file(definition_path, text) || !parse_map_numbers(text, numbers) ||
+        !derive_map_definition(numbers, read))
+        return false;
+    std::memcpy(read.map_name, stem, std::strlen(stem) + 1);
+    definition = read;
+    return true;
 }
 
 void select_map(int search_by_city) {

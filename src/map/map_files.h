@@ -21,6 +21,9 @@ extern MapDefinition map_definition;
 // name: an 80-character buffer, cut at its first "." in place.
 void load_map(char* name, int search_by_city);
 void select_map(int search_by_city);
+// The definition of the map of that stem (found as load_map finds it), read without drawing
+// anything; map_name is set. False when its files are missing or the definition is bad.
+bool read_map_definition(const char* stem, MapDefinition& definition);
 void reset_map_definition();  // tests
 
 // The twelve numbers of a .map file, in file order.

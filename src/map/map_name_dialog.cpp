@@ -1,24 +1,19 @@
 #include "map/map_name_dialog.h"
 
-#include <cstddef>
+#include <iterator>
 
 namespace {
 
-// Per-item state size of the edit field.
-constexpr int16_t edit_state = 26;
-
 DialogItem map_name_items[] = {
     // Ten characters wide, so at most nine can be typed.
-    {5, 10, -10, 14, 0, "Map Name: ", nullptr, IhEdit, edit_state, nullptr},
+    {.x = 5, .y = 10, .width = -10, .height = 14, .label = "Map Name: ", .kind = IhEdit},
 };
-
-template <std::size_t N>
-constexpr int16_t count_of(const DialogItem (&)[N]) {
-    return static_cast<int16_t>(N);
-}
 
 }  // namespace
 
-DialogHeader map_name_dialog = {
-    220, 40, 0, 0,      count_of(map_name_items), map_name_items, PalDlgHandler, nullptr,
-    0,   0,  0, nullptr};
+DialogHeader map_name_dialog = {.width = 220,
+                                .height = 40,
+                                .initial_focus = 0,
+                                .item_count = static_cast<int16_t>(std::size(map_name_items)),
+                                .items = map_name_items,
+                                .handler = PalDlgHandler};

@@ -1,17 +1,18 @@
-// The map projection, the cursor with its read-out, the markers, NearBy and the map-mode pass.
+// The map projection, the cursor with its read-out, the markers, NearBy, the status line and the
+// map-mode pass.
 #include "map/projection.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 
-#include "shell/screen_frame.h"
 #include "cities/city_table.h"
 #include "map/map_files.h"
-#include "nav/route_report.h"
+#include "map/map_mode_layout.h"
 #include "nav/route_state.h"
 #include "platform/clock.h"
 #include "platform/pal.h"
+#include "shell/screen_frame.h"
 
 MapCursorState map_cursor;
 
@@ -22,16 +23,7 @@ namespace {
 // city it was drawn at, not at whatever city the remembered index holds by then.
 int16_t marked_waypoint_city = -1;
 
-constexpr int cursor_half_size = 15;
-constexpr int route_marker_half_size = 4;
-constexpr int waypoint_half_size = 3;
-constexpr int shape_plus = 0;
-constexpr int shape_cross = 1;
-
-constexpr int cursor_min_x = 0;
-constexpr int cursor_max_x = 639;
-constexpr int cursor_min_y = 13;
-constexpr int cursor_max_y = 177;
+constexpr const MapModeLayout& layout = map_mode_layout;
 
 // A projected coordinate as a 16-bit screen value. Points far outside the screen are clamped
 // first, so they stay far outside instead of wrapping around onto it.
@@ -80,9 +72,9 @@ void geo_to_screen(float latitude, float longitude, int16_t& x, int16_t& y) {
     const int cx = (d.map_left + d.map_right) / 2;
     const int cy = (d.map_top + d.map_bottom) / 2;
     // Longitudes grow to the west, so x falls as the longitude rises.
-    const double fx = cx - (static_cast<double>(longitude) - d.center_longitude) * width /
+    const double fx = cx - (static_cast<double>(longitude) - static_cast<double>(d.center_longitude)) * width /
                                static_cast<double>(d.longitude_span);
-    const double fy = cy - (static_cast<double>(latitude) - d.center_latitude) * height /
+    const double fy = cy - (static_cast<double>(latitude) - static_cast<double>(d.center_latitude)) * height /
                                static_cast<double>(d.latitude_span);
     x = to_screen_coordinate(fx);
     y = to_screen_coordinate(fy);
@@ -99,10 +91,10 @@ void screen_to_geo(int16_t x, int16_t y, float& latitude, float& longitude) {
     const int height = d.map_bottom - d.map_top;
     const int cx = (d.map_left + d.map_right) / 2;
     const int cy = (d.map_top + d.map_bottom) / 2;
-    longitude = static_cast<float>(d.center_longitude +
-                                   static_cast<double>(cx - x) * d.longitude_span / width);
-    latitude = static_cast<float>(d.center_latitude +
-                                  static_cast<double>(cy - y) * d.latitude_span / height);
+    longitude = static_cast<float>(static_cast<double>(d.center_longitude) +
+                                   static_cast<double>(cx - x) * static_cast<double>(d.longitude_span) / width);
+    latitude = static_cast<float>(static_cast<double>(d.center_latitude) +
+                                  static_cast<double>(cy - y) * static_cast<double>(d.latitude_span) / height);
 }
 
 void city_to_screen(int16_t city, int16_t& x, int16_t& y) {
@@ -117,7 +109,7 @@ void city_to_screen(int16_t city, int16_t& x, int16_t& y) {
 void draw_marker(int x, int y, int half_size, int shape) {
     const int s = half_size;
     PalSetRule(pal_rule_xor);
-    if (shape == shape_plus) {
+    if (shape == marker_plus) {
         PalLine(x - s, y, x + s, y);
         PalLine(x, y - s, x, y + s);
         return;
@@ -129,30 +121,29 @@ void draw_marker(int x, int y, int half_size, int shape) {
     PalLine(x - s + 1, y + s, x + s + 1, y - s);
 }
 
-void move_cursor(int key, int step) {
-    MapCursorState& c = map_cursor;
-    const int32_t now = pal_clock_now();
+CursorMove cursor_move(const MapCursorState& cursor, int key, int step, int32_t now) {
+    CursorMove m{cursor.cursor_hidden == 0, cursor.cursor_x, cursor.cursor_y, cursor, {}};
+    MapCursorState& c = m.next;
     if (step == 0) {
         const int64_t elapsed = static_cast<int64_t>(now) - c.last_cursor_time;
         step = (key == c.last_cursor_key && elapsed < 3) ? 10 : 1;
     }
-    if (c.cursor_hidden == 0) draw_marker(c.cursor_x, c.cursor_y, cursor_half_size, shape_plus);
     // Only whole steps: a step that does not fit leaves that direction where it is.
     switch (key) {
         case key_home:
-            if (c.cursor_x >= cursor_min_x + step)
+            if (c.cursor_x >= layout.cursor_left + step)
                 c.cursor_x = static_cast<int16_t>(c.cursor_x - step);
             break;
         case key_end:
-            if (c.cursor_x <= cursor_max_x - step)
+            if (c.cursor_x <= layout.cursor_right - step)
                 c.cursor_x = static_cast<int16_t>(c.cursor_x + step);
             break;
         case key_pgup:
-            if (c.cursor_y >= cursor_min_y + step)
+            if (c.cursor_y >= layout.cursor_top + step)
                 c.cursor_y = static_cast<int16_t>(c.cursor_y - step);
             break;
         case key_pgdn:
-            if (c.cursor_y <= cursor_max_y - step)
+            if (c.cursor_y <= layout.cursor_bottom - step)
                 c.cursor_y = static_cast<int16_t>(c.cursor_y + step);
             break;
         default:
@@ -160,19 +151,30 @@ void move_cursor(int key, int step) {
     }
     c.last_cursor_key = static_cast<int16_t>(key);
     c.last_cursor_time = now;
-    draw_marker(c.cursor_x, c.cursor_y, cursor_half_size, shape_plus);
+    c.cursor_hidden = 0;
+    m.readout = cursor_readout_text(c);
+    return m;
+}
 
-    char text[80];
-    if (c.readout_pixels != 0) {
-        std::snprintf(text, sizeof text, "x:%3d, y:%3d", c.cursor_x, c.cursor_y);
+StatusText cursor_readout_text(const MapCursorState& cursor) {
+    StatusText t;
+    if (cursor.readout_pixels != 0) {
+        std::snprintf(t.text, sizeof t.text, "x:%3d, y:%3d", cursor.cursor_x, cursor.cursor_y);
     } else {
         float latitude = 0.0f, longitude = 0.0f;
-        screen_to_geo(c.cursor_x, c.cursor_y, latitude, longitude);
-        std::snprintf(text, sizeof text, "%6.1f,%5.1f", static_cast<double>(longitude),
+        screen_to_geo(cursor.cursor_x, cursor.cursor_y, latitude, longitude);
+        std::snprintf(t.text, sizeof t.text, "%6.1f,%5.1f", static_cast<double>(longitude),
                       static_cast<double>(latitude));
     }
-    draw_text_box(518, 179, 130, text);
-    c.cursor_hidden = 0;
+    return t;
+}
+
+void move_cursor(int key, int step) {
+    const CursorMove m = cursor_move(map_cursor, key, step, pal_clock_now());
+    if (m.erased) draw_marker(m.old_x, m.old_y, layout.cursor_half_size, marker_plus);
+    map_cursor = m.next;
+    draw_marker(m.next.cursor_x, m.next.cursor_y, layout.cursor_half_size, marker_plus);
+    draw_text_box(layout.cursor_readout, m.readout.text);
 }
 
 void blink_route_markers(int16_t from_city, int16_t to_city, int16_t waypoint) {
@@ -186,19 +188,21 @@ void blink_route_markers(int16_t from_city, int16_t to_city, int16_t waypoint) {
                                    ? route.waypoints[waypoint].city
                                    : int16_t{-1};
     }
-    if (c.marked_from >= 0) draw_city_marker(c.marked_from, route_marker_half_size, shape_cross);
-    if (c.marked_to >= 0) draw_city_marker(c.marked_to, route_marker_half_size, shape_cross);
+    if (c.marked_from >= 0)
+        draw_city_marker(c.marked_from, layout.route_marker_half_size, marker_cross);
+    if (c.marked_to >= 0)
+        draw_city_marker(c.marked_to, layout.route_marker_half_size, marker_cross);
     if (c.marked_waypoint >= 0 && marked_waypoint_city >= 0)
-        draw_city_marker(marked_waypoint_city, waypoint_half_size, shape_plus);
+        draw_city_marker(marked_waypoint_city, layout.waypoint_half_size, marker_plus);
 }
 
 void draw_waypoint_markers() {
     const int count = route.waypoint_count < max_waypoints ? route.waypoint_count : max_waypoints;
     for (int i = 0; i < count; ++i)
-        draw_city_marker(route.waypoints[i].city, waypoint_half_size, shape_plus);
+        draw_city_marker(route.waypoints[i].city, layout.waypoint_half_size, marker_plus);
 }
 
-void nearby_city(int16_t& selected_city, int16_t city_count) {
+int16_t nearest_city(int16_t x0, int16_t y0, int16_t city_count) {
     const int count = city_count < city_table_size ? city_count : city_table_size;
     int best = -1;
     // Wider than the 32 bits the distances need on the screen, so that no area can overflow it.
@@ -207,28 +211,46 @@ void nearby_city(int16_t& selected_city, int16_t city_count) {
         int16_t x = 0, y = 0;
         city_to_screen(static_cast<int16_t>(i), x, y);
         if (!inside_map_area(x, y)) continue;
-        const int64_t dx = x - map_cursor.cursor_x;
-        const int64_t dy = y - map_cursor.cursor_y;
+        const int64_t dx = x - x0;
+        const int64_t dy = y - y0;
         const uint64_t distance = static_cast<uint64_t>(dx * dx + dy * dy);
         if (distance < best_distance) {
             best = i;
             best_distance = distance;
         }
     }
+    return static_cast<int16_t>(best);
+}
+
+void nearby_city(int16_t& selected_city, int16_t city_count) {
+    const int16_t best = nearest_city(map_cursor.cursor_x, map_cursor.cursor_y, city_count);
     if (best < 0) return;
-    selected_city = static_cast<int16_t>(best);
-    draw_city_marker(selected_city, waypoint_half_size, shape_plus);
+    selected_city = best;
+    draw_city_marker(selected_city, layout.waypoint_half_size, marker_plus);
+}
+
+StatusText place_line_text(const char* first, const char* second) {
+    StatusText t;
+    std::snprintf(t.text, sizeof t.text, "%s, %s", first, second);
+    return t;
+}
+
+StatusText selected_place_line(int16_t selected_city) {
+    const bool valid = selected_city >= 0 && selected_city < city_table_size &&
+                       CityTable[selected_city].name != nullptr;
+    const char* country = valid ? city_country(selected_city) : nullptr;
+    return place_line_text(valid ? CityTable[selected_city].name : "",
+                           country != nullptr ? country : "");
+}
+
+void show_place_line(const char* first, const char* second) {
+    draw_text_box(layout.place_line, place_line_text(first, second).text);
 }
 
 void map_mode_pass(int16_t selected_city, int16_t from_city, int16_t to_city,
                    int16_t& waypoints_to_draw, int16_t& via_line_shown) {
-    if (via_line_shown == 0) {
-        const bool valid = selected_city >= 0 && selected_city < city_table_size &&
-                           CityTable[selected_city].name != nullptr;
-        const char* country = valid ? city_country(selected_city) : nullptr;
-        show_place_line(valid ? CityTable[selected_city].name : "",
-                        country != nullptr ? country : "");
-    }
+    if (via_line_shown == 0)
+        draw_text_box(layout.place_line, selected_place_line(selected_city).text);
     via_line_shown = 0;
     if (waypoints_to_draw != 0) {
         draw_waypoint_markers();

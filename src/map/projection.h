@@ -1,4 +1,5 @@
-// Map projection, the cursor, the markers, NearBy and the map-mode pass.
+// Map projection, the cursor, the markers, NearBy, the status line and the map-mode pass. Where
+// map mode draws its texts and how large its markers are: src/map/map_mode_layout.h.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +20,61 @@ struct MapCursorState {
 extern MapCursorState map_cursor;
 void reset_map_cursor();  // tests
 
+// The shapes of draw_marker; any shape other than marker_plus draws the cross.
+enum MarkerShape : int {
+    marker_plus = 0,
+    marker_cross = 1,
+};
+
+// A text of the status line or the cursor read-out; snprintf cuts a longer one, and the box
+// clips whatever does not fit its width.
+struct StatusText {
+    char text[80];
+};
+
+// What a cursor key does: the cursor is taken away where it was shown, drawn where it moves to,
+// and the read-out tells where that is.
+struct CursorMove {
+    bool erased;  // the cursor was shown, at (old_x, old_y)
+    int16_t old_x;
+    int16_t old_y;
+    // The cursor afterwards: its new place (where it is drawn), shown, the key and the time of
+    // this move.
+    MapCursorState next;
+    StatusText readout;
+};
+
 void geo_to_screen(float latitude, float longitude, int16_t& x, int16_t& y);
 void screen_to_geo(int16_t x, int16_t y, float& latitude, float& longitude);
 void city_to_screen(int16_t city, int16_t& x, int16_t& y);
 void draw_marker(int x, int y, int half_size, int shape);
+
+// The move of the cursor for a key (key_home, key_end, key_pgup, key_pgdn; any other key moves it
+// nowhere) by step pixels, at clock time now. A step of 0 is 10 when the same key came less than
+// three seconds ago, else 1; a step that does not fit leaves that direction where it is. Reads the
+// map definition for the read-out; draws nothing and changes nothing.
+CursorMove cursor_move(const MapCursorState& cursor, int key, int step, int32_t now);
+// The read-out for the cursor's place: "x:%3d, y:%3d" in pixels, or the longitude and latitude.
+StatusText cursor_readout_text(const MapCursorState& cursor);
+// Draws the move of cursor_move and keeps its cursor in map_cursor.
 void move_cursor(int key, int step);
+
 void blink_route_markers(int16_t from_city, int16_t to_city, int16_t waypoint);
 void draw_waypoint_markers();
+// The city NearBy picks for the screen point (x, y): the nearest, in pixels, of the cities inside
+// the map area, the first in table order among equals; -1 when none is inside.
+int16_t nearest_city(int16_t x, int16_t y, int16_t city_count);
 void nearby_city(int16_t& selected_city, int16_t city_count);
+
+// "%s, %s" of the two texts, as the status line shows them.
+StatusText place_line_text(const char* first, const char* second);
+// The status line for the selected city: its name and country; ", " for no city.
+StatusText selected_place_line(int16_t selected_city);
+// Writes place_line_text(first, second) on the status line.
+void show_place_line(const char* first, const char* second);
+
+// One pass of map mode before its key: the status line for the selected city unless a Via line
+// stands there from the last key, the found way points drawn once, and the way points emptied when
+// From or To changed.
 void map_mode_pass(int16_t selected_city, int16_t from_city, int16_t to_city,
                    int16_t& waypoints_to_draw, int16_t& via_line_shown);

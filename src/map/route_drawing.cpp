@@ -8,22 +8,19 @@
 #include <string>
 #include <utility>
 
-#include "shell/helpers.h"
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "map/projection.h"
+#include "nav/units.h"
 #include "platform/host_files.h"
 #include "platform/pal.h"
+#include "shell/helpers.h"
 
 namespace {
 
-// These are the program's own angle constants, a little off the exact values of pi / 180,
-// 180 / pi and pi; the route and its trace are computed with them as they are.
-constexpr double degrees_to_radians = 0.01745329252;
-constexpr double radians_to_degrees = 57.2957795131;
-constexpr double pi = 3.1415926535;
-constexpr double two_pi = 6.283185307;
-constexpr double meridian_threshold = 0.001;  // radians
+// The route and its trace are computed with the short angle factors of units.h, a little off
+// the exact values of pi / 180, 180 / pi and pi.
+constexpr double meridian_threshold_radians = 0.001;
 constexpr int initial_steps = 16;
 
 template <typename... Values>
@@ -58,7 +55,7 @@ class TraceFile {
 void draw_route_segment(double lat1, double lon1, double lat2, double lon2) {
     PalSetRule(pal_rule_xor);
     // Bring each longitude near the map's centre.
-    const double center = map_definition.center_longitude;
+    const double center = static_cast<double>(map_definition.center_longitude);
     if (lon1 > center + 180.0) lon1 -= 360.0;
     if (lon1 < center - 180.0) lon1 += 360.0;
     if (lon2 > center + 180.0) lon2 -= 360.0;
@@ -78,60 +75,65 @@ void draw_route_segment(double lat1, double lon1, double lat2, double lon2) {
 void draw_route(int16_t from_city, int16_t to_city) {
     if (from_city < 0 || from_city >= city_table_size || to_city < 0 || to_city >= city_table_size)
         return;
-    double lat1 = CityTable[from_city].latitude * degrees_to_radians;
-    double lon1 = CityTable[from_city].longitude * degrees_to_radians;
-    double lat2 = CityTable[to_city].latitude * degrees_to_radians;
-    double lon2 = CityTable[to_city].longitude * degrees_to_radians;
+    // phi latitudes and lambda longitudes (west positive) in radians, through the short factors.
+    double phi1 = static_cast<double>(CityTable[from_city].latitude) * short_radians_per_degree;
+    double lambda1 = static_cast<double>(CityTable[from_city].longitude) * short_radians_per_degree;
+    double phi2 = static_cast<double>(CityTable[to_city].latitude) * short_radians_per_degree;
+    double lambda2 = static_cast<double>(CityTable[to_city].longitude) * short_radians_per_degree;
     int n = initial_steps;
 
     TraceFile trace;
 
     // Both ends on one meridian: one straight line with the clipping in force, no trace.
-    if (std::fabs(lon1 - lon2) < meridian_threshold) {
-        draw_route_segment(lat1 * radians_to_degrees, lon1 * radians_to_degrees,
-                           lat2 * radians_to_degrees, lon2 * radians_to_degrees);
+    if (std::fabs(lambda1 - lambda2) < meridian_threshold_radians) {
+        draw_route_segment(phi1 * short_degrees_per_radian, lambda1 * short_degrees_per_radian,
+                           phi2 * short_degrees_per_radian, lambda2 * short_degrees_per_radian);
         return;
     }
 
-    if (lon1 > lon2) {
-        std::swap(lat1, lat2);
-        std::swap(lon1, lon2);
+    if (lambda1 > lambda2) {
+        std::swap(phi1, phi2);
+        std::swap(lambda1, lambda2);
     }
     // The short way round: more than half a turn apart, the route runs through decreasing
     // longitude (eastwards) across the 180 degree meridian.
-    double delta = lon2 - lon1 > pi ? (lon2 - lon1 - two_pi) / n : (lon2 - lon1) / n;
-    if (delta < -pi) delta += two_pi;
-    if (delta > pi) delta -= two_pi;
+    double delta_lambda = lambda2 - lambda1 > short_pi ? (lambda2 - lambda1 - short_two_pi) / n
+                                                       : (lambda2 - lambda1) / n;
+    if (delta_lambda < -short_pi) delta_lambda += short_two_pi;
+    if (delta_lambda > short_pi) delta_lambda -= short_two_pi;
 
     // Fewer steps where a step would cover less than two pixels of the map.
     const MapDefinition& d = map_definition;
     const int width = d.map_right - d.map_left;
-    const double two_pixels = width != 0 ? 2.0 * d.longitude_span / width : 0.0;
-    while (std::fabs(delta * radians_to_degrees) < two_pixels && n > 2) {
-        delta *= 2.0;
+    const double two_pixels_degrees = width != 0 ? 2.0 * static_cast<double>(d.longitude_span) / width : 0.0;
+    while (std::fabs(delta_lambda * short_degrees_per_radian) < two_pixels_degrees && n > 2) {
+        delta_lambda *= 2.0;
         n /= 2;
     }
 
+    // The trace holds the longitudes in radians.
     std::string& out = trace.text();
-    append_format(out, "\nlon1 %7.2lf lon2 %7.2lf delta_lon %7.2lf\n", lon1, lon2, delta);
+    append_format(out, "\nlon1 %7.2lf lon2 %7.2lf delta_lon %7.2lf\n", lambda1, lambda2,
+                  delta_lambda);
     append_format(out, "mid_lon %7.2lf xspan %7.2lf\n", static_cast<double>(d.center_longitude),
                   static_cast<double>(d.longitude_span));
 
-    double previous_lat = lat1;
-    double previous_lon = lon1;
-    double lon = lon1 + delta;
+    double previous_phi = phi1;
+    double previous_lambda = lambda1;
+    double lambda = lambda1 + delta_lambda;
     PalSetClip(d.map_left, d.map_top, d.map_right, d.map_bottom);
     for (int i = 0; i < n; ++i) {
-        // The latitude of the great circle through both ends at the longitude lon.
-        const double lat = std::atan(
-            (std::tan(lat2) * std::sin(lon - lon1) - std::tan(lat1) * std::sin(lon - lon2)) /
-            std::sin(lon2 - lon1));
-        append_format(out, "lonx %7.2lf lony %7.2lf\n", lon, previous_lon);
-        draw_route_segment(lat * radians_to_degrees, lon * radians_to_degrees,
-                           previous_lat * radians_to_degrees, previous_lon * radians_to_degrees);
-        previous_lat = lat;
-        previous_lon = lon;
-        lon += delta;
+        // The latitude of the great circle through both ends at the longitude lambda.
+        const double phi = std::atan((std::tan(phi2) * std::sin(lambda - lambda1) -
+                                      std::tan(phi1) * std::sin(lambda - lambda2)) /
+                                     std::sin(lambda2 - lambda1));
+        append_format(out, "lonx %7.2lf lony %7.2lf\n", lambda, previous_lambda);
+        draw_route_segment(phi * short_degrees_per_radian, lambda * short_degrees_per_radian,
+                           previous_phi * short_degrees_per_radian,
+                           previous_lambda * short_degrees_per_radian);
+        previous_phi = phi;
+        previous_lambda = lambda;
+        lambda += delta_lambda;
     }
     PalSetClip(0, 0, 639, 199);
 }

@@ -1,33 +1,35 @@
 // Great-circle distance, initial heading and the vector toolkit they rest on.
+//
+// Symbols. phi is a latitude and lambda a longitude, in radians (the city table holds degrees,
+// west positive); theta is the central angle between two points, in radians, and s its cosine.
+// In the heading, a and b are the unit vectors of the two points, east and north the unit vectors
+// that point east and north along the surface at a, e and n the components of b along them, and h
+// the heading in degrees clockwise from north.
+//
+// Method. The distance follows the spherical law of cosines,
+// cos theta = sin phi_a sin phi_b + cos phi_a cos phi_b cos(lambda_a - lambda_b): theta is turned
+// back into degrees of arc and multiplied by the distance per degree. The heading projects b onto
+// the plane that touches the sphere at a: east is the point on the equator 90 degrees east of a,
+// north is a x east, and the angle of (e, n) counted counter-clockwise from east gives the heading
+// as 90 degrees less that angle.
 #include "nav/geometry.h"
 
 #include <cmath>
 
 #include "cities/city_table.h"
+#include "nav/units.h"
 
 namespace {
-
-// Degrees to radians for the distance. Deliberately the short 11-digit factor: the distance
-// converts with it on the way in and back to degrees of arc on the way out, so the figures of
-// every distance in the program follow from this exact value.
-constexpr double distance_degree_factor = 0.01745329252;
-// Degrees to radians for the heading, at full double precision (differs from the factor above
-// in the last digits on purpose).
-constexpr double heading_degree_factor = 0.017453292519943295;
-
-constexpr double miles_per_degree = 69.04674;
-constexpr double kilometres_per_degree = 111.11957;
 
 // Ratios at or beyond this are treated as a right angle, so atan never sees a huge quotient.
 constexpr double ratio_guard = 1000000.0;
 
-constexpr double pi = 3.14159265358979323846;
 constexpr double quarter_turn = pi / 2.0;
 constexpr double half_turn = pi;
 constexpr double three_quarter_turn = 3.0 * pi / 2.0;
 constexpr double full_turn = 2.0 * pi;
 
-// A heading this close to a full turn is shown as north.
+// A heading this close to a full turn (degrees) is shown as north.
 constexpr double heading_fold_threshold = 359.9999;
 
 }  // namespace
@@ -100,16 +102,19 @@ double city_distance(int16_t from_city, int16_t to_city, int16_t use_miles) {
     const City& a = CityTable[from_city];
     const City& b = CityTable[to_city];
 
-    const double phi_a = a.latitude * distance_degree_factor;
-    const double lambda_a = a.longitude * distance_degree_factor;
-    const double phi_b = b.latitude * distance_degree_factor;
-    const double lambda_b = b.longitude * distance_degree_factor;
+    // The distance converts with the short factor on the way in and back to degrees of arc on
+    // the way out, so the figures of every distance in the program follow from its exact value.
+    const double phi_a = static_cast<double>(a.latitude) * short_radians_per_degree;
+    const double lambda_a = static_cast<double>(a.longitude) * short_radians_per_degree;
+    const double phi_b = static_cast<double>(b.latitude) * short_radians_per_degree;
+    const double lambda_b = static_cast<double>(b.longitude) * short_radians_per_degree;
 
     // The sum of products is carried in extended precision and only then narrowed for acos.
     // Narrowing can still push it a hair past 1 for a city and itself, so it is kept in range.
     const long double s =
-        static_cast<long double>(std::sin(phi_a)) * std::sin(phi_b) +
-        static_cast<long double>(std::cos(phi_a)) * std::cos(phi_b) * std::cos(lambda_a - lambda_b);
+        static_cast<long double>(std::sin(phi_a)) * static_cast<long double>(std::sin(phi_b)) +
+        static_cast<long double>(std::cos(phi_a)) * static_cast<long double>(std::cos(phi_b)) *
+            static_cast<long double>(std::cos(lambda_a - lambda_b));
     double s_double = static_cast<double>(s);
     if (s_double > 1.0) s_double = 1.0;
     if (s_double < -1.0) s_double = -1.0;
@@ -117,12 +122,12 @@ double city_distance(int16_t from_city, int16_t to_city, int16_t use_miles) {
     // The arc is rounded to float: this sets the precision of every distance in the program.
     const float theta = static_cast<float>(std::acos(s_double));
 
-    const double per_degree = use_miles != 0 ? miles_per_degree : kilometres_per_degree;
-    return per_degree * (static_cast<double>(theta) / distance_degree_factor);
+    const double per_degree = use_miles != 0 ? statute_miles_per_degree : kilometres_per_degree;
+    return per_degree * (static_cast<double>(theta) / short_radians_per_degree);
 }
 
 double initial_heading(double lon1, double lat1, double lon2, double lat2) {
-    const double k = heading_degree_factor;
+    const double k = radians_per_degree;  // the heading converts at full double precision
 
     const PolarVector polar_b{lon2 * k, lat2 * k, 1.0};
     const PolarVector polar_a{lon1 * k, lat1 * k, 1.0};

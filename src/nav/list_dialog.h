@@ -4,8 +4,12 @@
 
 #include "platform/pal.h"
 
-extern DialogHeader list_dialog;  // 640 x 200, items: 0 Cities, 1 Way Points, 2 tolerance
+extern DialogHeader list_dialog;  // 640 x 200, the items below
 
-inline constexpr int list_item_cities = 0;
-inline constexpr int list_item_waypoints = 1;
-inline constexpr int list_item_delta = 2;
+// The items of the List dialog, in the order of its data.
+enum ListItem : int {
+    list_item_cities,     // the Cities list
+    list_item_waypoints,  // the Way Points list
+    list_item_delta,      // the way-point tolerance field
+    list_item_count,
+};

@@ -2,189 +2,217 @@
 
 #include <cstdio>
 
-#include "nav/list_dialog.h"
-#include "shell/helpers.h"
-#include "shell/screen_frame.h"
 #include "cities/city_table.h"
 #include "nav/geometry.h"
-#include "nav/route_state.h"
+#include "nav/list_dialog.h"
+#include "nav/route_report_layout.h"
 #include "platform/pal.h"
+#include "shell/helpers.h"
+#include "shell/screen_frame.h"
 
 namespace {
-
-// Texts are composed in buffers of 80 characters; snprintf cuts a longer one (only long custom
-// names can get there), and the box clips whatever does not fit its width.
-constexpr int text_size = 80;
-
-constexpr int line_x = 5;
-constexpr int line_width = 490;
-constexpr int coord_x = 500;
-constexpr int coord_width = 138;
-constexpr int from_y = 15;
-constexpr int to_y = 28;
-constexpr int via_y = 40;
-
-constexpr int panel_x = 392;
-constexpr int panel_width = 240;
-constexpr int distance_y = 74;
-constexpr int total_y = 88;
-constexpr int count_y = 138;
-constexpr int wp_dist_y = 152;
-constexpr int wp_delta_y = 166;
 
 bool valid_city(int16_t city) {
     return city >= 0 && city < city_table_size;
 }
 
 // The From or To line with its coordinates; an unchosen city leaves only the label.
-void draw_city_line(int y, const char* format, int16_t city) {
-    char place[text_size] = "";
-    char line[text_size];
-    char coords[text_size] = "";
+void compose_city_line(const char* format, int16_t city, ReportLine& line, ReportLine& coords) {
+    char place[report_text_size] = "";
     if (valid_city(city)) {
         const City& c = CityTable[city];
         std::snprintf(place, sizeof place, "%s, %s", c.name != nullptr ? c.name : "",
                       city_country(city));
-        std::snprintf(coords, sizeof coords, "(%2.1f,%3.1f)", static_cast<double>(c.latitude),
-                      static_cast<double>(c.longitude));
+        std::snprintf(coords.text, sizeof coords.text, "(%2.1f,%3.1f)",
+                      static_cast<double>(c.latitude), static_cast<double>(c.longitude));
     }
-    std::snprintf(line, sizeof line, format, place);
-    draw_text_box(line_x, y, line_width, line);
-    draw_text_box(coord_x, y, coord_width, coords);
+    std::snprintf(line.text, sizeof line.text, format, place);
 }
 
 // The current way point, or null when there is none to show.
-const WayPoint* current_entry(int16_t current_waypoint) {
-    if (route.waypoint_count <= 0 || current_waypoint < 0 ||
-        current_waypoint >= route.waypoint_count)
+const WayPoint* current_entry(const WayPointTable& table, int16_t current_waypoint) {
+    if (table.waypoint_count <= 0 || current_waypoint < 0 ||
+        current_waypoint >= table.waypoint_count)
         return nullptr;
-    return &route.waypoints[current_waypoint];
+    return &table.waypoints[current_waypoint];
 }
 
-void draw_via_line(int16_t current_waypoint) {
-    char line[text_size] = "Via:";
-    char coords[text_size] = "";
-    const WayPoint* wp = current_entry(current_waypoint);
+void compose_via_line(const WayPoint* wp, ReportLine& line, ReportLine& coords) {
+    std::snprintf(line.text, sizeof line.text, "Via:");
     if (wp != nullptr && valid_city(wp->city)) {
         const City& c = CityTable[wp->city];
-        std::snprintf(line, sizeof line, "Via:  %s, %s", c.name != nullptr ? c.name : "",
+        std::snprintf(line.text, sizeof line.text, "Via:  %s, %s", c.name != nullptr ? c.name : "",
                       city_country(wp->city));
-        std::snprintf(coords, sizeof coords, "(%3.1f,%3.1f)", static_cast<double>(c.latitude),
-                      static_cast<double>(c.longitude));
+        std::snprintf(coords.text, sizeof coords.text, "(%3.1f,%3.1f)",
+                      static_cast<double>(c.latitude), static_cast<double>(c.longitude));
     }
-    draw_text_box(line_x, via_y, line_width, line);
-    draw_text_box(coord_x, via_y, coord_width, coords);
+}
+
+void mark_drawn(ReportLine& line, ReportLine& coords, bool drawn) {
+    line.drawn = drawn;
+    coords.drawn = drawn;
+}
+
+void draw_frame_line(const FrameLine& l) {
+    PalLine(l.x1, l.y1, l.x2, l.y2);
+}
+
+void draw_line(const TextBox& box, const ReportLine& line) {
+    if (line.drawn) draw_text_box(box, line.text);
+}
+
+void draw_view(const RouteReportView& v) {
+    const RouteReportLayout& layout = route_report_layout;
+    PalSetRule(pal_rule_replace);
+    if (v.frame) {
+        draw_frame_line(layout.top_rule);
+        draw_frame_line(layout.panel_edge);
+        draw_frame_line(layout.panel_rule);
+    }
+    draw_line(layout.from_line, v.from_line);
+    draw_line(layout.from_coordinates, v.from_coordinates);
+    draw_line(layout.to_line, v.to_line);
+    draw_line(layout.to_coordinates, v.to_coordinates);
+    draw_line(layout.via_line, v.via_line);
+    draw_line(layout.via_coordinates, v.via_coordinates);
+    if (v.frame) {
+        PalListClear(&list_dialog, list_item_waypoints);
+        PalListRedraw(&list_dialog, list_item_waypoints);
+        PalListSetCount(&list_dialog, list_item_waypoints, v.waypoint_rows);
+    }
+    draw_line(layout.distance_line, v.distance_line);
+    draw_line(layout.total_line, v.total_line);
+    if (v.tolerance_field.drawn)
+        PalItemSet(&list_dialog, list_item_delta, 0, v.tolerance_field.text);
+    draw_line(layout.waypoint_count_line, v.waypoint_count_line);
+    draw_line(layout.waypoint_distance_line, v.waypoint_distance_line);
+    draw_line(layout.waypoint_detour_line, v.waypoint_detour_line);
+    if (v.cities_row >= 0) PalListSetSel(&list_dialog, list_item_cities, v.cities_row);
+    if (v.waypoints_row >= 0) PalListSetSel(&list_dialog, list_item_waypoints, v.waypoints_row);
 }
 
 }  // namespace
 
-void show_place_line(const char* first, const char* second) {
-    char line[text_size];
-    PalSetRule(pal_rule_replace);
-    std::snprintf(line, sizeof line, "%s, %s", first, second);
-    draw_text_box(5, 179, 513, line);
-}
+RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state,
+                                  const WayPointTable& table, const char* tolerance_field) {
+    RouteReportPass pass{{}, state, table};
+    RouteReportView& v = pass.view;
+    RouteState& s = pass.state;
+    WayPointTable& t = pass.table;
 
-void draw_route_report(int16_t selected_city, int16_t from_city, int16_t to_city,
-                       int16_t current_waypoint, int16_t use_miles, int16_t& report_redraw,
-                       float& leg_distance, float& trip_total, float& waypoint_delta) {
-    const bool redraw = report_redraw != 0;
-    const bool units_changed = route.shown_units != use_miles;
-    const bool from_changed = from_city != route.shown_from;
-    const bool to_changed = to_city != route.shown_to;
-    char line[text_size];
+    const int16_t from = s.from_city;
+    const int16_t to = s.to_city;
+    const int16_t miles = s.use_miles;
+    const int16_t current = s.current_waypoint;
+    const bool redraw = s.report_redraw != 0;
+    const bool units_changed = t.shown_units != miles;
+    const bool pair_changed = from != t.shown_from || to != t.shown_to;
 
-    // 1, 2: the frame of the report.
-    PalSetRule(pal_rule_replace);
-    if (redraw) {
-        PalLine(0, 60, 640, 60);
-        PalLine(382, 60, 382, 190);
-        PalLine(382, 110, 640, 110);
-    }
+    // The figures kept between passes are in the units last shown; f brings them over. The factor
+    // is single precision like the figures it scales.
+    const float f = miles != 0 ? 0.62137119f : 1.609344f;
 
-    // 3, 4: From and To only when they changed.
-    if (from_changed || redraw) draw_city_line(from_y, "From: %s", from_city);
-    if (to_changed || redraw) draw_city_line(to_y, "To:   %s", to_city);
-
-    // 5: the figures kept between calls are in the units last shown; f brings them over. The
-    // factor is single precision like the figures it scales.
-    const float f = use_miles != 0 ? 0.62137119f : 1.609344f;
-
-    // 6, 7: way points belong to the From/To pair they were found for.
-    if (from_changed || to_changed) route.waypoint_count = 0;
+    // Way points belong to the From/To pair they were found for.
+    if (pair_changed) t.waypoint_count = 0;
     if (units_changed) {
-        for (int i = 0; i < route.waypoint_count && i < max_waypoints; ++i) {
-            route.waypoints[i].distance *= f;
-            route.waypoints[i].detour *= f;
+        for (int i = 0; i < t.waypoint_count && i < max_waypoints; ++i) {
+            t.waypoints[i].distance *= f;
+            t.waypoints[i].detour *= f;
         }
     }
+    const WayPoint* wp = current_entry(t, current);
 
-    // 8: the Via line.
-    if (current_waypoint != route.shown_waypoint || units_changed || redraw)
-        draw_via_line(current_waypoint);
+    v.frame = redraw;
+    v.waypoint_rows = t.waypoint_count > 0 ? t.waypoint_count : int16_t{1};
 
-    // 9: the Way Points list.
-    if (redraw) {
-        PalListClear(&list_dialog, list_item_waypoints);
-        PalListRedraw(&list_dialog, list_item_waypoints);
-        PalListSetCount(&list_dialog, list_item_waypoints,
-                        route.waypoint_count > 0 ? route.waypoint_count : 1);
+    // From and To only when they changed.
+    compose_city_line("From: %s", from, v.from_line, v.from_coordinates);
+    mark_drawn(v.from_line, v.from_coordinates, from != t.shown_from || redraw);
+    compose_city_line("To:   %s", to, v.to_line, v.to_coordinates);
+    mark_drawn(v.to_line, v.to_coordinates, to != t.shown_to || redraw);
+
+    // The Via line when the current way point or the units changed.
+    compose_via_line(wp, v.via_line, v.via_coordinates);
+    mark_drawn(v.via_line, v.via_coordinates,
+               current != t.shown_waypoint || units_changed || redraw);
+
+    // The leg is computed afresh, in the new units, when anything it depends on changed.
+    v.distance_line.drawn = pair_changed || units_changed || redraw;
+    if (v.distance_line.drawn) {
+        s.leg_distance =
+            from >= 0 && to >= 0 ? static_cast<float>(city_distance(from, to, miles)) : 0.0f;
+    }
+    std::snprintf(v.distance_line.text, sizeof v.distance_line.text, "    Distance: %.1f %s",
+                  static_cast<double>(s.leg_distance), miles != 0 ? "mi" : "km");
+
+    if (units_changed) s.trip_total = s.trip_total * f;
+    v.total_line.drawn = true;
+    std::snprintf(v.total_line.text, sizeof v.total_line.text, "  Trip Total: %.1f",
+                  static_cast<double>(s.trip_total));
+
+    // The tolerance is read back from its field first: the user may have typed in it.
+    v.tolerance_field.drawn = units_changed || redraw;
+    if (v.tolerance_field.drawn) {
+        scan_float(tolerance_field != nullptr ? tolerance_field : "", s.waypoint_delta);
+        if (units_changed) s.waypoint_delta = s.waypoint_delta * f;
+        std::snprintf(v.tolerance_field.text, sizeof v.tolerance_field.text, "%.0f",
+                      static_cast<double>(s.waypoint_delta));
     }
 
-    // 10: the leg is computed afresh in the new units.
-    if (from_changed || to_changed || units_changed || redraw) {
-        leg_distance = from_city >= 0 && to_city >= 0
-                           ? static_cast<float>(city_distance(from_city, to_city, use_miles))
-                           : 0.0f;
-        std::snprintf(line, sizeof line, "    Distance: %.1f %s", static_cast<double>(leg_distance),
-                      use_miles != 0 ? "mi" : "km");
-        draw_text_box(panel_x, distance_y, panel_width, line);
-    }
-
-    // 11, 12: the trip total.
-    if (units_changed) trip_total = trip_total * f;
-    std::snprintf(line, sizeof line, "  Trip Total: %.1f", static_cast<double>(trip_total));
-    draw_text_box(panel_x, total_y, panel_width, line);
-
-    // 13: the tolerance field; a text holding no number keeps the value it had.
-    if (units_changed || redraw) {
-        char field[text_size] = "";
-        PalItemGet(&list_dialog, list_item_delta, 0, field, sizeof field);
-        scan_float(field, waypoint_delta);
-        if (units_changed) waypoint_delta = waypoint_delta * f;
-        std::snprintf(field, sizeof field, "%.0f", static_cast<double>(waypoint_delta));
-        PalItemSet(&list_dialog, list_item_delta, 0, field);
-    }
-
-    // 14 to 16: the way-point figures.
-    std::snprintf(line, sizeof line, "     Way Pts: %d", route.waypoint_count);
-    draw_text_box(panel_x, count_y, panel_width, line);
-
-    const WayPoint* wp = current_entry(current_waypoint);
+    // The way-point figures on every pass.
+    v.waypoint_count_line.drawn = true;
+    std::snprintf(v.waypoint_count_line.text, sizeof v.waypoint_count_line.text, "     Way Pts: %d",
+                  t.waypoint_count);
+    v.waypoint_distance_line.drawn = true;
+    v.waypoint_detour_line.drawn = true;
     if (wp != nullptr) {
-        const float percent = leg_distance > 0.0f ? wp->distance * 100.0f / leg_distance : 0.0f;
-        std::snprintf(line, sizeof line, " Way Pt Dist: %.0f %.0f%%",
-                      static_cast<double>(wp->distance), static_cast<double>(percent));
+        const float percent = s.leg_distance > 0.0f ? wp->distance * 100.0f / s.leg_distance : 0.0f;
+        std::snprintf(v.waypoint_distance_line.text, sizeof v.waypoint_distance_line.text,
+                      " Way Pt Dist: %.0f %.0f%%", static_cast<double>(wp->distance),
+                      static_cast<double>(percent));
+        std::snprintf(v.waypoint_detour_line.text, sizeof v.waypoint_detour_line.text,
+                      "Way Pt Delta: +%.0f", static_cast<double>(wp->detour));
     } else {
-        std::snprintf(line, sizeof line, " Way Pt Dist: ");
+        std::snprintf(v.waypoint_distance_line.text, sizeof v.waypoint_distance_line.text,
+                      " Way Pt Dist: ");
+        std::snprintf(v.waypoint_detour_line.text, sizeof v.waypoint_detour_line.text,
+                      "Way Pt Delta: ");
     }
-    draw_text_box(panel_x, wp_dist_y, panel_width, line);
 
-    if (wp != nullptr)
-        std::snprintf(line, sizeof line, "Way Pt Delta: +%.0f", static_cast<double>(wp->detour));
-    else
-        std::snprintf(line, sizeof line, "Way Pt Delta: ");
-    draw_text_box(panel_x, wp_delta_y, panel_width, line);
+    // The lists' selections follow the route state.
+    v.cities_row = selected_city > -1 ? selected_city : int16_t{-1};
+    v.waypoints_row = t.waypoint_count > 0 && current >= 0 ? current : int16_t{-1};
 
-    // 17, 18: the list selections follow the route state.
-    if (selected_city > -1) PalListSetSel(&list_dialog, list_item_cities, selected_city);
-    if (route.waypoint_count > 0 && current_waypoint >= 0)
-        PalListSetSel(&list_dialog, list_item_waypoints, current_waypoint);
+    t.shown_from = from;
+    t.shown_to = to;
+    t.shown_waypoint = current;
+    t.shown_units = miles;
+    s.report_redraw = 0;
+    return pass;
+}
 
-    // 19: remember what is shown.
-    route.shown_from = from_city;
-    route.shown_to = to_city;
-    route.shown_waypoint = current_waypoint;
-    route.shown_units = use_miles;
-    report_redraw = 0;
+void draw_route_report(int16_t selected_city, RouteState& state) {
+    char field[report_text_size] = "";
+    PalItemGet(&list_dialog, list_item_delta, 0, field, sizeof field);
+    const RouteReportPass pass = route_report_pass(selected_city, state, route, field);
+    // The Way Points list draws its rows from route, so the table is brought up to date first.
+    route = pass.table;
+    state = pass.state;
+    draw_view(pass.view);
+}
+
+double route_heading(int16_t from_city, int16_t to_city) {
+    const City& from = CityTable[from_city];
+    const City& to = CityTable[to_city];
+    // The stored longitudes are west positive; the heading takes them east positive.
+    return initial_heading(-static_cast<double>(from.longitude), static_cast<double>(from.latitude),
+                           -static_cast<double>(to.longitude), static_cast<double>(to.latitude));
+}
+
+ReportLine heading_line(int16_t from_city, int16_t to_city) {
+    ReportLine line;
+    line.drawn = true;
+    std::snprintf(line.text, sizeof line.text, "Heading: %5.1lf\xF8%27s",
+                  route_heading(from_city, to_city), "");
+    return line;
 }

@@ -4,12 +4,9 @@
 #include "cities/city_table.h"
 #include "nav/geometry.h"
 #include "nav/route_state.h"
+#include "nav/units.h"
 
 namespace {
-
-// Per-degree factors of the distance: the tolerance divided by them is the margin in degrees.
-constexpr double miles_per_degree = 69.04674;
-constexpr double kilometres_per_degree = 111.11957;
 
 // The latitude test depends on where the band lies relative to the equator. A band wholly
 // north has no upper bound (cities north of both ends can still lie near the great circle, which
@@ -28,28 +25,29 @@ void find_way_points(int16_t from_city, int16_t to_city, int16_t city_count, flo
     route.waypoint_count = 0;
     if (from_city < 0 || to_city < 0) return;
 
-    const double per_degree = use_miles != 0 ? miles_per_degree : kilometres_per_degree;
-    const float margin = static_cast<float>(waypoint_delta / per_degree);
+    // The tolerance divided by the distance per degree is the margin in degrees.
+    const double per_degree = use_miles != 0 ? statute_miles_per_degree : kilometres_per_degree;
+    const float margin_degrees = static_cast<float>(static_cast<double>(waypoint_delta) / per_degree);
 
     const City& from = CityTable[from_city];
     const City& to = CityTable[to_city];
 
     float lat_min = from.latitude < to.latitude ? from.latitude : to.latitude;
     float lat_max = from.latitude < to.latitude ? to.latitude : from.latitude;
-    lat_min -= margin;
-    lat_max += margin;
+    lat_min -= margin_degrees;
+    lat_max += margin_degrees;
 
     float lon_min = from.longitude < to.longitude ? from.longitude : to.longitude;
     float lon_max = from.longitude < to.longitude ? to.longitude : from.longitude;
     const bool wraps = !(lon_max - lon_min < 180.0f);
     if (!wraps) {
-        lon_min -= margin;
-        lon_max += margin;
+        lon_min -= margin_degrees;
+        lon_max += margin_degrees;
     } else {
         // The band runs the other way round, across the 180 degree meridian: outside
         // [lon_min, lon_max], which the margin narrows.
-        lon_min += margin;
-        lon_max -= margin;
+        lon_min += margin_degrees;
+        lon_max -= margin_degrees;
     }
 
     const float leg = static_cast<float>(city_distance(from_city, to_city, use_miles));

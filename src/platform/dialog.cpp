@@ -12,6 +12,7 @@
 #include "platform/keycodes.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
+#include "platform/text_rules.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ bool move_focus_to(DialogHeader* dialog, int item) {
     if (!valid_item(dialog, item)) return false;
     const int old = dialog->focused_item;
     if (item == old) return true;
-    if (send(dialog, item, ItemMsg::focus) == 0) return false;
+    if (send(dialog, item, ItemMsg::focus) == item_focus_refused) return false;
     dialog->focused_item = static_cast<int16_t>(item);
     if (valid_item(dialog, old)) {
         send(dialog, old, ItemMsg::unfocus);
@@ -218,8 +219,7 @@ char dlg_hot_letter(const char* label) {
             ++p;
             continue;
         }
-        const unsigned char c = static_cast<unsigned char>(p[1]);
-        return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+        return ascii_lower(p[1]);
     }
     return 0;
 }
@@ -351,8 +351,8 @@ int PalDlgHandler(DialogHeader* dialog, int key) {
     // Esc may have been used by the focused field (restoring its text); it still cancels.
     if (key == key_f10) return dlg_quit;
     if (key == key_f9 || key == key_esc) return dlg_cancel;
-    if (taken == 2) return focused;
-    if (taken != 0) return dlg_used;
+    if (taken == item_key_chosen) return focused;
+    if (taken != item_key_not_taken) return dlg_used;
     if (is_function_key(key)) return dlg_unused;
 
     switch (key) {
@@ -372,7 +372,7 @@ int PalDlgHandler(DialogHeader* dialog, int key) {
     char letter = alt_letter(key);
     if (letter == 0) {
         const unsigned char c = static_cast<unsigned char>(key & 0xFF);
-        if (c < 0x80 && std::isalnum(c)) letter = static_cast<char>(std::tolower(c));
+        if (c < 0x80 && std::isalnum(c)) letter = ascii_lower(static_cast<char>(c));
     }
     if (letter != 0 && focus_hot_item(dialog, letter)) return dlg_used;
     return dlg_unused;

@@ -9,6 +9,7 @@
 #include "platform/dialog.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
+#include "platform/text_rules.h"
 
 namespace {
 
@@ -90,9 +91,11 @@ int IhLabel(DialogHeader* dialog, int item, ItemCall& call) {
             copy_out(state->text, call);
             return 1;
         case ItemMsg::focus:  // labels never take the focus
+            return item_focus_refused;
         case ItemMsg::unfocus:
-        case ItemMsg::key:
             return 0;
+        case ItemMsg::key:
+            return item_key_not_taken;
     }
     return 0;
 }
@@ -126,11 +129,12 @@ int IhButton(DialogHeader* dialog, int item, ItemCall& call) {
             return 1;
         }
         case ItemMsg::focus:
-            return 1;
+            return item_focus_taken;
         case ItemMsg::unfocus:
             return 0;
         case ItemMsg::key:
-            return call.key == key_enter || call.key == key_space ? 2 : 0;
+            return call.key == key_enter || call.key == key_space ? item_key_chosen
+                                                                  : item_key_not_taken;
         case ItemMsg::set_text:
         case ItemMsg::get_text:
             if (call.msg == ItemMsg::get_text) copy_out(it.label != nullptr ? it.label : "", call);
@@ -208,7 +212,7 @@ void draw_list(DialogHeader* dialog, int item) {
 
 int list_key(DialogHeader* dialog, int item, int key) {
     DlgListState& list = *static_cast<DlgListState*>(dialog->items[item].state);
-    if (list.count <= 0) return 0;
+    if (list.count <= 0) return item_key_not_taken;
     const int page = dlg_list_page(dialog->items[item].height);
     const int last = list.count - 1;
     int sel = list.selected;
@@ -234,15 +238,14 @@ int list_key(DialogHeader* dialog, int item, int key) {
             list.top += page;
             break;
         case key_enter:
-            return 2;
+            return item_key_chosen;
         default: {
             const unsigned char c = static_cast<unsigned char>(key & 0xFF);
-            if (c >= 0x80 || !std::isalnum(c)) return 0;
+            if (c >= 0x80 || !std::isalnum(c)) return item_key_not_taken;
             // The next row whose text begins with the character, wrapping; letter case ignored.
             for (int i = 1; i <= list.count; ++i) {
                 const int row = (std::max(sel, -1) + i) % list.count;
-                const unsigned char first = static_cast<unsigned char>(row_text(list, row)[0]);
-                if (first < 0x80 && std::tolower(first) == std::tolower(c)) {
+                if (same_letter_ignoring_case(row_text(list, row)[0], static_cast<char>(c))) {
                     sel = row;
                     break;
                 }
@@ -253,7 +256,7 @@ int list_key(DialogHeader* dialog, int item, int key) {
     list.selected = sel;
     dlg_list_keep_in_view(list, page);
     dlg_redraw_item(dialog, item);
-    return 1;
+    return item_key_used;
 }
 
 }  // namespace
@@ -276,11 +279,11 @@ int IhList(DialogHeader* dialog, int item, ItemCall& call) {
             draw_list(dialog, item);
             return 1;
         case ItemMsg::focus:  // only while it has rows
-            return state != nullptr && state->count > 0 ? 1 : 0;
+            return state != nullptr && state->count > 0 ? item_focus_taken : item_focus_refused;
         case ItemMsg::unfocus:
             return 0;
         case ItemMsg::key:
-            return state != nullptr ? list_key(dialog, item, call.key) : 0;
+            return state != nullptr ? list_key(dialog, item, call.key) : item_key_not_taken;
         case ItemMsg::get_text:  // the selected row's text
             if (state == nullptr) return 0;
             copy_out(row_text(*state, state->selected), call);
@@ -373,8 +376,9 @@ int edit_key(DialogHeader* dialog, int item, int key) {
             break;
         case key_backspace:
             if (e.cursor > 0) {
+                const int tail = e.length - e.cursor + 1;  // the characters after it and the NUL
                 std::memmove(e.text + e.cursor - 1, e.text + e.cursor,
-                             static_cast<std::size_t>(e.length - e.cursor + 1));
+                             static_cast<std::size_t>(tail));
                 --e.length;
                 --e.cursor;
             }
@@ -383,14 +387,15 @@ int edit_key(DialogHeader* dialog, int item, int key) {
             set_edit_text(e, e.saved);
             break;
         default: {
-            if ((key & 0xFF) == 0 || !printable(key)) return 0;
+            if ((key & 0xFF) == 0 || !printable(key)) return item_key_not_taken;
             const char c = static_cast<char>(key & 0xFF);
             if (e.overwrite && e.cursor < e.length) {
                 e.text[e.cursor++] = c;
             } else if (e.length < e.longest) {
                 // Insert (or overwrite at the end): the text grows by one.
+                const int tail = e.length - e.cursor + 1;  // the characters after it and the NUL
                 std::memmove(e.text + e.cursor + 1, e.text + e.cursor,
-                             static_cast<std::size_t>(e.length - e.cursor + 1));
+                             static_cast<std::size_t>(tail));
                 e.text[e.cursor++] = c;
                 ++e.length;
             }
@@ -399,7 +404,7 @@ int edit_key(DialogHeader* dialog, int item, int key) {
         }
     }
     dlg_redraw_item(dialog, item);
-    return 1;
+    return item_key_used;
 }
 
 }  // namespace
@@ -434,14 +439,14 @@ int IhEdit(DialogHeader* dialog, int item, ItemCall& call) {
             draw_edit(dialog, item);
             return 1;
         case ItemMsg::focus:
-            if (state == nullptr) return 0;
+            if (state == nullptr) return item_focus_refused;
             std::memcpy(state->saved, state->text, static_cast<std::size_t>(state->length) + 1);
             state->cursor = state->length;
-            return 1;
+            return item_focus_taken;
         case ItemMsg::unfocus:
             return 0;
         case ItemMsg::key:
-            return state != nullptr ? edit_key(dialog, item, call.key) : 0;
+            return state != nullptr ? edit_key(dialog, item, call.key) : item_key_not_taken;
         case ItemMsg::set_text:
             if (state == nullptr) return 0;
             set_edit_text(*state, call.text);

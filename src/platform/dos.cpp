@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+
+#include "platform/text_rules.h"
 
 namespace fs = std::filesystem;
 
@@ -18,12 +19,9 @@ namespace {
 // DOS wild cards, letter case ignored: '*' any run of characters, '?' any one character.
 bool wildcard_match(const std::string& pattern, const std::string& name) {
     std::size_t p = 0, n = 0, star = std::string::npos, resume = 0;
-    auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-    };
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || same_letter_ignoring_case(pattern[p], name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -63,7 +61,7 @@ fs::path dos_data_dir_from(const char* dat, const char* xdg, const char* home,
     return {};
 }
 
-fs::path dos_data_dir() {
+fs::path dos_find_data_dir() {
     const char* account_home = nullptr;
     const char* home = std::getenv("HOME");
     struct passwd entry {};
@@ -74,7 +72,7 @@ fs::path dos_data_dir() {
         if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
             account_home = found->pw_dir;
     }
-    const fs::path dir = dos_data_dir_from(std::getenv("ORBISTO_DAT_DIR"),
+    fs::path dir = dos_data_dir_from(std::getenv("ORBISTO_DAT_DIR"),
                                            std::getenv("XDG_CONFIG_HOME"), home, account_home);
     if (dir.empty()) {
         // Nowhere to keep the settings: the current folder would be a guess, so none is used.
@@ -85,8 +83,13 @@ fs::path dos_data_dir() {
                        stderr);
             said = true;
         }
-        return dir;
     }
+    return dir;
+}
+
+fs::path dos_data_dir() {
+    fs::path dir = dos_find_data_dir();
+    if (dir.empty()) return dir;
     std::error_code ec;
     fs::create_directories(dir, ec);  // a folder that cannot be made shows up when writing
     return dir;
@@ -98,10 +101,10 @@ fs::path dos_sys_dir() {
     std::error_code ec;
     // An installed program finds its data beside it, in <prefix>/share/orbisto, wherever the
     // prefix was put.
-    const fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() /
+    fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() /
                             "share" / "orbisto";
     if (!ec && fs::is_directory(beside, ec)) return beside;
-    const fs::path installed = ORBISTO_DATA_INSTALL_DIR;
+    fs::path installed = ORBISTO_DATA_INSTALL_DIR;
 #ifdef ORBISTO_SOURCE_DATA_DIR
     // Not installed (run from the build tree): the source tree's data folder.
     if (!fs::is_directory(installed, ec)) return ORBISTO_SOURCE_DATA_DIR;

@@ -18,6 +18,9 @@ bool dos_file_exists(const std::filesystem::path& path);
 // there is no such folder: the settings are then neither read nor written.
 std::filesystem::path dos_data_dir();
 
+// The same folder, not created when missing (for a run that only reads the settings).
+std::filesystem::path dos_find_data_dir();
+
 // The choice dos_data_dir makes, from the variables' values (null or empty: not set) and the
 // account's home folder.
 std::filesystem::path dos_data_dir_from(const char* dat, const char* xdg, const char* home,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/backends/backend.h"
+#include "platform/fatal.h"
 #include "platform/framebuffer.h"
 #include "platform/memory.h"
 #include "platform/pal.h"
@@ -139,15 +140,15 @@ inline void apply_rule(uint8_t& pixel, uint8_t colour, int rule) {
         case pal_rule_xor:
             pixel ^= colour;
             break;
-        case 1:
+        case pal_rule_or:
             pixel |= colour;
-            break;  // or
-        case 2:
+            break;
+        case pal_rule_and:
             pixel &= colour;
-            break;  // and
-        default:
+            break;
+        default:  // replace, and any other rule
             pixel = colour;
-            break;  // replace
+            break;
     }
 }
 
@@ -230,10 +231,7 @@ void PalText(int x, int y, const char* text) {
 
 [[noreturn]] void PalFatal(const char* message, int status) {
     PalGraphicsExit();
-    std::fflush(stdout);
-    std::fprintf(stderr, "Fatal error: %s\n", message != nullptr ? message : "");
-    std::fflush(stderr);
-    std::exit(status);
+    exit_with_message(status, "Fatal error: %s\n", message != nullptr ? message : "");
 }
 
 int PalKeyWaiting() {

@@ -5,17 +5,9 @@
 
 #include "platform/keycodes.h"
 #include "platform/pal.h"
+#include "platform/text_rules.h"
 
 namespace {
-
-bool same_word(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // A token as an error message quotes it: cut after 40 characters, so a huge token does not fill
 // the terminal.
@@ -88,10 +80,6 @@ class Parser {
         return true;
     }
 
-    static bool is_blank(char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-    }
-
     void skip_blanks() {
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
@@ -156,7 +144,7 @@ class Parser {
             if (std::isdigit(c))
                 digit = c - '0';
             else if (base == 16 && std::isxdigit(c))
-                digit = std::tolower(c) - 'a' + 10;
+                digit = ascii_lower(static_cast<char>(c)) - 'a' + 10;
             else
                 return false;
             value = value * base + digit;
@@ -170,7 +158,7 @@ class Parser {
             add_key(code, line);
             return true;
         }
-        if (word.size() == 5 && same_word(word.substr(0, 4), "Alt+")) {
+        if (word.size() == 5 && same_text_ignoring_case(word.substr(0, 4), "Alt+")) {
             const int code = pal_key_for_alt_letter(word[4]);
             if (code == 0) return fail(line, "Alt+ needs a letter");
             add_key(code, line);
@@ -179,7 +167,7 @@ class Parser {
         KeyScriptStep step;
         step.line = line;
         std::string_view arg;
-        if (same_word(word, "key")) {
+        if (same_text_ignoring_case(word, "key")) {
             int64_t value = 0;
             if (!argument(arg, line, "key needs a code such as 0x1C0D")) return false;
             if (!number(arg, 0, 0xFFFF, true, value))
@@ -188,7 +176,7 @@ class Parser {
             add_key(static_cast<int>(value), line);
             return true;
         }
-        if (same_word(word, "wait")) {
+        if (same_text_ignoring_case(word, "wait")) {
             if (!argument(arg, line, "wait needs a number of milliseconds")) return false;
             if (!number(arg, 0, max_wait_ms, false, step.ms))
                 return fail(line, "wait needs milliseconds from 0 to 86400000, not '" +
@@ -197,7 +185,7 @@ class Parser {
             script_.steps.push_back(step);
             return true;
         }
-        if (same_word(word, "shot")) {
+        if (same_text_ignoring_case(word, "shot")) {
             bool quoted = false;
             int word_line = 0;
             if (!next(arg, word_line, quoted))
@@ -211,7 +199,7 @@ class Parser {
             script_.steps.push_back(step);
             return true;
         }
-        if (same_word(word, "read")) {
+        if (same_text_ignoring_case(word, "read")) {
             int64_t values[3] = {};
             const int64_t limits[3][2] = {
                 {0, pal_screen_width - 1}, {0, pal_screen_height - 1}, {1, pal_screen_width}};
@@ -235,7 +223,8 @@ class Parser {
             std::string_view more;
             bool quoted = false;
             int word_line = 0;
-            if (next(more, word_line, quoted) && !quoted && same_word(more, "small")) {
+            if (next(more, word_line, quoted) && !quoted &&
+                same_text_ignoring_case(more, "small")) {
                 step.font = static_cast<int16_t>(pal_font_small);
             } else {
                 if (failed_) failed_ = false;  // the next token is parsed again by run()

@@ -4,6 +4,7 @@
 
 #include "platform/keycodes.h"
 #include "platform/pal.h"
+#include "platform/text_rules.h"
 
 namespace {
 
@@ -78,18 +79,12 @@ int pal_key_for_char(unsigned char c) {
 int pal_key_for_alt_letter(char letter) {
     const unsigned char u = static_cast<unsigned char>(letter);
     if (!std::isalpha(u) || u > 0x7F) return 0;
-    return printable_scan[std::tolower(u) - 0x20] * 256;
+    return printable_scan[static_cast<unsigned char>(ascii_lower(letter)) - 0x20] * 256;
 }
 
 int pal_key_for_name(std::string_view name) {
     for (std::size_t i = 0; i < pal_key_name_count; ++i) {
-        const char* candidate = pal_key_names[i].name;
-        if (std::strlen(candidate) != name.size()) continue;
-        bool same = true;
-        for (std::size_t k = 0; k < name.size() && same; ++k)
-            same = std::tolower(static_cast<unsigned char>(candidate[k])) ==
-                   std::tolower(static_cast<unsigned char>(name[k]));
-        if (same) return pal_key_names[i].code;
+        if (same_text_ignoring_case(pal_key_names[i].name, name)) return pal_key_names[i].code;
     }
     return 0;
 }

@@ -15,8 +15,11 @@ inline constexpr int pal_screen_height = 200;
 inline constexpr int pal_paper = 0;  // colour 0
 inline constexpr int pal_ink = 1;    // colour 1
 
-inline constexpr int pal_rule_replace = 0;
-inline constexpr int pal_rule_xor = 3;
+// Write rules: how a pixel drawn in a colour combines with the pixel on the screen.
+inline constexpr int pal_rule_replace = 0;  // the colour
+inline constexpr int pal_rule_or = 1;       // ink stays ink
+inline constexpr int pal_rule_and = 2;      // paper stays paper
+inline constexpr int pal_rule_xor = 3;      // ink turns the pixel over; drawing twice restores
 
 inline constexpr int pal_font_normal = 0x0A0B;  // 10-pixel advance, cells 11 rows high
 inline constexpr int pal_font_small = 0x0808;   // 8 x 8
@@ -104,15 +107,24 @@ struct DialogItem;
 
 // Messages the dialog machinery sends to a control routine.
 enum class ItemMsg : int {
-    init,         // allocate and reset the item's state
-    draw,         // draw the whole item (dialog open)
-    focus,        // the item gets the focus; return 1 when it accepts it, else 0
-    unfocus,      // the item loses the focus
-    key,          // a key for the focused item: return 1 when taken, 2 when taken and chosen, 0 else
-    set_text,     // text = new text
-    get_text,     // copy the text into buffer (size bytes)
-    release       // free the item's state
+    init,      // allocate and reset the item's state
+    draw,      // draw the whole item (dialog open)
+    focus,     // the item gets the focus; returns item_focus_taken or item_focus_refused
+    unfocus,   // the item loses the focus
+    key,       // a key for the focused item; returns one of the item_key_ results
+    set_text,  // text = new text
+    get_text,  // copy the text into buffer (size bytes)
+    release    // free the item's state
 };
+
+// Answers to ItemMsg::focus.
+inline constexpr int item_focus_refused = 0;
+inline constexpr int item_focus_taken = 1;
+
+// Answers to ItemMsg::key.
+inline constexpr int item_key_not_taken = 0;  // the dialog handler routes the key on
+inline constexpr int item_key_used = 1;       // the item used it (PalDlgRun gives dlg_used)
+inline constexpr int item_key_chosen = 2;     // used and chosen: PalDlgRun gives the item
 
 struct ItemCall {
     ItemMsg msg;
@@ -136,33 +148,33 @@ int PalDlgHandler(DialogHeader* dialog, int key);
 inline constexpr uint32_t item_left_aligned = 8;  // flag bit 3
 inline constexpr uint32_t dialog_no_wait = 1;      // flag bit 0
 
+// One item of a dialog, its position relative to the dialog's. The data gives the fields up to
+// kind (with designated initialisers); the state is the control's own, made by ItemMsg::init.
 struct DialogItem {
     int16_t x;
     int16_t y;
     int16_t width;  // edit field: <= 0 means minus the number of visible characters
     int16_t height;
-    uint32_t flags;
+    uint32_t flags = 0;  // item_left_aligned, or 0: centred
     const char* label;
-    const void* options;
     ItemKind kind;
-    int16_t state_size;
-    void* state;  // run time
+    void* state = nullptr;  // run time
 };
 
 struct DialogHeader {
     int16_t width;
     int16_t height;
-    uint32_t flags;
-    int16_t initial_focus;
+    uint32_t flags = 0;  // dialog_no_wait, or 0
+    int16_t initial_focus = 0;
     int16_t item_count;
     DialogItem* items;
     DialogHandler handler;
-    void* saved_screen;    // run time: the screen under the open dialog; null while closed
-    int16_t focused_item;  // run time
+    void* saved_screen = nullptr;  // run time: the screen under the open dialog; null while closed
+    int16_t focused_item = 0;      // run time
     // Run time, kept by the platform: where the dialog is open and its title.
-    int16_t open_x;
-    int16_t open_y;
-    const char* title;
+    int16_t open_x = 0;
+    int16_t open_y = 0;
+    const char* title = nullptr;
 };
 
 // Results of PalDlgRun besides an item number.

@@ -124,7 +124,7 @@ void PalPutImage(int x, int y, int rule, const PalImage* image) {
         for (int c = column_first; c < column_last; ++c) {
             const int bit = row[c / 8] >> (7 - c % 8) & 1;
             // Exclusive-or and "or" leave the screen alone under a clear bit.
-            if (bit == 0 && (rule == pal_rule_xor || rule == 1)) continue;
+            if (bit == 0 && (rule == pal_rule_xor || rule == pal_rule_or)) continue;
             if (state.colour != bit) {
                 state.colour = bit;
                 pal_set_draw_state(state);

@@ -6,18 +6,13 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/fatal.h"
 
 void abort_program(const char* format, ...) {
-    std::fflush(stdout);
-    std::fputs("\n\nabort: ", stderr);
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputs("\n\n", stderr);
-    std::fflush(stderr);
     // The palmtop's status 32767; a POSIX parent sees its low eight bits.
-    std::exit(32767);
+    exit_with_message_v(32767, "\n\nabort: ", format, args, "\n\n");
 }
 
 namespace {

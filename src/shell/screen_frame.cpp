@@ -29,6 +29,10 @@ void draw_text_box(int x, int y, int width, const char* text) {
     PalSetClip(0, 0, pal_screen_width, pal_screen_height);
 }
 
+void draw_text_box(const TextBox& box, const char* text) {
+    draw_text_box(box.x, box.y, box.width, text);
+}
+
 void set_map_labels(int search_by_city) {
     map_labels[8] = search_label(search_by_city);
     PalKeyBar(map_labels);

@@ -4,9 +4,18 @@
 
 extern const char* const title_text;
 
+// A one-line box of normal-font text: its top-left corner and its width in pixels. The screens'
+// layout tables name their boxes with it.
+struct TextBox {
+    int x;
+    int y;
+    int width;
+};
+
 // Erases the box (x, y)-(x + width, y + 10) and writes text in it, clipped to the box.
 // Leaves the rule at replace and the colour at ink.
 void draw_text_box(int x, int y, int width, const char* text);
+void draw_text_box(const TextBox& box, const char* text);
 
 void set_map_labels(int search_by_city);
 void set_list_labels(int search_by_city, int use_miles);

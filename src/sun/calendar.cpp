@@ -11,13 +11,11 @@ const char* const weekday_names[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", 
 double day_number(int32_t year, int16_t month, double day, double hour, double minute,
                   double second) {
     if (year < 1801 || year > 2099) return -1.0;
-    // Every fourth year is a leap year here, which matches the Gregorian calendar from
-    // 1900 March 1 to 2100 February 28. Integer divisions truncate.
-    const int32_t m = month;
-    const int32_t n = 367 * year - (7 * (year + (m + 9) / 12)) / 4 + (275 * m) / 9;
-    double result = static_cast<double>(n);
+    // The day is a double: it is added to the count before the origin is taken away, in this
+    // order, and the time of day comes last.
+    double result = static_cast<double>(month_day_count(year, month));
     result += day;
-    result -= 730530.0;
+    result -= static_cast<double>(day_count_2000_january_0);
     result += ((second / 60.0 + minute) / 60.0 + hour) / 24.0;
     return result;
 }

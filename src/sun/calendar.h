@@ -21,7 +21,33 @@ struct CalendarTime {
 
 extern const char* const weekday_names[7];
 
-// Days since 2000 January 0.0 (1999 December 31, 00:00); -1.0 when year is outside 1801-2099.
+// The day count of every date in the program: whole days from the count's own origin to day 0 of
+// month (1-12) of year, that is to the end of the month before.
+//
+// 367 days a year less 7/4 of a day a year makes 365.25 days a year on average. The truncated
+// quarter-days, (7 * year) / 4, grow by 1 from a year divisible by four to the next and by 2
+// otherwise, so the first has 366 days and the others 365. The year is taken to begin in March:
+// (month + 9) / 12 is 0 for January and February and 1 from March on, which puts the leap day at
+// the end of February. (275 * month) / 9 is 30 plus the days of the months before month, taken as
+// 31, 30, 31, 30, 31, 30, 31, 31, 30, 31, 30 days from January on; from March on the year's own
+// term then takes away the 1 or 2 days by which February falls short of 30. Every fourth year is
+// a leap year, which matches the Gregorian calendar from 1900 March 1 to 2100 February 28. All
+// values are positive for the years in use, so the truncating divisions are floors.
+constexpr int32_t month_day_count(int32_t year, int32_t month) {
+    return 367 * year - (7 * (year + (month + 9) / 12)) / 4 + (275 * month) / 9;
+}
+
+// The count of 2000 January 0 (1999 December 31), the day from which day numbers are counted.
+inline constexpr int32_t day_count_2000_january_0 = 730530;
+static_assert(month_day_count(2000, 1) == day_count_2000_january_0);
+
+// Whole days from 2000 January 0.0 to the start of day (1-31) of month (1-12) of year; any year.
+constexpr int32_t date_day_number(int32_t year, int32_t month, int32_t day) {
+    return month_day_count(year, month) + day - day_count_2000_january_0;
+}
+
+// Days since 2000 January 0.0 (1999 December 31, 00:00), the time of day as the fraction; -1.0
+// when year is outside 1801-2099.
 double day_number(int32_t year, int16_t month, double day, double hour, double minute,
                   double second);
 

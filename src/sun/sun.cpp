@@ -1,17 +1,46 @@
+// Solar astronomy: where the Sun stands and when it crosses an altitude.
+//
+// Symbols. Angles are in degrees unless said otherwise; d is the day number, days since
+// 2000 January 0.0 UT.
+//   M        mean anomaly: the Sun's angle from perihelion had it moved at its mean rate
+//   w        longitude of perihelion
+//   e        eccentricity of the Earth's orbit
+//   E        eccentric anomaly, the solution of Kepler's equation M = E - e sin E
+//   x, y, z  rectangular coordinates: in the orbit's plane with x towards perihelion (units of
+//            the orbit's semi-major axis); in sun_ra_dec ecliptic, then equatorial, in AU
+//   v        true anomaly: the angle from perihelion the Sun has actually covered
+//   r        the Sun's distance, astronomical units (AU)
+//   lambda   true ecliptic longitude, v + w
+//   epsilon  obliquity of the ecliptic
+//   alpha    right ascension; delta declination (radians in sun_alt_az)
+//   s        local sidereal angle at the moment of the computation
+//   h        altitude an event is taken at; q the cosine of the hour angle at which the Sun's
+//            centre stands there; t half the arc above it, hours
+//   D        days since 0h of January 1 of the year of the sidereal table; k its whole days
+//   G        Greenwich sidereal time, hours; L local sidereal time, hours
+//   H        hour angle, radians; phi the observer's latitude, radians
+//   a, A     altitude (radians until the end) and azimuth
+//
+// Method. Rise, set and day length take the Sun once, at local mean noon of the date: the mean
+// elements give M, w and e, one first-order step of Kepler's equation gives E, and from it the
+// position in the orbit, v, r and lambda; the obliquity turns lambda into alpha and delta. The
+// Sun crosses the meridian when the local sidereal angle comes round to alpha, and the hour angle
+// at altitude h follows from cos t = (sin h - sin latitude sin delta) / (cos latitude cos delta).
+// Altitude and azimuth take a sidereal time of their own, built from one constant per year, and
+// solve the triangle of the pole, the zenith and the Sun for a and A.
 #include "sun/sun.h"
 
 #include <cmath>
 
+#include "nav/units.h"
 #include "sun/calendar.h"
 
 namespace {
 
-// Degrees to radians and back for the solar theory.
-constexpr double rad = 0.0174532925199433;
-constexpr double deg = 57.295779513082316;
-// sun_alt_az converts with pi/180 at full double precision instead.
-constexpr double alt_az_rad = 0.017453292519943295;
-constexpr double full_turn = 6.283185307179587;
+// The solar theory converts with its own factors; sun_alt_az converts with pi / 180 at full
+// double precision instead.
+constexpr double rad = solar_radians_per_degree;
+constexpr double deg = solar_degrees_per_radian;
 
 // Stored 1/360: the folds multiply instead of dividing.
 constexpr double inverse_360 = 0.002777777777777778;
@@ -65,11 +94,9 @@ void fill_year_starts() {
     year_starts_pending = false;
 }
 
-// Day number of local mean noon, in UT, of a date at an east longitude.
+// Day number of local mean noon, in UT, of a date at an east longitude (degrees).
 double noon_day_number(int16_t year, int16_t month, int16_t day, double longitude) {
-    const int32_t y = year;
-    const int32_t m = month;
-    const int32_t n = 367 * y - (7 * (y + (m + 9) / 12)) / 4 + (275 * m) / 9 + day - 730530;
+    const int32_t n = date_day_number(year, month, day);
     return n + 0.5 - longitude / 360.0;
 }
 
@@ -213,11 +240,11 @@ void sun_alt_az(double right_ascension, double declination, double longitude, do
     if (L < 0.0) L += 24.0;
     if (L >= 24.0) L -= 24.0;
 
-    double H = (15.0 * L - right_ascension) * alt_az_rad;
-    if (H < 0.0) H += full_turn;
+    double H = (degrees_per_hour * L - right_ascension) * radians_per_degree;
+    if (H < 0.0) H += solar_full_turn;
 
-    const double delta = declination * alt_az_rad;
-    const double phi = latitude * alt_az_rad;
+    const double delta = declination * radians_per_degree;
+    const double phi = latitude * radians_per_degree;
 
     // Rounding can carry either quotient a hair outside [-1, 1] (the Sun on the meridian); at a
     // pole or with the Sun in the zenith the azimuth quotient has a zero denominator. Both are
@@ -228,9 +255,9 @@ void sun_alt_az(double right_ascension, double declination, double longitude, do
 
     const double cos_A =
         clamp_unit((std::sin(delta) - sin_a * std::sin(phi)) / (std::cos(a) * std::cos(phi)));
-    double A = std::acos(cos_A) / alt_az_rad;
+    double A = std::acos(cos_A) / radians_per_degree;
     if (std::sin(H) >= 0.0) A = 360.0 - A;
 
-    altitude = a / alt_az_rad;
+    altitude = a / radians_per_degree;
     azimuth = A;
 }

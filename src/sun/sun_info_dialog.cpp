@@ -1,20 +1,24 @@
 #include "sun/sun_info_dialog.h"
 
-#include <cstddef>
+#include <iterator>
 
 namespace {
 
-// Per-item state sizes of the controls.
-constexpr int16_t label_state = 8;
-constexpr int16_t button_state = 8;
-
+// Labels are 10 pixels high with their text left-aligned; buttons are 16 pixels high with their
+// text centred.
 constexpr DialogItem label(int16_t x, int16_t y, int16_t width, const char* text) {
-    return DialogItem{x,    y,       width,   10,          item_left_aligned,
-                      text, nullptr, IhLabel, label_state, nullptr};
+    return DialogItem{.x = x,
+                      .y = y,
+                      .width = width,
+                      .height = 10,
+                      .flags = item_left_aligned,
+                      .label = text,
+                      .kind = IhLabel};
 }
 
 constexpr DialogItem button(int16_t x, int16_t y, int16_t width, const char* text) {
-    return DialogItem{x, y, width, 16, 0, text, nullptr, IhButton, button_state, nullptr};
+    return DialogItem{
+        .x = x, .y = y, .width = width, .height = 16, .label = text, .kind = IhButton};
 }
 
 DialogItem sun_info_items[] = {
@@ -58,13 +62,11 @@ DialogItem sun_info_items[] = {
     label(10, 129, 300, "Local Time :"),         // 37
 };
 
-template <std::size_t N>
-constexpr int16_t count_of(const DialogItem (&)[N]) {
-    return static_cast<int16_t>(N);
-}
-
 }  // namespace
 
-DialogHeader sun_info_dialog = {
-    545, 180, 0, 0,      count_of(sun_info_items), sun_info_items, PalDlgHandler, nullptr,
-    0,   0,   0, nullptr};
+DialogHeader sun_info_dialog = {.width = 545,
+                                .height = 180,
+                                .initial_focus = 0,
+                                .item_count = static_cast<int16_t>(std::size(sun_info_items)),
+                                .items = sun_info_items,
+                                .handler = PalDlgHandler};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/answers.h"
 #include "support/run_orbisto.h"
 
 namespace {
@@ -77,7 +78,7 @@ RunResult run_with(std::vector<std::string> arguments, const std::string& keys =
 TEST(CommandLineRun, HelpAndVersionPrintAndEnd) {
     const RunResult help = run_with({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, usage_text());
+    EXPECT_EQ(help.out, std::string(usage_text()) + "\n" + answers_usage_text());
     EXPECT_EQ(help.err, "");
     const RunResult version = run_with({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -4,54 +4,38 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/app_fixture.h"
-#include "nav/list_dialog.h"
 #include "cities/city_table.h"
-#include "nav/geometry.h"
+#include "nav/list_dialog.h"
+#include "nav/route_report_layout.h"
 #include "nav/route_state.h"
 #include "platform/pal.h"
 #include "platform/screen_reader.h"
+#include "support/city_table_fixture.h"
+#include "support/headless_screen.h"
+#include "support/screen_boxes.h"
 
 namespace {
 
-char* copy(const char* text) {
-    char* p = static_cast<char*>(std::malloc(std::strlen(text) + 1));
-    std::strcpy(p, text);
-    return p;
-}
-
-void put_city(int i, const char* name, const char* country, float latitude, float longitude) {
-    City& c = CityTable[i];
-    c.name = copy(name);
-    c.country_name = copy(country);
-    c.country_index = static_cast<int16_t>(i);
-    c.latitude = latitude;
-    c.longitude = longitude;
-}
-
-class ListPass : public HeadlessScreen {
+class ListPass : public HeadlessScreenTest {
   protected:
     void begin(const std::string& keys) {
-        reset_city_table();
         reset_route_table();
-        put_city(0, "Paris", "France", 48.9f, -2.3f);
-        put_city(1, "Tokyo", "Japan", 35.7f, -139.7f);
-        put_city(2, "Lima", "Peru", -12.0f, 77.0f);
-        start(keys);
-        loop.city_count = 3;
+        loop.city_count = fixture::fill_city_table({{"Paris", "France", 48.9f, -2.3f},
+                                                    {"Tokyo", "Japan", 35.7f, -139.7f},
+                                                    {"Lima", "Peru", -12.0f, 77.0f}});
+        start_screen(keys);
         enter_list_mode(loop);
     }
     void TearDown() override {
         if (loop.map_mode == 0) PalDlgClose(&list_dialog);
-        HeadlessScreen::TearDown();
+        HeadlessScreenTest::TearDown();
         reset_route_table();
         reset_city_table();
     }
-    static std::string via_box() { return pal_read_text(5, 40, 490, pal_font_normal); }
+    static std::string via_box() { return read_box(route_report_layout.via_line); }
 
     MainLoop loop;
 };
@@ -62,15 +46,14 @@ TEST_F(ListPass, TheHeadingTextEndsWithTheDegreeSignAndTwentySevenBlanks) {
     loop.route_state.to_city = 1;
     loop.route_state.show_heading = 1;
     list_mode_step(loop);
-    const double heading = initial_heading(2.3, 48.9f, 139.7, 35.7f);
-    char expected[80];
-    std::snprintf(expected, sizeof expected, "Heading: %5.1f", heading);
-    const std::string text = std::string(expected) + "\xF8" + std::string(27, ' ');
-    EXPECT_EQ(std::string(loop.text_buffer), text);
+    // The initial course from 48.9 N 2.3 E to 35.7 N 139.7 E is 33.39 degrees (worked out with
+    // the spherical course formula, tan C = sin dL cos B / (cos A sin B - sin A cos B cos dL)).
+    const std::string expected = "Heading:  33.4\xF8";
+    EXPECT_EQ(std::string(loop.text_buffer), expected + std::string(27, ' '));
     EXPECT_EQ(loop.route_state.show_heading, 0);
     // Written over the Via line; the next pass leaves it standing.
     list_mode_step(loop);
-    EXPECT_EQ(via_box(), std::string(expected) + "\xF8");
+    EXPECT_EQ(via_box(), expected);
 }
 
 TEST_F(ListPass, TheHeadingWaitsWhileFromIsUnset) {

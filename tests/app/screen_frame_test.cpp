@@ -8,23 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "app/app_fixture.h"
 #include "platform/framebuffer.h"
 #include "platform/pal.h"
 #include "platform/pal_internal.h"
 #include "platform/screen_reader.h"
+#include "support/headless_screen.h"
 
 namespace {
 
-class ScreenFrame : public HeadlessScreen {
+class ScreenFrame : public HeadlessScreenTest {
   protected:
-    void SetUp() override { start(""); }
-    static uint8_t px(int x, int y) { return pal_framebuffer().pixel[y][x]; }
-    static int ink_in(int x1, int y1, int x2, int y2) {
-        int n = 0;
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) n += px(x, y);
-        return n;
+    void SetUp() override {
+        HeadlessScreenTest::SetUp();
+        start_screen();
     }
     static void fill(int x1, int y1, int x2, int y2, int colour) {
         PalSetRule(pal_rule_replace);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cities/city_table.h"
+#include "support/city_table_fixture.h"
 
 namespace {
 
@@ -18,47 +19,29 @@ constexpr int shift_tab = 0x0F00;
 constexpr int f1 = 0x3B00;
 constexpr int down = 0x5000;
 
-struct FixtureCity {
-    const char* name;
-    int country;               // index of the country holder
-    const char* country_name;  // only for holders
-};
-
 // Table order matters: the search always takes the first match from its start index.
-const FixtureCity fixture[] = {
-    {"Rome", 0, "Italy"},         // 0
-    {"Rome City", 1, "USA"},      // 1
-    {"Romford", 2, "England"},    // 2
-    {"Paris", 3, "France"},       // 3
-    {"Milan", 0, nullptr},        // 4, Italy
-    {"rOTTERDAM", 5, "Holland"},  // 5
-    {"Lyon", 3, nullptr},         // 6, France
-    {"St. Louis", 1, nullptr},    // 7, USA
-    {"Frankfurt", 8, "Germany"},  // 8
-    {"Naples", 0, nullptr},       // 9, Italy
+const fixture::CityRow cities[] = {
+    {.name = "Rome", .country = "Italy"},                    // 0
+    {.name = "Rome City", .country = "USA"},                 // 1
+    {.name = "Romford", .country = "England"},               // 2
+    {.name = "Paris", .country = "France"},                  // 3
+    {.name = "Milan", .country = nullptr, .holder = 0},      // 4, Italy
+    {.name = "rOTTERDAM", .country = "Holland"},             // 5
+    {.name = "Lyon", .country = nullptr, .holder = 3},       // 6, France
+    {.name = "St. Louis", .country = nullptr, .holder = 1},  // 7, USA
+    {.name = "Frankfurt", .country = "Germany"},             // 8
+    {.name = "Naples", .country = nullptr, .holder = 0},     // 9, Italy
 };
-constexpr int16_t fixture_count = static_cast<int16_t>(sizeof fixture / sizeof fixture[0]);
-
-char* copy(const char* text) {
-    if (text == nullptr) return nullptr;
-    char* p = static_cast<char*>(std::malloc(std::strlen(text) + 1));
-    std::strcpy(p, text);
-    return p;
-}
+constexpr int16_t fixture_count = static_cast<int16_t>(sizeof cities / sizeof cities[0]);
 
 class SearchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_city_table();
         reset_search();
         text[0] = '\0';
         selected = -5;
         by_city = 1;
-        for (int i = 0; i < fixture_count; ++i) {
-            CityTable[i].name = copy(fixture[i].name);
-            CityTable[i].country_index = static_cast<int16_t>(fixture[i].country);
-            CityTable[i].country_name = copy(fixture[i].country_name);
-        }
+        fixture::fill_city_table(cities);
     }
     void TearDown() override {
         reset_city_table();
@@ -140,7 +123,7 @@ TEST_F(SearchTest, EightyFirstCharacterRingsAndTheUnchangedTextIsSearchedAgain) 
     std::string long_name(80, 'a');
     long_name[0] = 'Z';
     std::free(CityTable[6].name);
-    CityTable[6].name = copy(long_name.c_str());
+    CityTable[6].name = fixture::copy_text(long_name.c_str());
 
     EXPECT_EQ(type(long_name.c_str()), "");
     EXPECT_EQ(selected, 6);

@@ -328,10 +328,8 @@ TEST_F(WorldReaderTest, RecordsThatRunPastTheLastSlotAreLeftOut) {
     put_record(file, 0, city("Cut", ""));
     put_record(file, world_new_country, city("Last", "Faraway"));
 
-    testing::internal::CaptureStdout();
     ASSERT_EQ(load(file.bytes(), 570), 578);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Standard cities left out: 2 (the table holds 578 cities)\n");
+    EXPECT_EQ(world_cities_left_out, 2);
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(std::string(CityTable[570 + k].name), "C" + std::to_string(k));
         EXPECT_STREQ(city_country(570 + k), k < 4 ? "Near" : "Faraway") << k;
@@ -343,9 +341,8 @@ TEST_F(WorldReaderTest, RecordsThatRunPastTheLastSlotAreLeftOut) {
 
     // Exactly filling the table leaves nothing out and says nothing.
     reset_city_table();
-    testing::internal::CaptureStdout();
     ASSERT_EQ(load(file_of(8, 8), 570), 578);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(world_cities_left_out, 0);
 }
 
 TEST_F(WorldReaderDeathTest, RecordsLeftOutAreStillChecked) {

@@ -1,5 +1,6 @@
 // Shared pieces of the end-to-end tests: running the program with a key script, and the shipped
-// city table loaded in-process so expected figures come from the program's own arithmetic.
+// city table loaded in-process through the program's reader (checked on its own by the cities
+// tests) for the tests that need the table's count or its order.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "e2e/e2e_fixture.h"
+#include "sun/sun_info_dialog.h"
+#include "support/screen_boxes.h"
 
 namespace fs = std::filesystem;
 
@@ -116,7 +118,7 @@ class ExtremeCustomCities : public testing::TestWithParam<const char*> {};
 TEST_P(ExtremeCustomCities, LeaveTheShownMomentOnRiseSet) {
     TempDir cwd;
     cwd.write("orbisto.dat", GetParam());
-    const std::string clock_line = "read 187 144 300 ";
+    const std::string clock_line = read_step(sun_item_box(sun_item_clock_line));
     const RunResult r = run_script("F8 F7 " + clock_line + "ShiftTab ShiftTab Space " + clock_line +
                                        "Space " + clock_line + "Esc F10",
                                    {{"ORBISTO_CLOCK", "2026-03-10 08:00:00"}}, cwd.path());

@@ -1,137 +1,120 @@
 // The main loop through the real program: list mode (From, To/Add, totals, units, way points,
-// the search switch) and map mode (status line, Up/Down, Via lines, the search bell). Expected
-// figures come from the program's own arithmetic over the shipped table, loaded in-process.
+// the search switch) and map mode (status line, Up/Down, Via lines, the search bell).
+//
+// The expected texts are fixed strings, worked out independently of the program: the cities and
+// their order from data/world_cities.tsv (which world.dat encodes, positions rounded to thirds of
+// a degree), distances and headings from GeographicLib's geodesics on a sphere on which one
+// degree of arc is 69.04674 mi or 111.11957 km. IndependentFigures below checks every figure in
+// these strings against GeographicLib and the table file, so a string cannot drift from them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <GeographicLib/Geodesic.hpp>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "cities/city_table.h"
 #include "e2e/e2e_fixture.h"
-#include "nav/geometry.h"
-#include "nav/route_state.h"
-#include "nav/waypoints.h"
+#include "map/map_mode_layout.h"
+#include "nav/route_report_layout.h"
+#include "support/screen_boxes.h"
 
 namespace {
 
-std::string format(const char* f, double a) {
-    char text[128];
-    std::snprintf(text, sizeof text, f, a);
-    return text;
-}
+constexpr double pi = 3.14159265358979323846;
 
-std::string place(int city) {
-    return std::string(CityTable[city].name) + ", " + city_country(city);
-}
+// What the route report and the map show for Paris - Tokyo, in miles unless told.
+const std::string from_paris = "From: Paris, France";
+const std::string paris_at = "(49.0,-2.3)";
+const std::string to_tokyo = "To:   Tokyo, Japan";
+const std::string tokyo_at = "(35.7,-139.7)";
+const std::string heading_paris_tokyo = "Heading:  33.5\xF8";
+const std::string distance_miles = "    Distance: 6023.7 mi";
+const std::string distance_km = "    Distance: 9694.2 km";
+const std::string total_one_leg = "  Trip Total: 6023.7";
+const std::string total_two_legs = "  Trip Total: 12047.5";
+const std::string total_one_leg_km = "  Trip Total: 9694.2";
+// The way points within 50 mi of the route, nearest Paris first: 28 of them.
+const std::string waypoint_count = "     Way Pts: 28";
+const char* const waypoint_places[] = {"Lille, France", "Brussels, Belgium",
+                                       "Luxembourg, Luxembourg"};
+const char* const waypoint_dist[] = {" Way Pt Dist: 119 2%", " Way Pt Dist: 146 2%"};
+const char* const waypoint_delta[] = {"Way Pt Delta: +7", "Way Pt Delta: +0"};
 
-std::string coordinates(int city) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%2.1f,%3.1f)", static_cast<double>(CityTable[city].latitude),
-                  static_cast<double>(CityTable[city].longitude));
-    return text;
-}
-
-std::string heading_line(int from, int to) {
-    const City& a = CityTable[from];
-    const City& b = CityTable[to];
-    return format("Heading: %5.1lf",
-                  initial_heading(-a.longitude, a.latitude, -b.longitude, b.latitude)) +
-           "\xF8";
-}
+// Reads of the route report's boxes and of the map-mode status line.
+const RouteReportLayout& report = route_report_layout;
+const std::string read_from = read_step(report.from_line);
+const std::string read_via = read_step(report.via_line);
+const std::string read_distance = read_step(report.distance_line);
+const std::string read_total = read_step(report.total_line);
+const std::string read_count = read_step(report.waypoint_count_line);
+const std::string read_wp_distance = read_step(report.waypoint_distance_line);
+const std::string read_wp_detour = read_step(report.waypoint_detour_line);
+const std::string read_status = read_step(map_mode_layout.place_line);
 
 // The read-out of the route report's boxes, in this order.
-constexpr const char* report_reads =
-    " read 5 15 490 read 500 15 138 read 5 28 490 read 500 28 138 read 5 40 490"
-    " read 392 74 240 read 392 88 240 read 392 138 240 ";
+const std::string report_reads = read_from + read_step(report.from_coordinates) +
+                                 read_step(report.to_line) + read_step(report.to_coordinates) +
+                                 read_via + read_distance + read_total + read_count;
 
-class ListMode : public testing::Test {
-  protected:
-    void SetUp() override {
-        load_shipped_cities();
-        paris = find_city("Paris", "France");
-        tokyo = find_city("Tokyo", "Japan");
-        ASSERT_GE(paris, 0);
-        ASSERT_GE(tokyo, 0);
-    }
-    int paris = -1;
-    int tokyo = -1;
-};
-
-TEST_F(ListMode, FromAndToFillTheReportAndTheHeadingFollows) {
-    const RunResult r =
-        run_script(std::string("F8 \"paris\" F1 \"tokyo\" F2") + report_reads + "F10");
+TEST(ListMode, FromAndToFillTheReportAndTheHeadingFollows) {
+    const RunResult r = run_script("F8 \"paris\" F1 \"tokyo\" F2" + report_reads + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
-    const float leg = city_distance(paris, tokyo, 1);
     const std::vector<std::string> expected = {
-        "From: " + place(paris),           coordinates(paris),
-        "To:   " + place(tokyo),           coordinates(tokyo),
-        heading_line(paris, tokyo),        format("    Distance: %.1f mi", leg),
-        format("  Trip Total: %.1f", leg), "     Way Pts: 0"};
+        from_paris,          paris_at,       to_tokyo,      tokyo_at,
+        heading_paris_tokyo, distance_miles, total_one_leg, "     Way Pts: 0"};
     EXPECT_EQ(r.readout, expected);
 }
 
-TEST_F(ListMode, HeadingComesOnThePassAfterFromWhenToWasChosenFirst) {
-    const RunResult r = run_script("F8 \"tokyo\" F2 read 5 40 490 \"paris\" F1 read 5 40 490 F10");
+TEST(ListMode, HeadingComesOnThePassAfterFromWhenToWasChosenFirst) {
+    const RunResult r =
+        run_script("F8 \"tokyo\" F2" + read_via + "\"paris\" F1" + read_via + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.readout.size(), 2u);
     EXPECT_EQ(r.readout[0], "Via:");
-    EXPECT_EQ(r.readout[1], heading_line(paris, tokyo));
+    EXPECT_EQ(r.readout[1], heading_paris_tokyo);
 }
 
-TEST_F(ListMode, TotalsAddAgainClearAndCountZeroForTheSameCity) {
-    const float leg = city_distance(paris, tokyo, 1);
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F6 read 392 88 240 F5 read 392 88 240"
-        " F1 F2 read 392 74 240 read 392 88 240 F10");
+TEST(ListMode, TotalsAddAgainClearAndCountZeroForTheSameCity) {
+    const RunResult r = run_script("F8 \"paris\" F1 \"tokyo\" F2 F6" + read_total + "F5" +
+                                   read_total + "F1 F2" + read_distance + read_total + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> expected = {format("  Trip Total: %.1f", leg + leg),
-                                               "  Trip Total: 0.0", "    Distance: 0.0 mi",
-                                               "  Trip Total: 0.0"};
+    const std::vector<std::string> expected = {total_two_legs, "  Trip Total: 0.0",
+                                               "    Distance: 0.0 mi", "  Trip Total: 0.0"};
     EXPECT_EQ(r.readout, expected);
 }
 
-TEST_F(ListMode, UnitsSwitchBothWaysWithTheirLabels) {
-    const float miles = city_distance(paris, tokyo, 1);
-    const float km = city_distance(paris, tokyo, 0);
-    const RunResult r = run_script(
-        "F8 read 136 191 48 small \"paris\" F1 \"tokyo\" F2 F3 read 136 191 48 small"
-        " read 392 74 240 read 392 88 240 F3 read 136 191 48 small read 392 74 240 F10");
+TEST(ListMode, UnitsSwitchBothWaysWithTheirLabels) {
+    const RunResult r =
+        run_script("F8 read 136 191 48 small \"paris\" F1 \"tokyo\" F2 F3 read 136 191 48 small" +
+                   read_distance + read_total + "F3 read 136 191 48 small" + read_distance + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> expected = {"Km",
-                                               "Mi",
-                                               format("    Distance: %.1f km", km),
-                                               format("  Trip Total: %.1f", miles * 1.609344f),
-                                               "Km",
-                                               format("    Distance: %.1f mi", miles)};
+    const std::vector<std::string> expected = {"Km", "Mi",          distance_km, total_one_leg_km,
+                                               "Km", distance_miles};
     EXPECT_EQ(r.readout, expected);
     // The tolerance followed the units: 50 mi became 80 km and came back as 50.
     EXPECT_EQ(read_file(r.dat_dir / "orbisto.env"), "1 50 world");
 }
 
-TEST_F(ListMode, KilometresTurnTheToleranceInto80) {
+TEST(ListMode, KilometresTurnTheToleranceInto80) {
     const RunResult r = run_script("F8 F3 F10");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(r.dat_dir / "orbisto.env"), "0 80 world");
 }
 
-TEST_F(ListMode, WayPointsFillTheListAndTheViaLineFollowsTheRow) {
-    reset_route_table();
-    find_way_points(static_cast<int16_t>(paris), static_cast<int16_t>(tokyo),
-                    static_cast<int16_t>(shipped_city_count()), 50.0f, 1);
-    ASSERT_GE(route.waypoint_count, 2) << "the route should pass at least two cities";
-    const int first = route.waypoints[0].city;
-    const int second = route.waypoints[1].city;
-    const int count = route.waypoint_count;
-
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F4 read 5 40 490 read 392 138 240 Down read 5 40 490 F10");
+TEST(ListMode, WayPointsFillTheListAndTheViaLineFollowsTheRow) {
+    const RunResult r = run_script("F8 \"paris\" F1 \"tokyo\" F2 F4" + read_via + read_count +
+                                   "Down" + read_via + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> expected = {
-        "Via:  " + place(first), format("     Way Pts: %.0f", count), "Via:  " + place(second)};
+    const std::vector<std::string> expected = {std::string("Via:  ") + waypoint_places[0],
+                                               waypoint_count,
+                                               std::string("Via:  ") + waypoint_places[1]};
     EXPECT_EQ(r.readout, expected);
 }
 
-TEST_F(ListMode, ToleranceTypedWithoutF4IsSavedAndATextWithoutANumberKeepsTheOldValue) {
+TEST(ListMode, ToleranceTypedWithoutF4IsSavedAndATextWithoutANumberKeepsTheOldValue) {
     // Tab to the Way Points list (one empty row), Tab to the field; Home, Del twice, then type.
     const RunResult typed = run_script("F8 Tab Tab Home Del Del \"70\" F10");
     ASSERT_EQ(typed.status, 0) << typed.err;
@@ -142,22 +125,19 @@ TEST_F(ListMode, ToleranceTypedWithoutF4IsSavedAndATextWithoutANumberKeepsTheOld
     EXPECT_EQ(read_file(junk.dat_dir / "orbisto.env"), "1 50 world");
 }
 
-TEST_F(ListMode, SearchByCountryShowsInBothLabelSets) {
-    int first_japanese = -1;
-    for (int i = 0; i < shipped_city_count() && first_japanese < 0; ++i)
-        if (std::string(city_country(i)) == "Japan") first_japanese = i;
-    ASSERT_GE(first_japanese, 0);
-    const RunResult r = run_script(
-        "F8 F9 read 520 191 48 small \"japan\" F1 read 5 15 490 F8 read 520 191 48 small F10");
+// Fukuoka is the first Japanese city of the table.
+TEST(ListMode, SearchByCountryShowsInBothLabelSets) {
+    const RunResult r = run_script("F8 F9 read 520 191 48 small \"japan\" F1" + read_from +
+                                   "F8 read 520 191 48 small F10");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> expected = {"SCity", "From: " + place(first_japanese), "SCity"};
+    const std::vector<std::string> expected = {"SCity", "From: Fukuoka, Japan", "SCity"};
     EXPECT_EQ(r.readout, expected);
 }
 
 // The tolerance edit field's text ("Way &Pt Delta: " then the box), as the screen shows it.
 constexpr const char* tolerance_field = " read 530 113 60 ";
 
-TEST_F(ListMode, ToleranceFieldShows50AndThen80InKilometres) {
+TEST(ListMode, ToleranceFieldShows50AndThen80InKilometres) {
     const RunResult r =
         run_script(std::string("F8") + tolerance_field + "F3" + tolerance_field + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -188,57 +168,34 @@ TEST_P(ToleranceWithoutANumber, KeepsTheOldValue) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, ToleranceWithoutANumber, testing::Values("", "F8", "F4", "F8 F8"));
 
-TEST_F(ListMode, ToBeforeFromAddsNothing) {
-    const RunResult r = run_script(
-        "F8 \"tokyo\" F2 read 392 88 240 \"paris\" F1 read 392 88 240 read 392 74 240 F10");
+TEST(ListMode, ToBeforeFromAddsNothing) {
+    const RunResult r = run_script("F8 \"tokyo\" F2" + read_total + "\"paris\" F1" + read_total +
+                                   read_distance + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> expected = {
-        "  Trip Total: 0.0", "  Trip Total: 0.0",
-        format("    Distance: %.1f mi", city_distance(paris, tokyo, 1))};
+    const std::vector<std::string> expected = {"  Trip Total: 0.0", "  Trip Total: 0.0",
+                                               distance_miles};
     EXPECT_EQ(r.readout, expected);
 }
 
-TEST_F(ListMode, WayPointFiguresFollowTheSelectedRow) {
-    reset_route_table();
-    find_way_points(static_cast<int16_t>(paris), static_cast<int16_t>(tokyo),
-                    static_cast<int16_t>(shipped_city_count()), 50.0f, 1);
-    ASSERT_GE(route.waypoint_count, 2);
-    const float leg = city_distance(paris, tokyo, 1);
-    auto dist_line = [&](int i) {
-        char text[80];
-        const WayPoint& wp = route.waypoints[i];
-        std::snprintf(text, sizeof text, " Way Pt Dist: %.0f %.0f%%",
-                      static_cast<double>(wp.distance),
-                      static_cast<double>(wp.distance * 100.0f / leg));
-        return std::string(text);
-    };
-    auto detour_line = [&](int i) {
-        return format("Way Pt Delta: +%.0f", route.waypoints[i].detour);
-    };
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F4 read 392 152 240 read 392 166 240 Down"
-        " read 392 152 240 read 392 166 240 F10");
+TEST(ListMode, WayPointFiguresFollowTheSelectedRow) {
+    const RunResult r =
+        run_script("F8 \"paris\" F1 \"tokyo\" F2 F4" + read_wp_distance + read_wp_detour + "Down" +
+                   read_wp_distance + read_wp_detour + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> expected = {dist_line(0), detour_line(0), dist_line(1),
-                                               detour_line(1)};
+    const std::vector<std::string> expected = {waypoint_dist[0], waypoint_delta[0],
+                                               waypoint_dist[1], waypoint_delta[1]};
     EXPECT_EQ(r.readout, expected);
 }
 
-TEST_F(ListMode, NegativeToleranceRunsNoSearchButTheWayPointsStillGetTheFocus) {
-    reset_route_table();
-    find_way_points(static_cast<int16_t>(paris), static_cast<int16_t>(tokyo),
-                    static_cast<int16_t>(shipped_city_count()), 50.0f, 1);
-    ASSERT_GE(route.waypoint_count, 2);
-    const int count = route.waypoint_count;
-    const int second = route.waypoints[1].city;
+TEST(ListMode, NegativeToleranceRunsNoSearchButTheWayPointsStillGetTheFocus) {
     // F4 finds the way points; Alt+C back to the Cities list, Alt+P to the field, "-1", F4: no new
     // search (the count stays), and Down then steps the Way Points list, which has the focus.
-    const RunResult r = run_script(
-        "F8 \"paris\" F1 \"tokyo\" F2 F4 Alt+C Alt+P Home Del Del \"-1\" F4 read 392 138 240 Down"
-        " read 5 40 490 F10");
+    const RunResult r =
+        run_script("F8 \"paris\" F1 \"tokyo\" F2 F4 Alt+C Alt+P Home Del Del \"-1\" F4" +
+                   read_count + "Down" + read_via + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> expected = {format("     Way Pts: %.0f", count),
-                                               "Via:  " + place(second)};
+    const std::vector<std::string> expected = {waypoint_count,
+                                               std::string("Via:  ") + waypoint_places[1]};
     EXPECT_EQ(r.readout, expected);
     EXPECT_EQ(read_file(r.dat_dir / "orbisto.env"), "1 -1 world");
 }
@@ -259,7 +216,7 @@ TEST(MapMode, F4DrawsTheMarkersAgainWithoutANewSearchSoASecondF4RemovesThem) {
         run_script("\"paris\" F1 \"tokyo\" F2" + shot("none.png") + "F4" + shot("one.png") + "F4" +
                    shot("two.png") + "F4" + shot("three.png") +
                    // F4 with way points listed leaves the current one alone.
-                   "Right F4 Right read 5 179 513 F10");
+                   "Right F4 Right" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string none = read_file(out / "none.png");
     const std::string one = read_file(out / "one.png");
@@ -267,13 +224,8 @@ TEST(MapMode, F4DrawsTheMarkersAgainWithoutANewSearchSoASecondF4RemovesThem) {
     EXPECT_NE(one, none) << "F4 drew no markers";
     EXPECT_EQ(read_file(out / "two.png"), none);
     EXPECT_EQ(read_file(out / "three.png"), one);
-    reset_route_table();
-    find_way_points(static_cast<int16_t>(find_city("Paris", "France")),
-                    static_cast<int16_t>(find_city("Tokyo", "Japan")),
-                    static_cast<int16_t>(shipped_city_count()), 50.0f, 1);
-    ASSERT_GE(route.waypoint_count, 3);
     ASSERT_EQ(r.readout.size(), 1u);
-    EXPECT_EQ(r.readout[0], "Via: " + place(route.waypoints[2].city));
+    EXPECT_EQ(r.readout[0], std::string("Via: ") + waypoint_places[2]);
 }
 
 TEST(MapMode, TheTitleClockIsBroughtUpToDateEveryHundredPolls) {
@@ -288,46 +240,162 @@ TEST(MapMode, TheTitleClockIsBroughtUpToDateEveryHundredPolls) {
     EXPECT_EQ(r.readout[1].substr(r.readout[1].size() - 19), "2024-06-15 12:00:11");
 }
 
+// The table's first cities are Aba and Abbottabad, its last Zürich (u with diaeresis, 0x81).
 TEST(MapMode, StatusLineFollowsUpDownAndStopsAtTheEnds) {
-    const int count = load_shipped_cities();
-    const RunResult r = run_script(
-        "read 5 179 513 Up read 5 179 513 Down read 5 179 513 End"
-        // Select the last city by stepping down from a late one found by the search.
-        " \"zh\" Down Down Down Down read 5 179 513 F10");
+    const RunResult r =
+        run_script(read_status + "Up" + read_status + "Down" + read_status + "End" +
+                   // Select the last city by stepping down from a late one found by the search.
+                   " \"zh\" Down Down Down Down" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.readout.size(), 4u);
-    EXPECT_EQ(r.readout[0], place(0));
-    EXPECT_EQ(r.readout[1], place(0));
-    EXPECT_EQ(r.readout[2], place(1));
-    EXPECT_EQ(r.readout[3], place(count - 1));
+    EXPECT_EQ(r.readout[0], "Aba, Nigeria");
+    EXPECT_EQ(r.readout[1], "Aba, Nigeria");
+    EXPECT_EQ(r.readout[2], "Abbottabad, Pakistan");
+    EXPECT_EQ(r.readout[3], "Z\x81rich, Switzerland");
 }
 
 TEST(MapMode, LeftAndRightShowTheViaLine) {
-    load_shipped_cities();
-    const int paris = find_city("Paris", "France");
-    const int tokyo = find_city("Tokyo", "Japan");
-    reset_route_table();
-    find_way_points(static_cast<int16_t>(paris), static_cast<int16_t>(tokyo),
-                    static_cast<int16_t>(shipped_city_count()), 50.0f, 1);
-    ASSERT_GE(route.waypoint_count, 2);
-    const RunResult r = run_script(
-        "Right read 5 179 513 \"paris\" F1 \"tokyo\" F2 F4 Right read 5 179 513 Left read 5 179 513"
-        " Left read 5 179 513 F10");
+    const RunResult r =
+        run_script("Right" + read_status + "\"paris\" F1 \"tokyo\" F2 F4 Right" + read_status +
+                   "Left" + read_status + "Left" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> expected = {place(0), "Via: " + place(route.waypoints[1].city),
-                                               "Via: " + place(route.waypoints[0].city),
-                                               "Via: " + place(route.waypoints[0].city)};
+    const std::vector<std::string> expected = {
+        "Aba, Nigeria", std::string("Via: ") + waypoint_places[1],
+        std::string("Via: ") + waypoint_places[0], std::string("Via: ") + waypoint_places[0]};
     EXPECT_EQ(r.readout, expected);
 }
 
 TEST(MapMode, ALetterThatExtendsNoNameRingsTheBell) {
-    load_shipped_cities();
-    const int rome = find_city("Rome", "Italy");
-    const RunResult r = run_script("\"romeq\" read 5 179 513 F10");
+    const RunResult r = run_script("\"romeq\"" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.readout.size(), 1u);
-    EXPECT_EQ(r.readout[0], place(rome));
+    EXPECT_EQ(r.readout[0], "Rome, Italy");
     EXPECT_NE(r.out.find('\a'), std::string::npos);
+}
+
+// ---- Where the fixed strings come from --------------------------------------------------------
+
+struct TableCity {
+    std::string name, country;  // UTF-8, as the table file writes them
+    double latitude, east;      // degrees, rounded to thirds as world.dat stores them
+};
+
+// data/world_cities.tsv in file order, which is the order of the program's table.
+std::vector<TableCity> table_file() {
+    std::ifstream in(std::string(ORBISTO_DATA_DIR) + "/world_cities.tsv");
+    std::vector<TableCity> cities;
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+        if (fields.size() < 6) continue;
+        const auto thirds = [](const std::string& degrees) {
+            return std::round(std::stod(degrees) * 3.0) / 3.0;
+        };
+        cities.push_back({fields[0], fields[1], thirds(fields[4]), -thirds(fields[5])});
+    }
+    return cities;
+}
+
+const TableCity& city_named(const std::vector<TableCity>& cities, const std::string& name) {
+    for (const TableCity& c : cities)
+        if (c.name == name) return c;
+    ADD_FAILURE() << name << " is not in the table file";
+    return cities.front();
+}
+
+// The number that follows `after` in a shown text.
+double number_in(const std::string& text, const std::string& after) {
+    const std::size_t at = text.find(after);
+    EXPECT_NE(at, std::string::npos) << after << " in " << text;
+    return at == std::string::npos ? static_cast<double>(NAN) : std::stod(text.substr(at + after.size()));
+}
+
+// One degree of arc is 69.04674 mi or 111.11957 km.
+const GeographicLib::Geodesic sphere_miles(69.04674 * 180.0 / pi, 0.0);
+const GeographicLib::Geodesic sphere_km(111.11957 * 180.0 / pi, 0.0);
+
+double miles(const TableCity& a, const TableCity& b) {
+    double s = 0;
+    sphere_miles.Inverse(a.latitude, a.east, b.latitude, b.east, s);
+    return s;
+}
+
+// A figure shown with one decimal (or none) is the reference rounded: within half a unit of the
+// last place shown.
+constexpr double tenth = 0.05;
+constexpr double unit = 0.5;
+
+TEST(IndependentFigures, TheTableOrderTheStringsName) {
+    const std::vector<TableCity> cities = table_file();
+    ASSERT_GT(cities.size(), 2u);
+    EXPECT_EQ(cities[0].name + ", " + cities[0].country, "Aba, Nigeria");
+    EXPECT_EQ(cities[1].name + ", " + cities[1].country, "Abbottabad, Pakistan");
+    EXPECT_EQ(cities.back().name + ", " + cities.back().country, "Z\xC3\xBCrich, Switzerland");
+    std::string first_japanese;
+    for (const TableCity& c : cities)
+        if (c.country == "Japan" && first_japanese.empty()) first_japanese = c.name;
+    EXPECT_EQ(first_japanese, "Fukuoka");
+    EXPECT_EQ(city_named(cities, "Rome").country, "Italy");
+}
+
+TEST(IndependentFigures, ParisTokyoAgainstGeographicLib) {
+    const std::vector<TableCity> cities = table_file();
+    const TableCity& paris = city_named(cities, "Paris");
+    const TableCity& tokyo = city_named(cities, "Tokyo");
+    // The coordinates shown: latitude, then the stored west-positive longitude.
+    EXPECT_NEAR(number_in(paris_at, "("), paris.latitude, tenth);
+    EXPECT_NEAR(number_in(paris_at, ","), -paris.east, tenth);
+    EXPECT_NEAR(number_in(tokyo_at, "("), tokyo.latitude, tenth);
+    EXPECT_NEAR(number_in(tokyo_at, ","), -tokyo.east, tenth);
+
+    double s_miles = 0, azimuth = 0, azimuth_at_tokyo = 0;
+    sphere_miles.Inverse(paris.latitude, paris.east, tokyo.latitude, tokyo.east, s_miles, azimuth,
+                         azimuth_at_tokyo);
+    double s_km = 0;
+    sphere_km.Inverse(paris.latitude, paris.east, tokyo.latitude, tokyo.east, s_km);
+    EXPECT_NEAR(number_in(distance_miles, ":"), s_miles, tenth);
+    EXPECT_NEAR(number_in(distance_km, ":"), s_km, tenth);
+    EXPECT_NEAR(number_in(total_one_leg, ":"), s_miles, tenth);
+    EXPECT_NEAR(number_in(total_two_legs, ":"), 2 * s_miles, tenth);
+    // The total kept in miles and shown in kilometres after the units switch.
+    EXPECT_NEAR(number_in(total_one_leg_km, ":"), s_miles * 1.609344, tenth);
+    EXPECT_NEAR(number_in(heading_paris_tokyo, ":"), azimuth < 0 ? azimuth + 360 : azimuth, tenth);
+}
+
+TEST(IndependentFigures, WayPointsOfParisTokyoAgainstGeographicLib) {
+    // The cities for which going by them is less than 50 mi longer than flying straight, nearest
+    // Paris first.
+    const std::vector<TableCity> cities = table_file();
+    const TableCity& paris = city_named(cities, "Paris");
+    const TableCity& tokyo = city_named(cities, "Tokyo");
+    const double leg = miles(paris, tokyo);
+    struct Found {
+        double distance, detour;
+        std::string place;
+    };
+    std::vector<Found> found;
+    for (const TableCity& c : cities) {
+        if (&c == &paris || &c == &tokyo) continue;
+        const double distance = miles(paris, c);
+        const double detour = distance + miles(c, tokyo) - leg;
+        if (std::fabs(detour) < 50.0)
+            found.push_back({distance, detour, c.name + ", " + c.country});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.distance < b.distance; });
+    EXPECT_EQ(number_in(waypoint_count, ":"), static_cast<double>(found.size()));
+    ASSERT_GE(found.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(found[i].place, waypoint_places[i]);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(number_in(waypoint_dist[i], ":"), found[i].distance, unit);
+        const std::string dist = waypoint_dist[i];
+        EXPECT_NEAR(std::stod(dist.substr(dist.rfind(' ') + 1)), 100 * found[i].distance / leg,
+                    unit);
+        EXPECT_NEAR(number_in(waypoint_delta[i], "+"), found[i].detour, unit);
+    }
 }
 
 }  // namespace

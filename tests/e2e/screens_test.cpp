@@ -1,5 +1,5 @@
 // Whole screens as golden one-bit PNGs: list mode after a From / To / way-point scenario, and the
-// map-mode screen it returns to. Regenerate with ORBISTO_UPDATE_GOLDEN=1, look, commit.
+// map-mode screen it returns to. A change to them shows in scripts/goldens.sh.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -9,6 +9,9 @@
 
 #include "cities/city_table.h"
 #include "e2e/e2e_fixture.h"
+#include "map/map_mode_layout.h"
+#include "nav/route_report_layout.h"
+#include "support/screen_boxes.h"
 
 namespace {
 
@@ -21,7 +24,10 @@ long bells(const RunResult& r) {
     return std::count(r.out.begin(), r.out.end(), '\a');
 }
 
-constexpr const char* status = " read 5 179 513 ";
+// Reads of the map-mode status line, the cursor read-out and the route report's From line.
+const std::string status = read_step(map_mode_layout.place_line);
+const std::string readout = read_step(map_mode_layout.cursor_readout);
+const std::string from_line = read_step(route_report_layout.from_line);
 
 class SearchThroughTheProgram : public testing::Test {
   protected:
@@ -122,8 +128,8 @@ TEST_F(SearchThroughTheProgram, DigitsMoveTheCursorAndLeaveTheTextAlone) {
     const int paris = city("Paris", "France");
     const int paramaribo = city("Paramaribo", "Suriname");
     // "6" moves the cursor one pixel right between the letters; "par" + "i" still finds Paris.
-    const RunResult r = run_script(std::string("\"par\" \"4\" read 518 179 130") + status +
-                                   "\"6\" read 518 179 130 \"i\"" + status + "F10");
+    const RunResult r = run_script("\"par\" \"4\"" + readout + status + "\"6\"" + readout +
+                                   "\"i\"" + status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.readout.size(), 4u);
     EXPECT_EQ(r.readout[1], place(paramaribo));
@@ -139,16 +145,16 @@ TEST_F(SearchThroughTheProgram, ListModeStepsWithPlusAndMinusAndSearchesOnlyInTh
     while (first_s < count && (CityTable[first_s].name[0] & 0x5F) != 'S') ++first_s;
     ASSERT_LT(first_s, santo_domingo);
     const RunResult r = run_script(
-        "F8 \"santo+\" F1 read 5 15 490 \"-\" F1 read 5 15 490"
+        "F8 \"santo+\" F1" + from_line + "\"-\" F1" + from_line +
         // On the Way Points list letters are the list's own; back on Cities (Alt+C, which is no
         // search key), F1 takes the row that was selected before, not a city the letters name.
-        " Tab \"tokyo\" Alt+C F1 read 5 15 490"
+        "Tab \"tokyo\" Alt+C F1" + from_line +
         // Shift-Tab back to the Cities list is a search key there: with the text emptied while
         // the focus was away, it takes the entry before the last match.
-        " Tab ShiftTab F1 read 5 15 490"
+        "Tab ShiftTab F1" + from_line +
         // A text typed on the Cities list is emptied when the focus leaves it: "s" typed after
         // coming back starts a new text instead of making "santos".
-        " Esc \"santo\" Tab Alt+C \"s\" F1 read 5 15 490 F10");
+        "Esc \"santo\" Tab Alt+C \"s\" F1" + from_line + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> expected = {
         "From: " + place(santos), "From: " + place(santo_domingo), "From: " + place(santo_domingo),

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "e2e/e2e_fixture.h"
+#include "map/map_mode_layout.h"
+#include "support/screen_boxes.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ TEST(Startup, UnwritableSettingsStillEndNormally) {
 TEST(Startup, CustomCitiesComeFirst) {
     TempDir cwd;
     cwd.write("orbisto.dat", "Springfield/USA/39.8/89.6/-6/n\n");
-    const RunResult r = run_script("read 5 179 513 F10", {}, cwd.path());
+    const RunResult r = run_script(read_step(map_mode_layout.place_line) + "F10", {}, cwd.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, progress_lines(1, shipped_city_count()));
     ASSERT_EQ(r.readout.size(), 1u);

@@ -8,3 +8,10 @@ if(NOT ORBISTO_SANITIZE)
   target_compile_definitions(${TEST_TARGET} PRIVATE
     FAIL_AFTER_OPEN_LIBRARY="$<TARGET_FILE:fail_after_open>")
 endif()
+# The answers' JSON is read back with the same library that writes it.
+find_package(nlohmann_json 3 REQUIRED)
+target_link_libraries(${TEST_TARGET} PRIVATE nlohmann_json::nlohmann_json)
+
+# Test-only reference: GeographicLib's geodesics give the expected distances and headings.
+find_library(ORBISTO_GEOGRAPHICLIB GeographicLib REQUIRED)
+target_link_libraries(${TEST_TARGET} PRIVATE ${ORBISTO_GEOGRAPHICLIB})

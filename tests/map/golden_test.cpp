@@ -1,6 +1,6 @@
 // Golden screens of map mode: the world map with From, To, the way points and the route
-// London - Tokyo, and the Europe map with a route. Regenerate with ORBISTO_UPDATE_GOLDEN=1 and look
-// at the pictures before committing them.
+// Dakar - New York across the open North Atlantic, where the route stands clear of every coast
+// and border, and the Europe map with a route. A change to them shows in scripts/goldens.sh.
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +46,18 @@ class MapGoldenTest : public MapTest {
     }
 };
 
-TEST_F(MapGoldenTest, WorldWithTheRouteLondonTokyo) {
+TEST_F(MapGoldenTest, WorldWithTheRouteDakarNewYork) {
     show("world");
-    const int16_t london = city("London", "United Kingdom");
-    const int16_t tokyo = city("Tokyo", "Japan");
-    find_way_points(london, tokyo, city_count_, 400.0f, 0);
+    const int16_t dakar = city("Dakar", "Senegal");
+    const int16_t new_york = city("New York", "United States");
+    find_way_points(dakar, new_york, city_count_, 400.0f, 0);
     ASSERT_GT(route.waypoint_count, 2);
-    route.shown_from = london;
-    route.shown_to = tokyo;
+    route.shown_from = dakar;
+    route.shown_to = new_york;
     int16_t waypoints_to_draw = 1, via_line_shown = 0;
-    map_mode_pass(london, london, tokyo, waypoints_to_draw, via_line_shown);
-    blink_route_markers(london, tokyo, 0);  // the on phase: From, To and the current way point
-    draw_route(london, tokyo);
+    map_mode_pass(dakar, dakar, new_york, waypoints_to_draw, via_line_shown);
+    blink_route_markers(dakar, new_york, 0);  // the on phase: From, To and the current way point
+    draw_route(dakar, new_york);
     move_cursor(key_end, 1);
     EXPECT_TRUE(screen_matches_golden(pal_framebuffer(), golden("world_route.png")));
 }

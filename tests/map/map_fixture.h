@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,20 +10,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "shell/helpers.h"
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "map/projection.h"
 #include "nav/route_state.h"
-#include "platform/backends/headless.h"
 #include "platform/framebuffer.h"
-#include "platform/key_script.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
+#include "support/city_table_fixture.h"
+#include "support/headless_screen.h"
 #include "support/scratch_folders.h"
 
 inline std::filesystem::path shipped_data_dir() {
@@ -39,25 +35,10 @@ inline Screen screen_now() {
     return Screen(&fb.pixel[0][0], &fb.pixel[0][0] + Framebuffer::width * Framebuffer::height);
 }
 
-inline int ink_in(int x1, int y1, int x2, int y2) {
-    const Framebuffer& fb = pal_framebuffer();
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += fb.pixel[y][x] != 0 ? 1 : 0;
-    return n;
-}
-
-inline int ink_total() {
-    return ink_in(0, 0, Framebuffer::width - 1, Framebuffer::height - 1);
-}
-
-inline bool ink_at(int x, int y) {
-    return pal_framebuffer().pixel[y][x] != 0;
-}
-
-class MapTest : public ::testing::Test {
+class MapTest : public HeadlessScreenTest {
   protected:
     void SetUp() override {
+        HeadlessScreenTest::SetUp();
         folders_ = std::make_unique<ScratchFolders>("map");
         reset_city_table();
         reset_map_definition();
@@ -68,7 +49,7 @@ class MapTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        PalGraphicsExit();
+        HeadlessScreenTest::TearDown();
         reset_city_table();
         reset_map_definition();
         reset_map_cursor();
@@ -76,15 +57,12 @@ class MapTest : public ::testing::Test {
         folders_.reset();
     }
 
-    // A blank headless screen whose keys come from the script; the clock starts at 12:00:00 UTC.
+    // A blank headless screen whose keys come from the script; the clock starts at 12:00:00 UTC
+    // and `read` lines go to readout.txt in the test's scratch folder.
     void start_screen(const std::string& keys) {
-        KeyScript script;
-        KeyScriptError error;
-        ASSERT_TRUE(parse_key_script(keys, script, error)) << error.message;
-        int64_t start_ms = 0;
-        ASSERT_TRUE(parse_clock_start("2024-06-15 12:00:00", start_ms));
-        ASSERT_TRUE(pal_graphics_init_with(std::make_unique<HeadlessBackend>(
-            std::move(script), start_ms, (folders_->root() / "readout.txt").string())));
+        ASSERT_NE(HeadlessScreenTest::start_screen(keys, fixture_start_ms,
+                                                   (folders_->root() / "readout.txt").string()),
+                  nullptr);
     }
 
     std::filesystem::path cwd() const { return folders_->cwd(); }
@@ -126,12 +104,7 @@ class MapTest : public ::testing::Test {
     // A city in the next free slot of the table (its own country holder); returns its index.
     int16_t add_city(const char* name, const char* country, float latitude, float longitude) {
         const int16_t i = city_count_++;
-        City& c = CityTable[i];
-        c.name = copy_string_or_abort(name);
-        c.country_name = copy_string_or_abort(country);
-        c.country_index = i;
-        c.latitude = latitude;
-        c.longitude = longitude;
+        fixture::put_city(i, name, latitude, longitude, 0.0f, 'x', country);
         return i;
     }
 

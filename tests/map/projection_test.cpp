@@ -8,14 +8,29 @@
 #include <string>
 #include <utility>
 
-#include "shell/screen_frame.h"
 #include "map/map_fixture.h"
+#include "map/map_mode_layout.h"
 #include "map/route_drawing.h"
 #include "platform/clock.h"
 #include "platform/screen_reader.h"
+#include "shell/screen_frame.h"
 #include "support/case_names.h"
+#include "support/screen_boxes.h"
 
 namespace {
+
+const MapModeLayout& layout = map_mode_layout;
+// The marker sizes map mode draws with.
+const int cursor_size = layout.cursor_half_size;
+const int route_size = layout.route_marker_half_size;
+const int waypoint_size = layout.waypoint_half_size;
+// The last row above the status line: the map and its markers.
+const int above_status = layout.place_line.y - 1;
+// The edges of the cursor's range.
+const int left = layout.cursor_left;
+const int right = layout.cursor_right;
+const int top = layout.cursor_top;
+const int bottom = layout.cursor_bottom;
 
 using Pixel = std::pair<int, int>;
 using PixelSet = std::set<Pixel>;
@@ -68,7 +83,7 @@ std::string trimmed(std::string s) {
 }
 
 std::string readout() {
-    return trimmed(pal_read_text(518, 179, 130, pal_font_normal));
+    return trimmed(read_box(layout.cursor_readout));
 }
 
 // The latitude and longitude at the middle of a pixel of the current map, so that the projection
@@ -77,8 +92,10 @@ std::pair<float, float> middle_of_pixel(int x, int y) {
     const MapDefinition& d = map_definition;
     const double w = d.map_right - d.map_left, h = d.map_bottom - d.map_top;
     const double cx = (d.map_left + d.map_right) / 2, cy = (d.map_top + d.map_bottom) / 2;
-    const double lon = d.center_longitude + (cx - (x + 0.5)) * d.longitude_span / w;
-    const double lat = d.center_latitude + (cy - (y + 0.5)) * d.latitude_span / h;
+    const double lon = static_cast<double>(d.center_longitude) +
+                       (cx - (x + 0.5)) * static_cast<double>(d.longitude_span) / w;
+    const double lat = static_cast<double>(d.center_latitude) +
+                       (cy - (y + 0.5)) * static_cast<double>(d.latitude_span) / h;
     return {static_cast<float>(lat), static_cast<float>(lon)};
 }
 
@@ -180,7 +197,7 @@ TEST_F(MapTest, WithoutAMapNothingDividesByZero) {
     move_cursor(key_end, 0);
     EXPECT_EQ(map_cursor.cursor_x, 321);
     EXPECT_EQ(readout(), "0.0,  0.0");
-    EXPECT_TRUE(ink_at(321 - 15, 100));
+    EXPECT_TRUE(ink_at(321 - cursor_size, 100));
 }
 
 // ---- Cursor ---------------------------------------------------------------------------------
@@ -190,9 +207,9 @@ TEST_F(MapTest, FirstMoveDrawsTheCursorWithoutErasing) {
     EXPECT_EQ(map_cursor.cursor_hidden, 1);
     move_cursor(key_home, 1);
     EXPECT_EQ(map_cursor.cursor_hidden, 0);
-    EXPECT_EQ(ink_set(178), expected_plus(319, 100, 15));
+    EXPECT_EQ(ink_set(above_status), expected_plus(319, 100, cursor_size));
     move_cursor(key_pgup, 1);
-    EXPECT_EQ(ink_set(178), expected_plus(319, 99, 15));
+    EXPECT_EQ(ink_set(above_status), expected_plus(319, 99, cursor_size));
 }
 
 TEST_F(MapTest, HiddenCursorIsNotErasedAgain) {
@@ -201,11 +218,11 @@ TEST_F(MapTest, HiddenCursorIsNotErasedAgain) {
     // A map redraw wiped it.
     PalSetRule(pal_rule_replace);
     PalSetColor(pal_paper);
-    PalRect(0, 0, 639, 178, 1);
+    PalRect(0, 0, 639, above_status, 1);
     PalSetColor(pal_ink);
     map_cursor.cursor_hidden = 1;
     move_cursor(key_home, 1);
-    EXPECT_EQ(ink_set(178), expected_plus(318, 100, 15));
+    EXPECT_EQ(ink_set(above_status), expected_plus(318, 100, cursor_size));
 }
 
 struct StepCase {
@@ -225,30 +242,35 @@ TEST_P(CursorEdges, WholeStepsOnly) {
     EXPECT_EQ(map_cursor.cursor_y, c.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, CursorEdges,
-    ::testing::Values(
-        StepCase{5, 100, key_home, 10, 5, 100},  // does not fit: no move
-        StepCase{10, 100, key_home, 10, 0, 100}, StepCase{1, 100, key_home, 1, 0, 100},
-        StepCase{0, 100, key_home, 1, 0, 100}, StepCase{630, 100, key_end, 10, 630, 100},
-        StepCase{629, 100, key_end, 10, 639, 100}, StepCase{639, 100, key_end, 1, 639, 100},
-        StepCase{100, 22, key_pgup, 10, 100, 22}, StepCase{100, 23, key_pgup, 10, 100, 13},
-        StepCase{100, 13, key_pgup, 1, 100, 13}, StepCase{100, 168, key_pgdn, 10, 100, 168},
-        StepCase{100, 167, key_pgdn, 10, 100, 177}, StepCase{100, 177, key_pgdn, 1, 100, 177},
-        StepCase{100, 100, 0, 1, 100, 100},  // no direction
-        StepCase{100, 100, key_up, 10, 100, 100}),
-    CaseIndexName());  // not a cursor key
+INSTANTIATE_TEST_SUITE_P(Edges, CursorEdges,
+                         ::testing::Values(StepCase{left + 5, 100, key_home, 10, left + 5,
+                                                    100},  // does not fit: no move
+                                           StepCase{left + 10, 100, key_home, 10, left, 100},
+                                           StepCase{left + 1, 100, key_home, 1, left, 100},
+                                           StepCase{left, 100, key_home, 1, left, 100},
+                                           StepCase{right - 9, 100, key_end, 10, right - 9, 100},
+                                           StepCase{right - 10, 100, key_end, 10, right, 100},
+                                           StepCase{right, 100, key_end, 1, right, 100},
+                                           StepCase{100, top + 9, key_pgup, 10, 100, top + 9},
+                                           StepCase{100, top + 10, key_pgup, 10, 100, top},
+                                           StepCase{100, top, key_pgup, 1, 100, top},
+                                           StepCase{100, bottom - 9, key_pgdn, 10, 100, bottom - 9},
+                                           StepCase{100, bottom - 10, key_pgdn, 10, 100, bottom},
+                                           StepCase{100, bottom, key_pgdn, 1, 100, bottom},
+                                           StepCase{100, 100, 0, 1, 100, 100},  // no direction
+                                           StepCase{100, 100, key_up, 10, 100, 100}),
+                         CaseIndexName());  // not a cursor key
 
 TEST_F(MapTest, StepsOfOneReachTheEdgeStepsOfTenStopShort) {
     map_cursor.cursor_x = 5;
     for (int i = 0; i < 3; ++i) move_cursor(key_home, 10);
     EXPECT_EQ(map_cursor.cursor_x, 5);
     for (int i = 0; i < 8; ++i) move_cursor(key_home, 1);
-    EXPECT_EQ(map_cursor.cursor_x, 0);
+    EXPECT_EQ(map_cursor.cursor_x, left);
     for (int i = 0; i < 200; ++i) move_cursor(key_pgdn, 1);
-    EXPECT_EQ(map_cursor.cursor_y, 177);
+    EXPECT_EQ(map_cursor.cursor_y, bottom);
     for (int i = 0; i < 200; ++i) move_cursor(key_pgup, 1);
-    EXPECT_EQ(map_cursor.cursor_y, 13);
+    EXPECT_EQ(map_cursor.cursor_y, top);
 }
 
 TEST_F(MapTest, AutomaticStepGrowsWhenTheSameKeyRepeats) {
@@ -311,13 +333,13 @@ TEST_F(MapTest, KeyFiveSwitchesTheReadOutWithoutAMove) {
     move_cursor(0, 1);
     // (320, 100): 319 - 320 pixels * 360 / 639, (94 - 100) * 180 / 189.
     EXPECT_EQ(readout(), "-0.6, -5.7");
-    const PixelSet cursor = ink_set(178);
+    const PixelSet cursor = ink_set(above_status);
     map_cursor.readout_pixels = 1;
     move_cursor(0, 1);
     EXPECT_EQ(readout(), "x:320, y:100");
     EXPECT_EQ(map_cursor.cursor_x, 320);
     EXPECT_EQ(map_cursor.cursor_y, 100);
-    EXPECT_EQ(ink_set(178), cursor);
+    EXPECT_EQ(ink_set(above_status), cursor);
     map_cursor.readout_pixels = 0;
     move_cursor(0, 1);
     EXPECT_EQ(readout(), "-0.6, -5.7");
@@ -350,8 +372,8 @@ TEST_F(MapTest, ReadOutFieldWidths) {
         map_cursor.readout_pixels = c.pixels;
         map_cursor.cursor_hidden = 1;
         move_cursor(0, 1);
-        EXPECT_EQ(pal_read_text(518, 179, 130, pal_font_normal), c.text);
-        draw_marker(c.x, c.y, 15, 0);  // take the cursor away again
+        EXPECT_EQ(read_box(layout.cursor_readout), c.text);
+        draw_marker(c.x, c.y, cursor_size, marker_plus);  // take the cursor away again
     }
 }
 
@@ -373,24 +395,24 @@ TEST_F(MapTest, ReadOutOnNewYorkOfTheShippedWorld) {
 // ---- Markers --------------------------------------------------------------------------------
 
 TEST_F(MapTest, MarkerShapes) {
-    draw_marker(100, 50, 3, 0);
+    draw_marker(100, 50, 3, marker_plus);
     EXPECT_EQ(ink_set(), expected_plus(100, 50, 3));
-    draw_marker(100, 50, 3, 0);
+    draw_marker(100, 50, 3, marker_plus);
     EXPECT_EQ(ink_total(), 0);
-    draw_marker(300, 120, 4, 1);
+    draw_marker(300, 120, 4, marker_cross);
     EXPECT_EQ(ink_set(), expected_cross(300, 120, 4));
-    draw_marker(300, 120, 4, 7);  // any nonzero shape is the cross
+    draw_marker(300, 120, 4, 7);  // any shape other than the plus is the cross
     EXPECT_EQ(ink_total(), 0);
     // At the screen's edge the marker is clipped, and a second drawing still removes it.
-    draw_marker(0, 199, 15, 0);
-    draw_marker(639, 0, 4, 1);
-    draw_marker(0, 199, 15, 0);
-    draw_marker(639, 0, 4, 1);
+    draw_marker(0, 199, 15, marker_plus);
+    draw_marker(639, 0, 4, marker_cross);
+    draw_marker(0, 199, 15, marker_plus);
+    draw_marker(639, 0, 4, marker_cross);
     EXPECT_EQ(ink_total(), 0);
 }
 
 TEST_F(MapTest, CrossDiagonalsAreTwoPixelsWide) {
-    draw_marker(50, 50, 4, 1);
+    draw_marker(50, 50, 4, marker_cross);
     for (int i = -4; i <= 4; ++i) {
         if (i == 0) continue;  // where the diagonals cross, exclusive-or clears pixels
         EXPECT_TRUE(ink_at(50 + i, 50 + i) || ink_at(50 + i + 1, 50 + i)) << i;
@@ -422,7 +444,7 @@ TEST_F(BlinkTest, FromEqualToToBlinksOneCross) {
     blink_route_markers(london, london, -1);
     EXPECT_EQ(map_cursor.route_markers_on, 1);
     EXPECT_EQ(map_cursor.marked_to, -1);
-    EXPECT_EQ(ink_set(), expected_cross(at(london).first, at(london).second, 4));
+    EXPECT_EQ(ink_set(), expected_cross(at(london).first, at(london).second, route_size));
     blink_route_markers(london, london, -1);
     EXPECT_EQ(map_cursor.route_markers_on, 0);
     EXPECT_EQ(ink_total(), 0);
@@ -433,9 +455,9 @@ TEST_F(BlinkTest, OnPhaseDrawsFromToAndTheWayPoint) {
     route.waypoints[0].city = moscow;
     blink_route_markers(london, tokyo, 0);
     PixelSet expected;
-    toggle(expected, expected_cross(at(london).first, at(london).second, 4));
-    toggle(expected, expected_cross(at(tokyo).first, at(tokyo).second, 4));
-    toggle(expected, expected_plus(at(moscow).first, at(moscow).second, 3));
+    toggle(expected, expected_cross(at(london).first, at(london).second, route_size));
+    toggle(expected, expected_cross(at(tokyo).first, at(tokyo).second, route_size));
+    toggle(expected, expected_plus(at(moscow).first, at(moscow).second, waypoint_size));
     EXPECT_EQ(ink_set(), expected);
 }
 
@@ -452,7 +474,7 @@ TEST_F(BlinkTest, OffPhaseRemovesExactlyWhatWasDrawn) {
     EXPECT_EQ(map_cursor.marked_from, london);
     // The next on phase shows the new choice.
     blink_route_markers(moscow, -1, -1);
-    EXPECT_EQ(ink_set(), expected_cross(at(moscow).first, at(moscow).second, 4));
+    EXPECT_EQ(ink_set(), expected_cross(at(moscow).first, at(moscow).second, route_size));
 }
 
 TEST_F(BlinkTest, LoadingAMapCountsTheMarkersAsNotDrawn) {
@@ -474,8 +496,8 @@ TEST_F(BlinkTest, WayPointMarkersToggle) {
     route.waypoints[1].city = cairo;
     draw_waypoint_markers();
     PixelSet expected;
-    toggle(expected, expected_plus(at(moscow).first, at(moscow).second, 3));
-    toggle(expected, expected_plus(at(cairo).first, at(cairo).second, 3));
+    toggle(expected, expected_plus(at(moscow).first, at(moscow).second, waypoint_size));
+    toggle(expected, expected_plus(at(cairo).first, at(cairo).second, waypoint_size));
     EXPECT_EQ(ink_set(), expected);
     draw_waypoint_markers();
     EXPECT_EQ(ink_total(), 0);
@@ -500,7 +522,7 @@ TEST_P(NearByTies, LowerIndexWins) {
     int16_t selected = 2;
     nearby_city(selected, city_count_);
     EXPECT_EQ(selected, 0);
-    EXPECT_EQ(ink_set(), expected_plus(320 + GetParam().first_dx, 100, 3));
+    EXPECT_EQ(ink_set(), expected_plus(320 + GetParam().first_dx, 100, waypoint_size));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, NearByTies,
@@ -522,7 +544,7 @@ TEST_F(MapTest, NearByTakesTheNearestCityInsideTheMapArea) {
     int16_t selected = 0;
     nearby_city(selected, 2);  // only the first two count
     EXPECT_EQ(selected, 1);
-    draw_marker(200, 100, 3, 0);  // remove its marker
+    draw_marker(200, 100, waypoint_size, marker_plus);  // remove its marker
     EXPECT_EQ(ink_total(), 0);
     nearby_city(selected, city_count_);
     EXPECT_EQ(selected, 2);
@@ -569,19 +591,106 @@ TEST_F(MapTest, NearByWithNoCityOnTheMapChangesNothing) {
     EXPECT_EQ(ink_total(), 0);
 }
 
+// ---- The status line and the read-out, without a screen ------------------------------------
+
+TEST_F(MapTest, CursorMoveSaysWhereTheCursorGoesAndWhatTheReadOutShows) {
+    set_world_definition();
+    const MapCursorState start;  // (320, 100), not shown yet
+    const CursorMove first = cursor_move(start, key_end, 0, 1000);
+    EXPECT_FALSE(first.erased);
+    EXPECT_EQ(first.next.cursor_x, 321);
+    EXPECT_EQ(first.next.cursor_y, 100);
+    EXPECT_EQ(first.next.cursor_hidden, 0);
+    EXPECT_EQ(first.next.last_cursor_key, key_end);
+    EXPECT_EQ(first.next.last_cursor_time, 1000);
+    // (321, 100): (319 - 321) * 360 / 639 = -1.1 and (94 - 100) * 180 / 189 = -5.7.
+    EXPECT_STREQ(first.readout.text, "  -1.1, -5.7");
+
+    // The same key two seconds later: ten pixels, the cursor taken away where it stood.
+    const CursorMove second = cursor_move(first.next, key_end, 0, 1002);
+    EXPECT_TRUE(second.erased);
+    EXPECT_EQ(second.old_x, 321);
+    EXPECT_EQ(second.old_y, 100);
+    EXPECT_EQ(second.next.cursor_x, 331);
+    // Three seconds after that: one pixel again.
+    EXPECT_EQ(cursor_move(second.next, key_end, 0, 1005).next.cursor_x, 332);
+    // Another key: one pixel, and the read-out in pixels when asked for.
+    MapCursorState pixels = second.next;
+    pixels.readout_pixels = 1;
+    const CursorMove up = cursor_move(pixels, key_pgup, 0, 1003);
+    EXPECT_EQ(up.next.cursor_y, 99);
+    EXPECT_STREQ(up.readout.text, "x:331, y: 99");
+
+    // Computed only: nothing is drawn and nothing kept.
+    EXPECT_EQ(map_cursor.cursor_x, 320);
+    EXPECT_EQ(map_cursor.cursor_hidden, 1);
+    EXPECT_EQ(ink_total(), 0);
+}
+
+TEST_F(MapTest, CursorReadOutInDegreesOrPixels) {
+    set_world_definition();
+    MapCursorState c;
+    c.cursor_x = static_cast<int16_t>(left);
+    c.cursor_y = static_cast<int16_t>(top);
+    EXPECT_STREQ(cursor_readout_text(c).text, " 179.7, 77.1");
+    c.readout_pixels = 1;
+    EXPECT_STREQ(cursor_readout_text(c).text, "x:  0, y: 13");
+}
+
+TEST_F(MapTest, PlaceLineTexts) {
+    const int16_t tokyo = add_city("Tokyo", "Japan", 35.7f, -139.7f);
+    const int16_t unnamed = city_count_;  // an empty slot of the table
+    EXPECT_STREQ(place_line_text("Via: Rome", "Italy").text, "Via: Rome, Italy");
+    EXPECT_STREQ(selected_place_line(tokyo).text, "Tokyo, Japan");
+    for (int16_t none : {int16_t{-1}, unnamed, static_cast<int16_t>(city_table_size)})
+        EXPECT_STREQ(selected_place_line(none).text, ", ") << none;
+    // A text longer than the buffer is cut, not overrun.
+    const std::string a(100, 'A');
+    EXPECT_EQ(std::string(place_line_text(a.c_str(), "B").text), std::string(79, 'A'));
+}
+
+// ---- The status line on the screen ----------------------------------------------------------
+
+TEST_F(MapTest, ShowPlaceLineShowsBothTextsOnTheStatusLine) {
+    const TextBox& box = layout.place_line;
+    // Draws over whatever was there, also when the rule was exclusive-or.
+    PalSetRule(pal_rule_xor);
+    draw_text_box(box, "Something much longer than the place line that follows it");
+    PalSetRule(pal_rule_xor);
+    show_place_line("Via: Rome", "Italy");
+    EXPECT_EQ(read_box(box), "Via: Rome, Italy");
+    show_place_line("Paris", "France");
+    EXPECT_EQ(read_box(box), "Paris, France");
+    // A long pair is cut by the box, which ends where the cursor read-out begins.
+    ASSERT_EQ(box.x + box.width, layout.cursor_readout.x);
+    const int past_x = box.x + box.width + 1;
+    const std::string a(60, 'A');
+    for (int y = box.y; y <= box.y + 10; ++y)
+        for (int x = past_x; x < past_x + 11; ++x) pal_framebuffer().pixel[y][x] = 0;
+    show_place_line(a.c_str(), "Country");
+    const std::string shown = read_box(box);
+    const std::size_t cells = static_cast<std::size_t>(box.width) / 10;  // whole cells of the font
+    EXPECT_EQ(shown.substr(0, cells), std::string(cells, 'A'));
+    EXPECT_LE(shown.size(), cells + 1);  // at most a cut cell at the right edge
+    // Nothing was drawn past the box.
+    for (int y = box.y; y <= box.y + 10; ++y)
+        for (int x = past_x; x < past_x + 11; ++x)
+            EXPECT_EQ(pal_framebuffer().pixel[y][x], 0) << x << "," << y;
+}
+
 // ---- The map-mode pass ----------------------------------------------------------------------
 
 TEST_F(BlinkTest, MapModePassShowsTheSelectedCity) {
     int16_t draw = 0, via = 0;
     map_mode_pass(tokyo, -1, -1, draw, via);
-    EXPECT_EQ(pal_read_text(5, 179, 513, pal_font_normal), "Tokyo, Japan");
-    draw_text_box(5, 179, 513, "Via: Moscow, Russia");
+    EXPECT_EQ(read_box(layout.place_line), "Tokyo, Japan");
+    draw_text_box(layout.place_line, "Via: Moscow, Russia");
     via = 1;
     map_mode_pass(tokyo, -1, -1, draw, via);
     EXPECT_EQ(via, 0);
-    EXPECT_EQ(pal_read_text(5, 179, 513, pal_font_normal), "Via: Moscow, Russia");
+    EXPECT_EQ(read_box(layout.place_line), "Via: Moscow, Russia");
     map_mode_pass(london, -1, -1, draw, via);
-    EXPECT_EQ(pal_read_text(5, 179, 513, pal_font_normal), "London, United Kingdom");
+    EXPECT_EQ(read_box(layout.place_line), "London, United Kingdom");
 }
 
 TEST_F(BlinkTest, MapModePassDrawsTheFoundWayPointsOnce) {
@@ -593,9 +702,11 @@ TEST_F(BlinkTest, MapModePassDrawsTheFoundWayPointsOnce) {
     map_mode_pass(london, london, tokyo, draw, via);
     EXPECT_EQ(draw, 0);
     EXPECT_EQ(route.waypoint_count, 1);
-    EXPECT_EQ(ink_set(178), expected_plus(at(moscow).first, at(moscow).second, 3));
+    EXPECT_EQ(ink_set(above_status),
+              expected_plus(at(moscow).first, at(moscow).second, waypoint_size));
     map_mode_pass(london, london, tokyo, draw, via);
-    EXPECT_EQ(ink_set(178), expected_plus(at(moscow).first, at(moscow).second, 3));
+    EXPECT_EQ(ink_set(above_status),
+              expected_plus(at(moscow).first, at(moscow).second, waypoint_size));
 }
 
 TEST_F(BlinkTest, MapModePassEmptiesTheWayPointsWhenTheRouteChanged) {

@@ -4,8 +4,8 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <cmath>
 
-#include "nav/city_fixture.h"
 #include "nav/geometry.h"
+#include "support/city_table_fixture.h"
 
 namespace {
 
@@ -75,10 +75,10 @@ TEST(GeographicLibCheck, DistancesAndHeadingsOfCityPairs) {
     for (const auto& pair : pairs) {
         const Place& a = places[pair[0]];
         const Place& b = places[pair[1]];
-        const double lat_a = a.latitude;
-        const double lon_a = a.east;
-        const double lat_b = b.latitude;
-        const double lon_b = b.east;
+        const double lat_a = static_cast<double>(a.latitude);
+        const double lon_a = static_cast<double>(a.east);
+        const double lat_b = static_cast<double>(b.latitude);
+        const double lon_b = static_cast<double>(b.east);
 
         double s_miles = 0;
         double azimuth_a = 0;
@@ -94,8 +94,8 @@ TEST(GeographicLibCheck, DistancesAndHeadingsOfCityPairs) {
 
         // The table's float coordinates widened to double, as the main loop passes them.
         const double heading =
-            initial_heading(-static_cast<double>(CityTable[ia].longitude), CityTable[ia].latitude,
-                            -static_cast<double>(CityTable[ib].longitude), CityTable[ib].latitude);
+            initial_heading(-static_cast<double>(CityTable[ia].longitude), static_cast<double>(CityTable[ia].latitude),
+                            -static_cast<double>(CityTable[ib].longitude), static_cast<double>(CityTable[ib].latitude));
         double expected = azimuth_a < 0 ? azimuth_a + 360.0 : azimuth_a;
         double diff = std::fabs(heading - expected);
         if (diff > 180.0) diff = 360.0 - diff;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "nav/city_fixture.h"
+#include "support/city_table_fixture.h"
 
 namespace {
 
@@ -20,6 +20,10 @@ std::string one_decimal(double v) {
     return text;
 }
 
+std::string one_decimal(float v) {
+    return one_decimal(static_cast<double>(v));
+}
+
 class GeometryTest : public ::testing::Test {
   protected:
     void SetUp() override { reset_city_table(); }
@@ -29,7 +33,7 @@ class GeometryTest : public ::testing::Test {
     static float distance(float lat_a, float lon_a, float lat_b, float lon_b, int16_t miles) {
         fixture::put_city(0, "A", lat_a, lon_a);
         fixture::put_city(1, "B", lat_b, lon_b);
-        return city_distance(0, 1, miles);
+        return static_cast<float>(city_distance(0, 1, miles));
     }
 };
 
@@ -65,7 +69,7 @@ TEST_F(GeometryTest, DistanceToItselfIsZero) {
     for (const auto& p : places) {
         fixture::put_city(0, "A", p[0], p[1]);
         for (int16_t miles : {int16_t{0}, int16_t{1}}) {
-            const float d = city_distance(0, 0, miles);
+            const float d = static_cast<float>(city_distance(0, 0, miles));
             EXPECT_FALSE(std::isnan(d));
             EXPECT_EQ(one_decimal(d), "0.0") << p[0] << " " << p[1];
         }
@@ -100,7 +104,7 @@ TEST_F(GeometryTest, DistanceIsTheFloatArcScaledInDouble) {
                 const double d = city_distance(a, b, miles);
                 const double per_degree = miles != 0 ? miles_per_degree : km_per_degree;
                 const double theta = d / per_degree * 0.01745329252;
-                const double as_float = static_cast<float>(theta);
+                const double as_float = static_cast<double>(static_cast<float>(theta));
                 EXPECT_NEAR(theta, as_float, std::fabs(as_float) * 1e-15)
                     << a << "-" << b << " " << miles;
             }
@@ -113,7 +117,7 @@ TEST_F(GeometryTest, KilometresAreNotExactlyTheMileRatio) {
     const float mi = distance(40.7f, 74.0f, 51.5f, 0.13f, 1);
     const float km = distance(40.7f, 74.0f, 51.5f, 0.13f, 0);
     EXPECT_NEAR(km / mi, km_per_degree / miles_per_degree, 5e-7);
-    EXPECT_GT(std::fabs(km / mi - 1.609344), 4e-6);
+    EXPECT_GT(std::fabs(static_cast<double>(km / mi) - 1.609344), 4e-6);
 }
 
 struct HeadingCase {

@@ -1,7 +1,6 @@
 #include "nav/route_report.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,14 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "nav/list_dialog.h"
-#include "shell/screen_frame.h"
 #include "cities/city_table.h"
 #include "nav/geometry.h"
+#include "nav/list_dialog.h"
+#include "nav/route_report_layout.h"
 #include "nav/route_state.h"
 #include "platform/framebuffer.h"
 #include "platform/pal.h"
 #include "platform/screen_reader.h"
+#include "shell/screen_frame.h"
+#include "support/city_table_fixture.h"
+#include "support/headless_screen.h"
+#include "support/screen_boxes.h"
 
 namespace {
 
@@ -27,29 +30,15 @@ float stored_distance(int16_t a, int16_t b, int16_t miles) {
     return static_cast<float>(city_distance(a, b, miles));
 }
 
-struct FixtureCity {
-    const char* name;
-    int country;
-    const char* country_name;
-    float latitude;
-    float longitude;  // west positive
+// Longitudes west positive.
+const fixture::CityRow fixture_cities[] = {
+    {"Paris", "France", 48.9f, -2.3f},         // 0
+    {"New York", "USA", 40.7f, 74.0f},         // 1
+    {"Rome", "Italy", 41.9f, -12.5f},          // 2
+    {"Lyon", nullptr, 45.8f, -4.8f, 0},        // 3, France
+    {"Sydney", "Australia", -33.9f, -151.2f},  // 4
 };
-
-const FixtureCity fixture[] = {
-    {"Paris", 0, "France", 48.9f, -2.3f},         // 0
-    {"New York", 1, "USA", 40.7f, 74.0f},         // 1
-    {"Rome", 2, "Italy", 41.9f, -12.5f},          // 2
-    {"Lyon", 0, nullptr, 45.8f, -4.8f},           // 3, France
-    {"Sydney", 4, "Australia", -33.9f, -151.2f},  // 4
-};
-constexpr int fixture_count = static_cast<int>(sizeof fixture / sizeof fixture[0]);
-
-char* copy(const char* text) {
-    if (text == nullptr) return nullptr;
-    char* p = static_cast<char*>(std::malloc(std::strlen(text) + 1));
-    std::strcpy(p, text);
-    return p;
-}
+constexpr int fixture_count = static_cast<int>(sizeof fixture_cities / sizeof fixture_cities[0]);
 
 const char* city_row(int row) {
     if (row < 0 || row >= fixture_count) return "";
@@ -61,27 +50,26 @@ const char* waypoint_row(int row) {
     return CityTable[route.waypoints[row].city].name;
 }
 
-// The boxes of the report, as the screen shows them.
+// The boxes of the report, with a name for the messages.
 struct Box {
     const char* what;
-    int x;
-    int y;
-    int width;
+    TextBox box;
 };
-const Box from_line{"From", 5, 15, 490};
-const Box from_coords{"From coordinates", 500, 15, 138};
-const Box to_line{"To", 5, 28, 490};
-const Box to_coords{"To coordinates", 500, 28, 138};
-const Box via_line{"Via", 5, 40, 490};
-const Box via_coords{"Via coordinates", 500, 40, 138};
-const Box distance_line{"Distance", 392, 74, 240};
-const Box total_line{"Trip Total", 392, 88, 240};
-const Box count_line{"Way Pts", 392, 138, 240};
-const Box wp_dist_line{"Way Pt Dist", 392, 152, 240};
-const Box wp_delta_line{"Way Pt Delta", 392, 166, 240};
+const RouteReportLayout& layout = route_report_layout;
+const Box from_line{"From", layout.from_line};
+const Box from_coords{"From coordinates", layout.from_coordinates};
+const Box to_line{"To", layout.to_line};
+const Box to_coords{"To coordinates", layout.to_coordinates};
+const Box via_line{"Via", layout.via_line};
+const Box via_coords{"Via coordinates", layout.via_coordinates};
+const Box distance_line{"Distance", layout.distance_line};
+const Box total_line{"Trip Total", layout.total_line};
+const Box count_line{"Way Pts", layout.waypoint_count_line};
+const Box wp_dist_line{"Way Pt Dist", layout.waypoint_distance_line};
+const Box wp_delta_line{"Way Pt Delta", layout.waypoint_detour_line};
 
 std::string read_box(const Box& b) {
-    return pal_read_text(b.x, b.y, b.width, pal_font_normal);
+    return read_box(b.box);
 }
 
 std::string format(const char* fmt, double value) {
@@ -91,37 +79,267 @@ std::string format(const char* fmt, double value) {
 }
 
 // A pixel near the right end of a box, where none of the report's texts reach.
-uint8_t& marker(const Box& b) {
-    return pal_framebuffer().pixel[b.y + 5][b.x + b.width - 3];
+uint8_t& marker_at(Framebuffer& fb, const Box& b) {
+    return fb.pixel[b.box.y + 5][b.box.x + b.box.width - 3];
 }
+uint8_t& marker(const Box& b) {
+    return marker_at(pal_framebuffer(), b);
+}
+
+// Two points of a frame line, at five and seven eighths of its length: in the part of the screen
+// that only the report draws (the lists end left of the panel).
+struct Point {
+    int x;
+    int y;
+};
+std::vector<Point> points_of(const FrameLine& l) {
+    auto at = [&l](int eighths) {
+        return Point{l.x1 + (l.x2 - l.x1) * eighths / 8, l.y1 + (l.y2 - l.y1) * eighths / 8};
+    };
+    return {at(5), at(7)};
+}
+std::vector<Point> frame_points() {
+    std::vector<Point> points;
+    for (const FrameLine& l : {layout.top_rule, layout.panel_edge, layout.panel_rule})
+        for (const Point& p : points_of(l)) points.push_back(p);
+    return points;
+}
+
+void fill_fixture_cities() {
+    fixture::fill_city_table(fixture_cities);
+}
+
+void add_waypoint_to(WayPointTable& table, int16_t city, float distance, float detour) {
+    WayPoint& wp = table.waypoints[table.waypoint_count++];
+    wp.city = city;
+    wp.distance = distance;
+    wp.detour = detour;
+}
+
+// ---- What a pass shows, without a screen ------------------------------------------------------
+
+class RouteReportPassTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fill_fixture_cities(); }
+    void TearDown() override { reset_city_table(); }
+
+    // The table as a pass for the From/To pair of the state left it: the pair, its units and its
+    // current way point shown.
+    static WayPointTable shown_for(const RouteState& state) {
+        WayPointTable table;
+        table.shown_from = state.from_city;
+        table.shown_to = state.to_city;
+        table.shown_units = state.use_miles;
+        table.shown_waypoint = state.current_waypoint;
+        return table;
+    }
+};
+
+TEST_F(RouteReportPassTest, FirstPassShowsEveryLineAndTheFrame) {
+    const RouteState state;  // nothing chosen, a full redraw asked for
+    const RouteReportPass pass = route_report_pass(0, state, WayPointTable{}, "50");
+    const RouteReportView& v = pass.view;
+    EXPECT_TRUE(v.frame);
+    EXPECT_EQ(v.waypoint_rows, 1);
+    for (const ReportLine* line :
+         {&v.from_line, &v.from_coordinates, &v.to_line, &v.to_coordinates, &v.via_line,
+          &v.via_coordinates, &v.distance_line, &v.total_line, &v.tolerance_field,
+          &v.waypoint_count_line, &v.waypoint_distance_line, &v.waypoint_detour_line})
+        EXPECT_TRUE(line->drawn);
+    EXPECT_STREQ(v.from_line.text, "From: ");
+    EXPECT_STREQ(v.from_coordinates.text, "");
+    EXPECT_STREQ(v.to_line.text, "To:   ");
+    EXPECT_STREQ(v.via_line.text, "Via:");
+    EXPECT_STREQ(v.via_coordinates.text, "");
+    EXPECT_STREQ(v.distance_line.text, "    Distance: 0.0 mi");
+    EXPECT_STREQ(v.total_line.text, "  Trip Total: 0.0");
+    EXPECT_STREQ(v.tolerance_field.text, "50");
+    EXPECT_STREQ(v.waypoint_count_line.text, "     Way Pts: 0");
+    EXPECT_STREQ(v.waypoint_distance_line.text, " Way Pt Dist: ");
+    EXPECT_STREQ(v.waypoint_detour_line.text, "Way Pt Delta: ");
+    EXPECT_EQ(v.cities_row, 0);
+    EXPECT_EQ(v.waypoints_row, -1);
+    // What the report keeps.
+    EXPECT_EQ(pass.state.report_redraw, 0);
+    EXPECT_EQ(pass.table.shown_from, -1);
+    EXPECT_EQ(pass.table.shown_to, -1);
+    EXPECT_EQ(pass.table.shown_waypoint, 0);
+    EXPECT_EQ(pass.table.shown_units, 1);
+}
+
+TEST_F(RouteReportPassTest, FromAndToWithTheirCountriesCoordinatesAndLeg) {
+    RouteState state;
+    state.from_city = 3;  // Lyon, whose country comes from Paris's record
+    state.to_city = 1;
+    const RouteReportPass pass = route_report_pass(-1, state, WayPointTable{}, "50");
+    EXPECT_STREQ(pass.view.from_line.text, "From: Lyon, France");
+    EXPECT_STREQ(pass.view.from_coordinates.text, "(45.8,-4.8)");
+    EXPECT_STREQ(pass.view.to_line.text, "To:   New York, USA");
+    EXPECT_STREQ(pass.view.to_coordinates.text, "(40.7,74.0)");
+    EXPECT_EQ(pass.state.leg_distance, stored_distance(3, 1, 1));
+    EXPECT_EQ(pass.view.distance_line.text,
+              format("    Distance: %.1f mi", static_cast<double>(stored_distance(3, 1, 1))));
+    EXPECT_EQ(pass.view.cities_row, -1);  // no city selected: the row stays
+}
+
+TEST_F(RouteReportPassTest, EachChangeDrawsItsOwnLines) {
+    RouteState base;
+    base.from_city = 0;
+    base.to_city = 1;
+    base.current_waypoint = 0;
+    base.report_redraw = 0;
+    struct Case {
+        const char* what;
+        std::function<void(RouteState&)> change;
+        bool from, to, via, distance, tolerance, frame;
+        int16_t waypoints_after;
+    };
+    const Case cases[] = {
+        {"nothing", [](RouteState&) {}, false, false, false, false, false, false, 2},
+        {"new From", [](RouteState& s) { s.from_city = 2; }, true, false, false, true, false, false,
+         0},
+        {"new To", [](RouteState& s) { s.to_city = 3; }, false, true, false, true, false, false, 0},
+        {"new current way point", [](RouteState& s) { s.current_waypoint = 1; }, false, false, true,
+         false, false, false, 2},
+        {"units switched", [](RouteState& s) { s.use_miles = 0; }, false, false, true, true, true,
+         false, 2},
+        {"full redraw", [](RouteState& s) { s.report_redraw = 1; }, true, true, true, true, true,
+         true, 2},
+    };
+    for (const Case& c : cases) {
+        WayPointTable table = shown_for(base);
+        add_waypoint_to(table, 2, 1000.0f, 50.0f);
+        add_waypoint_to(table, 3, 2000.0f, 60.0f);
+        RouteState state = base;
+        c.change(state);
+        const RouteReportPass pass = route_report_pass(0, state, table, "50");
+        const RouteReportView& v = pass.view;
+        EXPECT_EQ(v.from_line.drawn, c.from) << c.what;
+        EXPECT_EQ(v.from_coordinates.drawn, c.from) << c.what;
+        EXPECT_EQ(v.to_line.drawn, c.to) << c.what;
+        EXPECT_EQ(v.to_coordinates.drawn, c.to) << c.what;
+        EXPECT_EQ(v.via_line.drawn, c.via) << c.what;
+        EXPECT_EQ(v.via_coordinates.drawn, c.via) << c.what;
+        EXPECT_EQ(v.distance_line.drawn, c.distance) << c.what;
+        EXPECT_EQ(v.tolerance_field.drawn, c.tolerance) << c.what;
+        EXPECT_EQ(v.frame, c.frame) << c.what;
+        // The total and the way-point figures are drawn on every pass.
+        EXPECT_TRUE(v.total_line.drawn) << c.what;
+        EXPECT_TRUE(v.waypoint_count_line.drawn) << c.what;
+        EXPECT_TRUE(v.waypoint_distance_line.drawn) << c.what;
+        EXPECT_TRUE(v.waypoint_detour_line.drawn) << c.what;
+        EXPECT_EQ(pass.table.waypoint_count, c.waypoints_after) << c.what;
+        // The way points given to the pass stay as they were: the pass only computes.
+        EXPECT_EQ(table.waypoint_count, 2) << c.what;
+    }
+}
+
+TEST_F(RouteReportPassTest, UnitsSwitchConvertsWhatIsKept) {
+    RouteState state;
+    state.from_city = 0;
+    state.to_city = 1;
+    state.report_redraw = 0;
+    state.trip_total = 100.0f;
+    WayPointTable table = shown_for(state);
+    add_waypoint_to(table, 2, 100.0f, 10.0f);
+    state.use_miles = 0;
+    const RouteReportPass pass = route_report_pass(0, state, table, "50");
+    EXPECT_FLOAT_EQ(pass.state.trip_total, 100.0f * 1.609344f);
+    EXPECT_STREQ(pass.view.total_line.text, "  Trip Total: 160.9");
+    // The tolerance is read from the field and converted.
+    EXPECT_FLOAT_EQ(pass.state.waypoint_delta, 50.0f * 1.609344f);
+    EXPECT_STREQ(pass.view.tolerance_field.text, "80");
+    EXPECT_EQ(pass.state.leg_distance, stored_distance(0, 1, 0));
+    EXPECT_EQ(pass.view.distance_line.text,
+              format("    Distance: %.1f km", static_cast<double>(stored_distance(0, 1, 0))));
+    EXPECT_FLOAT_EQ(pass.table.waypoints[0].distance, 160.9344f);
+    EXPECT_FLOAT_EQ(pass.table.waypoints[0].detour, 16.09344f);
+    EXPECT_STREQ(pass.view.waypoint_detour_line.text, "Way Pt Delta: +16");
+    EXPECT_EQ(pass.table.shown_units, 0);
+    EXPECT_FLOAT_EQ(table.waypoints[0].distance, 100.0f);
+}
+
+TEST_F(RouteReportPassTest, ToleranceTextWithoutANumberKeepsTheTolerance) {
+    RouteState state;
+    state.waypoint_delta = 35.0f;
+    for (const char* field : {"abc", "", static_cast<const char*>(nullptr)}) {
+        const RouteReportPass pass = route_report_pass(0, state, WayPointTable{}, field);
+        EXPECT_EQ(pass.state.waypoint_delta, 35.0f) << (field != nullptr ? field : "null");
+        EXPECT_STREQ(pass.view.tolerance_field.text, "35");
+    }
+    const RouteReportPass typed = route_report_pass(0, state, WayPointTable{}, "120");
+    EXPECT_EQ(typed.state.waypoint_delta, 120.0f);
+    EXPECT_STREQ(typed.view.tolerance_field.text, "120");
+}
+
+TEST_F(RouteReportPassTest, TheCurrentWayPointFillsTheViaLineAndItsFigures) {
+    RouteState state;
+    state.from_city = 0;
+    state.to_city = 1;
+    state.report_redraw = 0;
+    state.leg_distance = 3000.0f;  // kept: neither the pair nor the units change
+    state.current_waypoint = 1;
+    WayPointTable table = shown_for(state);
+    add_waypoint_to(table, 3, 250.0f, 500.0f);
+    add_waypoint_to(table, 2, 1500.0f, 12.4f);
+    table.shown_waypoint = 0;
+    const RouteReportPass pass = route_report_pass(4, state, table, "50");
+    const RouteReportView& v = pass.view;
+    EXPECT_TRUE(v.via_line.drawn);
+    EXPECT_STREQ(v.via_line.text, "Via:  Rome, Italy");
+    EXPECT_STREQ(v.via_coordinates.text, "(41.9,-12.5)");
+    EXPECT_STREQ(v.waypoint_count_line.text, "     Way Pts: 2");
+    EXPECT_STREQ(v.waypoint_distance_line.text, " Way Pt Dist: 1500 50%");
+    EXPECT_STREQ(v.waypoint_detour_line.text, "Way Pt Delta: +12");
+    EXPECT_EQ(v.cities_row, 4);
+    EXPECT_EQ(v.waypoints_row, 1);
+    EXPECT_EQ(pass.table.shown_waypoint, 1);
+    EXPECT_EQ(pass.state.leg_distance, 3000.0f);
+
+    // A leg of zero gives zero per cent; a way point past the end of the table shows none.
+    state.leg_distance = 0.0f;
+    EXPECT_STREQ(route_report_pass(4, state, table, "50").view.waypoint_distance_line.text,
+                 " Way Pt Dist: 1500 0%");
+    state.current_waypoint = 2;
+    const RouteReportPass past = route_report_pass(4, state, table, "50");
+    EXPECT_STREQ(past.view.via_line.text, "Via:");
+    EXPECT_STREQ(past.view.waypoint_distance_line.text, " Way Pt Dist: ");
+    EXPECT_EQ(past.view.waypoints_row, 2);
+}
+
+TEST_F(RouteReportPassTest, AFullRedrawGivesTheWayPointsListItsRows) {
+    RouteState state;
+    state.from_city = 0;
+    state.to_city = 1;
+    WayPointTable table = shown_for(state);
+    for (int16_t city : {int16_t{2}, int16_t{3}, int16_t{4}}) add_waypoint_to(table, city, 1.0f, 1.0f);
+    EXPECT_EQ(route_report_pass(0, state, table, "50").view.waypoint_rows, 3);
+    state.to_city = 2;  // a new pair empties the table: one empty row
+    EXPECT_EQ(route_report_pass(0, state, table, "50").view.waypoint_rows, 1);
+}
+
+TEST_F(RouteReportPassTest, LongNamesAreCutToTheTextSize) {
+    const std::string long_name(100, 'W');
+    std::free(CityTable[1].name);
+    CityTable[1].name = fixture::copy_text(long_name.c_str());
+    RouteState state;
+    state.from_city = 1;
+    const RouteReportPass pass = route_report_pass(0, state, WayPointTable{}, "50");
+    EXPECT_EQ(std::string(pass.view.from_line.text),
+              "From: " + std::string(report_text_size - 7, 'W'));
+}
+
+// ---- The report on the screen -------------------------------------------------------------
 
 class RouteReportTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        setenv("ORBISTO_VIDEO", "headless", 1);
-        // An empty key script: nothing here reads keys.
-        std::snprintf(script_path, sizeof script_path, "%s/route_report_keys_%d.txt",
-                      ::testing::TempDir().c_str(), static_cast<int>(getpid()));
-        if (std::FILE* f = std::fopen(script_path, "w")) std::fclose(f);
-        setenv("ORBISTO_KEYS", script_path, 1);
-        ASSERT_NE(PalGraphicsInit(1), 0);
-    }
-    static void TearDownTestSuite() {
-        PalGraphicsExit();
-        std::remove(script_path);
-    }
+    // An empty key script: nothing here reads keys.
+    static void SetUpTestSuite() { ASSERT_NE(open_headless(), nullptr); }
+    static void TearDownTestSuite() { PalGraphicsExit(); }
 
     void SetUp() override {
-        reset_city_table();
+        fill_fixture_cities();
         reset_route_table();
-        for (int i = 0; i < fixture_count; ++i) {
-            City& c = CityTable[i];
-            c.name = copy(fixture[i].name);
-            c.country_index = static_cast<int16_t>(fixture[i].country);
-            c.country_name = copy(fixture[i].country_name);
-            c.latitude = fixture[i].latitude;
-            c.longitude = fixture[i].longitude;
-        }
         // Open the List dialog the way entering list mode does.
         PalDlgInit(&list_dialog);
         PalListSetSource(&list_dialog, list_item_cities, city_row);
@@ -137,8 +355,22 @@ class RouteReportTest : public ::testing::Test {
         reset_city_table();
     }
 
+    // A pass of the report over the figures of the test, which take what the pass keeps.
     void report() {
-        draw_route_report(selected, from, to, current, miles, redraw, leg, total, delta);
+        RouteState state;
+        state.from_city = from;
+        state.to_city = to;
+        state.current_waypoint = current;
+        state.use_miles = miles;
+        state.report_redraw = redraw;
+        state.leg_distance = leg;
+        state.trip_total = total;
+        state.waypoint_delta = delta;
+        draw_route_report(selected, state);
+        leg = state.leg_distance;
+        total = state.trip_total;
+        delta = state.waypoint_delta;
+        redraw = state.report_redraw;
     }
     std::string field() {
         char buffer[80] = "";
@@ -146,13 +378,8 @@ class RouteReportTest : public ::testing::Test {
         return buffer;
     }
     void add_waypoint(int16_t city, float distance, float detour) {
-        WayPoint& wp = route.waypoints[route.waypoint_count++];
-        wp.city = city;
-        wp.distance = distance;
-        wp.detour = detour;
+        add_waypoint_to(route, city, distance, detour);
     }
-
-    static char script_path[256];
 
     int16_t selected = 0;
     int16_t from = -1;
@@ -164,8 +391,6 @@ class RouteReportTest : public ::testing::Test {
     float total = 0.0f;
     float delta = 50.0f;
 };
-
-char RouteReportTest::script_path[256];
 
 TEST_F(RouteReportTest, NothingChosenShowsOnlyLabels) {
     report();
@@ -189,21 +414,19 @@ TEST_F(RouteReportTest, NothingChosenShowsOnlyLabels) {
 
 TEST_F(RouteReportTest, FullRedrawDrawsTheFrameLines) {
     Framebuffer& fb = pal_framebuffer();
-    const int points[][2] = {{600, 60}, {382, 150}, {382, 65}, {630, 110}, {450, 110}};
-    for (const auto& p : points) fb.pixel[p[1]][p[0]] = 0;
+    for (const Point& p : frame_points()) fb.pixel[p.y][p.x] = 0;
     report();
-    for (const auto& p : points) EXPECT_EQ(fb.pixel[p[1]][p[0]], 1) << p[0] << "," << p[1];
+    for (const Point& p : frame_points()) EXPECT_EQ(fb.pixel[p.y][p.x], 1) << p.x << "," << p.y;
 }
 
 TEST_F(RouteReportTest, FrameIsDrawnWithTheReplaceRule) {
     // Left in exclusive-or by the map or a marker, the rule is set to replace first: lines over
     // ink stay ink.
     Framebuffer& fb = pal_framebuffer();
-    const int points[][2] = {{600, 60}, {382, 150}, {630, 110}};
-    for (const auto& p : points) fb.pixel[p[1]][p[0]] = 1;
+    for (const Point& p : frame_points()) fb.pixel[p.y][p.x] = 1;
     PalSetRule(pal_rule_xor);
     report();
-    for (const auto& p : points) EXPECT_EQ(fb.pixel[p[1]][p[0]], 1) << p[0] << "," << p[1];
+    for (const Point& p : frame_points()) EXPECT_EQ(fb.pixel[p.y][p.x], 1) << p.x << "," << p.y;
 }
 
 TEST_F(RouteReportTest, FromAndToShowNamesCountriesAndStoredCoordinates) {
@@ -217,7 +440,7 @@ TEST_F(RouteReportTest, FromAndToShowNamesCountriesAndStoredCoordinates) {
     const float expected = stored_distance(0, 1, 1);
     EXPECT_GT(expected, 3000.0f);
     EXPECT_EQ(leg, expected);
-    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", expected));
+    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", static_cast<double>(expected)));
     EXPECT_EQ(read_box(via_line), "Via:");
 }
 
@@ -257,7 +480,7 @@ TEST_F(RouteReportTest, UnitsSwitchConvertsTotalAndToleranceAndBack) {
     EXPECT_EQ(field(), "80");
     // The leg is computed afresh in kilometres.
     EXPECT_EQ(leg, stored_distance(0, 1, 0));
-    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f km", leg));
+    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f km", static_cast<double>(leg)));
     EXPECT_EQ(route.shown_units, 0);
 
     miles = 1;
@@ -267,7 +490,7 @@ TEST_F(RouteReportTest, UnitsSwitchConvertsTotalAndToleranceAndBack) {
     // The field held "80", which is read back before the conversion.
     EXPECT_NEAR(delta, 80.0f * 0.62137119f, 1e-4);
     EXPECT_EQ(field(), "50");
-    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", stored_distance(0, 1, 1)));
+    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", static_cast<double>(stored_distance(0, 1, 1))));
 }
 
 TEST_F(RouteReportTest, UnitsSwitchConvertsTheWayPoints) {
@@ -380,7 +603,7 @@ TEST_F(RouteReportTest, UnchangedInputsRedrawOnlyTotalAndWayPointLines) {
     for (const Box& b : kept) marker(b) = 1;
     for (const Box& b : drawn) marker(b) = 1;
     Framebuffer expected = pal_framebuffer();
-    for (const Box& b : drawn) expected.pixel[b.y + 5][b.x + b.width - 3] = 0;
+    for (const Box& b : drawn) marker_at(expected, b) = 0;
 
     report();
 
@@ -423,7 +646,8 @@ TEST_F(RouteReportTest, EachChangeRedrawsItsOwnLines) {
 
         for (const Box& b : top) marker(b) = 1;
         for (const Box& b : every_call) marker(b) = 1;
-        pal_framebuffer().pixel[60][600] = 0;
+        const Point frame_point = points_of(layout.top_rule)[1];
+        pal_framebuffer().pixel[frame_point.y][frame_point.x] = 0;
         c.change();
         report();
 
@@ -433,7 +657,8 @@ TEST_F(RouteReportTest, EachChangeRedrawsItsOwnLines) {
             EXPECT_EQ(marker(b), expected ? 0 : 1) << c.what << ": " << b.what;
         }
         for (const Box& b : every_call) EXPECT_EQ(marker(b), 0) << c.what << ": " << b.what;
-        EXPECT_EQ(pal_framebuffer().pixel[60][600], c.frame ? 1 : 0) << c.what << ": frame";
+        EXPECT_EQ(pal_framebuffer().pixel[frame_point.y][frame_point.x], c.frame ? 1 : 0)
+            << c.what << ": frame";
     }
 }
 
@@ -498,7 +723,7 @@ TEST_F(RouteReportTest, NewToEmptiesTheWayPointsEvenWithoutRedraw) {
 TEST_F(RouteReportTest, LongCustomNamesAreCutNotOverrun) {
     const std::string long_name(75, 'W');
     std::free(CityTable[1].name);
-    CityTable[1].name = copy(long_name.c_str());
+    CityTable[1].name = fixture::copy_text(long_name.c_str());
     from = 1;
     to = 1;
     add_waypoint(1, 1.0f, 1.0f);
@@ -506,6 +731,7 @@ TEST_F(RouteReportTest, LongCustomNamesAreCutNotOverrun) {
     route.shown_to = 1;
     report();
     // The From box is 490 pixels wide: 49 cells of the normal font.
+    ASSERT_EQ(layout.from_line.width, 490);
     for (const Box& b : {from_line, to_line, via_line}) {
         const std::string shown = read_box(b);
         EXPECT_EQ(shown.substr(6), std::string(43, 'W')) << b.what;
@@ -513,29 +739,6 @@ TEST_F(RouteReportTest, LongCustomNamesAreCutNotOverrun) {
     EXPECT_EQ(read_box(from_line).substr(0, 6), "From: ");
     EXPECT_EQ(read_box(to_line).substr(0, 6), "To:   ");
     EXPECT_EQ(read_box(via_line).substr(0, 6), "Via:  ");
-}
-
-TEST_F(RouteReportTest, ShowPlaceLineShowsBothTextsOnTheStatusLine) {
-    // Draws over whatever was there, also when the rule was exclusive-or.
-    PalSetRule(pal_rule_xor);
-    draw_text_box(5, 179, 513, "Something much longer than the place line that follows it");
-    PalSetRule(pal_rule_xor);
-    show_place_line("Via: Rome", "Italy");
-    EXPECT_EQ(pal_read_text(5, 179, 513, pal_font_normal), "Via: Rome, Italy");
-    show_place_line("Paris", "France");
-    EXPECT_EQ(pal_read_text(5, 179, 513, pal_font_normal), "Paris, France");
-    // A long pair is cut by the box, which ends where the cursor read-out begins.
-    const std::string a(60, 'A');
-    for (int y = 179; y <= 189; ++y)
-        for (int x = 519; x < 530; ++x) pal_framebuffer().pixel[y][x] = 0;
-    show_place_line(a.c_str(), "Country");
-    const std::string shown = pal_read_text(5, 179, 513, pal_font_normal);
-    EXPECT_EQ(shown.substr(0, 51), std::string(51, 'A'));
-    EXPECT_LE(shown.size(), 52u);  // at most a cut cell at the right edge
-    // Nothing was drawn past the box.
-    for (int y = 179; y <= 189; ++y)
-        for (int x = 519; x < 530; ++x)
-            EXPECT_EQ(pal_framebuffer().pixel[y][x], 0) << x << "," << y;
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "nav/city_fixture.h"
 #include "nav/geometry.h"
 #include "nav/route_state.h"
+#include "support/city_table_fixture.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ TEST_F(WayPointTest, LongitudesExactly180ApartWrap) {
 TEST_F(WayPointTest, LatitudeBoundExactlyOnTheEquatorLetsEveryLatitudePass) {
     // From and To at the latitude of the margin: the lower bound is exactly 0, and a city just
     // south of the equator near the route passes.
-    const float m = static_cast<float>(30.0f / 69.04674);
+    const float m = static_cast<float>(30.0 / 69.04674);
     int16_t n = fill({{m, 0}, {m, -5}, {-0.1f, -2.5f}});
     find_way_points(0, 1, n, 30.0f, 1);
     EXPECT_EQ(found(), (std::vector<int16_t>{2}));

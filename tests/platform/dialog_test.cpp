@@ -33,11 +33,12 @@ const char* numbered_row(int row) {
 // A dialog with the List dialog's layout: two list boxes and the tolerance field.
 struct ListDialog {
     DialogItem items[3] = {
-        {3, 60, 180, 114, 0, "&Cities", nullptr, IhList, 40, nullptr},
-        {190, 60, 180, 114, 0, "&Way Points", nullptr, IhList, 40, nullptr},
-        {390, 112, -5, 14, 0, "Way &Pt Delta: ", nullptr, IhEdit, 26, nullptr},
+        {.x = 3, .y = 60, .width = 180, .height = 114, .label = "&Cities", .kind = IhList},
+        {.x = 190, .y = 60, .width = 180, .height = 114, .label = "&Way Points", .kind = IhList},
+        {.x = 390, .y = 112, .width = -5, .height = 14, .label = "Way &Pt Delta: ", .kind = IhEdit},
     };
-    DialogHeader d{640, 200, 0, 0, 3, items, PalDlgHandler, nullptr, 0, 0, 0, nullptr};
+    DialogHeader d{
+        .width = 640, .height = 200, .item_count = 3, .items = items, .handler = PalDlgHandler};
 
     // Filled as the program fills it: cities, one empty way-point row, the tolerance "50".
     explicit ListDialog(bool open = true) {
@@ -64,14 +65,27 @@ struct ListDialog {
 // buttons.
 struct ButtonDialog {
     DialogItem items[6] = {
-        {10, 5, 90, 10, item_left_aligned, "City    :", nullptr, IhLabel, 8, nullptr},
-        {120, 5, 200, 10, item_left_aligned, "", nullptr, IhLabel, 8, nullptr},
-        {10, 30, 70, 10, 0, "mid", nullptr, IhLabel, 8, nullptr},
-        {460, 145, 70, 16, 0, "Close", nullptr, IhButton, 8, nullptr},
-        {440, 5, 40, 16, 0, "+y", nullptr, IhButton, 8, nullptr},
-        {440, 25, 40, 16, 0, "&Now", nullptr, IhButton, 8, nullptr},
+        {.x = 10,
+         .y = 5,
+         .width = 90,
+         .height = 10,
+         .flags = item_left_aligned,
+         .label = "City    :",
+         .kind = IhLabel},
+        {.x = 120,
+         .y = 5,
+         .width = 200,
+         .height = 10,
+         .flags = item_left_aligned,
+         .label = "",
+         .kind = IhLabel},
+        {.x = 10, .y = 30, .width = 70, .height = 10, .label = "mid", .kind = IhLabel},
+        {.x = 460, .y = 145, .width = 70, .height = 16, .label = "Close", .kind = IhButton},
+        {.x = 440, .y = 5, .width = 40, .height = 16, .label = "+y", .kind = IhButton},
+        {.x = 440, .y = 25, .width = 40, .height = 16, .label = "&Now", .kind = IhButton},
     };
-    DialogHeader d{545, 180, 0, 0, 6, items, PalDlgHandler, nullptr, 0, 0, 0, nullptr};
+    DialogHeader d{
+        .width = 545, .height = 180, .item_count = 6, .items = items, .handler = PalDlgHandler};
 
     ButtonDialog() {
         PalDlgInit(&d);
@@ -85,10 +99,12 @@ struct ButtonDialog {
 // One edit field of `width` in a small dialog, like Map Name.
 struct FieldDialog {
     DialogItem items[1];
-    DialogHeader d{220, 40, 0, 0, 1, items, PalDlgHandler, nullptr, 0, 0, 0, nullptr};
+    DialogHeader d{
+        .width = 220, .height = 40, .item_count = 1, .items = items, .handler = PalDlgHandler};
 
     explicit FieldDialog(int16_t width, const char* initial = "") {
-        items[0] = DialogItem{5, 10, width, 14, 0, "Map Name: ", nullptr, IhEdit, 26, nullptr};
+        items[0] = DialogItem{
+            .x = 5, .y = 10, .width = width, .height = 14, .label = "Map Name: ", .kind = IhEdit};
         PalDlgInit(&d);
         PalItemSet(&d, 0, 0, initial);
         PalDlgOpen(&d, 200, 75, "Map Name");

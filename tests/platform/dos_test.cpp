@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/run_orbisto.h"
+#include "support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -20,30 +22,6 @@ std::vector<std::string> walk(const fs::path& pattern) {
         names.push_back(find.name);
     return names;
 }
-
-// Sets an environment variable for the life of the object, then puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        had_ = std::getenv(name) != nullptr;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 }  // namespace
 
@@ -121,15 +99,57 @@ TEST(DosFolders, DataFolderChoice) {
             << (c.account != nullptr ? c.account : "null");
 }
 
-TEST(DosFolders, SystemFolderFromTheEnvironmentElseInstalledElseTheSourceData) {
-    {
-        ScopedEnv sys("ORBISTO_SYS_DIR", "/some/where");
-        EXPECT_EQ(dos_sys_dir(), fs::path("/some/where"));
+TEST(DosFolders, SystemFolderFromTheEnvironment) {
+    ScopedEnv sys("ORBISTO_SYS_DIR", "/some/where");
+    EXPECT_EQ(dos_sys_dir(), fs::path("/some/where"));
+}
+
+// Without the variable (or with it empty): the data folder beside the program (<prefix>/share/
+// orbisto for <prefix>/bin/<program>) when there is one, else the installed data folder when it
+// exists, else the source tree's data folder.
+TEST(DosFolders, SystemFolderWithoutTheVariable) {
+    std::error_code ec;
+    const fs::path beside =
+        fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "share" / "orbisto";
+    ASSERT_FALSE(ec);
+    const fs::path expected = fs::is_directory(beside) ? beside
+                              : fs::is_directory(ORBISTO_DATA_INSTALL_DIR)
+                                  ? ORBISTO_DATA_INSTALL_DIR
+                                  : ORBISTO_DATA_DIR;
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        ScopedEnv sys("ORBISTO_SYS_DIR", value);
+        EXPECT_EQ(dos_sys_dir(), expected) << (value == nullptr ? "unset" : "empty");
+        EXPECT_TRUE(fs::is_regular_file(dos_sys_dir() / "world.dat"));
     }
-    ScopedEnv sys("ORBISTO_SYS_DIR", nullptr);
-    const fs::path dir = dos_sys_dir();
-    // Installed or not, the folder holds the shipped data.
-    EXPECT_TRUE(dir == fs::path(ORBISTO_DATA_DIR) || fs::is_directory(dir)) << dir;
+}
+
+// The real program copied into a prefix of its own, with a world.dat of three cities in
+// <prefix>/share/orbisto: that is the table it loads, not the shipped one of 511.
+TEST(DosFolders, AProgramInAPrefixReadsTheDataBesideIt) {
+    TempDir prefix;
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "orbisto");
+    const fs::path program = prefix / "bin" / "orbisto";
+    fs::copy_file(ORBISTO_BINARY, program);
+    std::string world = read_file(fs::path(ORBISTO_DATA_DIR) / "world.dat");
+    ASSERT_GT(world.size(), 2u);
+    world[0] = '\0';  // the entry count, 16 bits high byte first: 3 of the 511 records
+    world[1] = '\3';
+    prefix.write("share/orbisto/world.dat", world);
+    for (const char* name : {"world.map", "world.pcx"})
+        fs::copy_file(fs::path(ORBISTO_DATA_DIR) / name, prefix / "share" / "orbisto" / name);
+
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        RunOptions options;
+        options.binary = program;
+        options.keys = "F10";
+        options.env = {
+            {"ORBISTO_SYS_DIR", value == nullptr ? std::nullopt : std::optional<std::string>("")}};
+        const RunResult run = run_orbisto(options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "One moment please...\nCustom cities: 0\nStandard cities: 3\n")
+            << (value == nullptr ? "unset" : "empty");
+    }
 }
 
 TEST(DosFolders, CurrentDirectoryIsTheProcessOne) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/pcx.h"
 #include "platform_fixture.h"
@@ -91,6 +92,56 @@ TEST_F(ScreenTest, ExclusiveOrDrawingIsUndoneByASecondDrawing) {
     }
     EXPECT_TRUE(same(before, fb()));
     PalFreeImage(image);
+}
+
+// Every write rule in both colours over a clear and a set pixel, drawn as a point, as a filled
+// rectangle and as a picture whose bit is the colour: the picture follows the same table (a clear
+// bit by "or" or exclusive-or leaves the pixel as it is).
+TEST_F(ScreenTest, EveryWriteRuleInBothColoursOverBothPixels) {
+    struct Case {
+        int rule;
+        int colour;
+        uint8_t under;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {pal_rule_replace, pal_paper, 0, 0}, {pal_rule_replace, pal_paper, 1, 0},
+        {pal_rule_replace, pal_ink, 0, 1},   {pal_rule_replace, pal_ink, 1, 1},
+        {pal_rule_or, pal_paper, 0, 0},      {pal_rule_or, pal_paper, 1, 1},
+        {pal_rule_or, pal_ink, 0, 1},        {pal_rule_or, pal_ink, 1, 1},
+        {pal_rule_and, pal_paper, 0, 0},     {pal_rule_and, pal_paper, 1, 0},
+        {pal_rule_and, pal_ink, 0, 0},       {pal_rule_and, pal_ink, 1, 1},
+        {pal_rule_xor, pal_paper, 0, 0},     {pal_rule_xor, pal_paper, 1, 1},
+        {pal_rule_xor, pal_ink, 0, 1},       {pal_rule_xor, pal_ink, 1, 0},
+    };
+    int x = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("rule " + std::to_string(c.rule) + ", colour " + std::to_string(c.colour) +
+                     " over " + std::to_string(c.under));
+        // A point at row 10, a 2 x 2 rectangle at rows 20-21, a picture at row 30.
+        fb().pixel[10][x] = c.under;
+        for (int y = 20; y <= 21; ++y) fb().pixel[y][x] = fb().pixel[y][x + 1] = c.under;
+        fb().pixel[30][x] = c.under;
+        PalSetRule(c.rule);
+        PalSetColor(c.colour);
+        PalLine(x, 10, x, 10);
+        PalRect(x, 20, x + 1, 21, 1);
+        uint8_t bits[1] = {static_cast<uint8_t>(c.colour == pal_ink ? 0x80 : 0x00)};
+        const PalImage picture{1, 1, 1, bits};
+        PalPutImage(x, 30, c.rule, &picture);
+
+        EXPECT_EQ(fb().pixel[10][x], c.expected) << "point";
+        for (int y = 20; y <= 21; ++y) {
+            EXPECT_EQ(fb().pixel[y][x], c.expected) << "rectangle";
+            EXPECT_EQ(fb().pixel[y][x + 1], c.expected) << "rectangle";
+        }
+        EXPECT_EQ(fb().pixel[30][x], c.expected) << "picture";
+        x += 4;
+    }
+    // Nothing was drawn beside the pixels of the table.
+    int expected_ink = 0;
+    for (const Case& c : cases) expected_ink += c.expected * (1 + 4 + 1);
+    EXPECT_EQ(ink_count(), expected_ink);
 }
 
 TEST_F(ScreenTest, PaperColourByExclusiveOrChangesNothing) {

@@ -11,7 +11,7 @@
 namespace {
 
 // A test picture: width x height, pixel (x, y) ink when (x * 7 + y * 3) % 5 < 2.
-bool ink_at(int x, int y) {
+bool pattern_ink(int x, int y) {
     return (x * 7 + y * 3) % 5 < 2;
 }
 
@@ -30,7 +30,7 @@ std::vector<uint8_t> encode(int width, int height, const PcxOptions& o = {}) {
             uint8_t byte = 0;
             for (int bit = 0; bit < 8; ++bit) {
                 const int x = b * 8 + bit;
-                if (x < width ? ink_at(x, y) : (o.padding_value >> (7 - bit) & 1))
+                if (x < width ? pattern_ink(x, y) : (o.padding_value >> (7 - bit) & 1))
                     byte |= 0x80 >> bit;
             }
             raw.push_back(byte);
@@ -79,7 +79,7 @@ void expect_picture(const PalImage* image, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             ASSERT_EQ(image->bits[y * image->bytes_per_line + x / 8] >> (7 - x % 8) & 1,
-                      ink_at(x, y) ? 1 : 0)
+                      pattern_ink(x, y) ? 1 : 0)
                 << x << ", " << y;
 }
 
@@ -131,14 +131,15 @@ TEST_F(ScreenTest, PictureFromAFileIsDrawnWithItsPaddingIgnoredAndClipped) {
     PalPutImage(0, 0, pal_rule_replace, image);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 640; ++x)
-            ASSERT_EQ(fb().pixel[y][x], ink_at(x, y) ? 1 : 0) << x << ", " << y;
+            ASSERT_EQ(fb().pixel[y][x], pattern_ink(x, y) ? 1 : 0) << x << ", " << y;
     // Offset by an odd amount: the padding never shows after the picture's last column.
     PalSetColor(pal_paper);
     PalRect(0, 0, 639, 199, 1);
     PalPutImage(-645, 10, pal_rule_replace, image);
     for (int y = 10; y < 200; ++y)
         for (int x = 0; x < 640; ++x)
-            ASSERT_EQ(fb().pixel[y][x], x < 6 && ink_at(x + 645, y - 10) ? 1 : 0) << x << ", " << y;
+            ASSERT_EQ(fb().pixel[y][x], x < 6 && pattern_ink(x + 645, y - 10) ? 1 : 0)
+                << x << ", " << y;
     PalFreeImage(image);
 }
 

@@ -13,3 +13,6 @@ if(X11_FOUND)
 endif()
 # program_run_test.cpp runs the real program in headless mode.
 add_dependencies(${TEST_TARGET} orbisto)
+# dos_test.cpp checks the choice of the system folder, which prefers the installed data folder.
+target_compile_definitions(${TEST_TARGET} PRIVATE
+  ORBISTO_DATA_INSTALL_DIR="${ORBISTO_DATA_INSTALL_DIR}")

@@ -69,6 +69,23 @@ TEST(DayNumber, KeepsA1900LeapDay) {
     }
 }
 
+TEST(DayNumber, WholeDaysOfADateAreTheDayNumberAtMidnight) {
+    // The rise and set times count whole days with date_day_number; at midnight it is the day
+    // number itself, for every day of every month in the accepted range.
+    for (int32_t year = 1801; year <= 2099; ++year) {
+        for (int16_t month = 1; month <= 12; ++month) {
+            for (int32_t day = 1; day <= 31; ++day) {
+                ASSERT_EQ(static_cast<double>(date_day_number(year, month, day)),
+                          day_number(year, month, day, 0, 0, 0))
+                    << year << "-" << month << "-" << day;
+            }
+        }
+    }
+    // Outside that range the whole-day count goes on with the same formula.
+    EXPECT_EQ(date_day_number(2100, 1, 1) - date_day_number(2099, 12, 31), 1);
+    EXPECT_EQ(date_day_number(1801, 1, 1) - date_day_number(1800, 12, 31), 1);
+}
+
 TEST(DayNumber, OfACalendarRecord) {
     CalendarTime t{};
     t.year = 95;

@@ -1,9 +1,11 @@
-// Sunrise and sunset against libnova's solar rise and set (a full VSOP87 solar theory).
+// Sunrise, sunset, civil twilight and the day length against libnova's solar rise and set (a full
+// VSOP87 solar theory).
 #include <gtest/gtest.h>
 #include <libnova/julian_day.h>
 #include <libnova/solar.h>
 
 #include <cmath>
+#include <string>
 
 #include "sun/sun.h"
 
@@ -55,16 +57,39 @@ double folded_hours(double a, double b) {
     return diff;
 }
 
-TEST(LibnovaCheck, SunriseAndSunsetOfThirtyCitiesOnTwelveDates) {
+// The two events the Sun Info dialog shows: the Sun's upper limb at -35' (the program's
+// threshold less the apparent radius; libnova's standard horizon of -50' holds both), and its
+// centre at -6 degrees, civil twilight.
+struct Event {
+    const char* name;
+    double altitude;
+    int16_t upper;
+    double libnova_horizon;
+};
+const Event events[] = {
+    {"sunrise", sun_rise_set_altitude, 1, LN_SOLAR_STANDART_HORIZON},
+    {"civil twilight", civil_twilight_altitude, 0, LN_SOLAR_CIVIL_HORIZON},
+};
+
+class LibnovaCheck : public testing::TestWithParam<Event> {};
+
+// Times within three minutes, the day length (set - rise of libnova's times) within four, and the
+// same status (always up, always down, or rising and setting) wherever libnova gives one.
+TEST_P(LibnovaCheck, TimesStatusAndDayLengthOfThirtyCitiesOnTwelveDates) {
+    const Event& event = GetParam();
     int compared = 0;
+    int statuses = 0;
     for (const Place& p : places) {
         for (int month = 1; month <= 12; ++month) {
             const int year = 1998;
             const int day = 5;
+            const auto m = static_cast<int16_t>(month);
             double rise = 0;
             double set = 0;
-            const int16_t status = sun_rise_set(year, static_cast<int16_t>(month), day, p.east,
-                                                p.latitude, sun_rise_set_altitude, 1, rise, set);
+            const int16_t status = sun_rise_set(year, m, day, p.east, p.latitude, event.altitude,
+                                                event.upper, rise, set);
+            const double length =
+                sun_day_length(year, m, day, p.east, p.latitude, event.altitude, event.upper);
 
             ln_date date{year, month, day, 0, 0, 0};
             const double jd0 = ln_get_julian_day(&date);
@@ -74,17 +99,35 @@ TEST(LibnovaCheck, SunriseAndSunsetOfThirtyCitiesOnTwelveDates) {
             // event when it lies before 0h or after 24h UT of the date.
             auto reference = [&](double hours, bool want_rise, int& ref_status) {
                 ln_rst_time rst{};
-                ref_status = ln_get_solar_rst(jd0 + std::floor(hours / 24.0), &observer, &rst);
+                ref_status = ln_get_solar_rst_horizon(jd0 + std::floor(hours / 24.0), &observer,
+                                                      event.libnova_horizon, &rst);
                 return ((want_rise ? rst.rise : rst.set) - jd0) * 24.0;
             };
 
             int ref_status = 0;
             const double ref_rise = reference(rise, true, ref_status);
             // libnova: 0 rises and sets, 1 stays above, -1 stays below.
-            int noon_status = 0;
             ln_rst_time noon{};
-            noon_status = ln_get_solar_rst(jd0, &observer, &noon);
-            EXPECT_EQ(status, noon_status) << p.name << " " << month;
+            const int noon_status =
+                ln_get_solar_rst_horizon(jd0, &observer, event.libnova_horizon, &noon);
+            // The statuses are compared unless the Sun's highest or lowest altitude of the day
+            // (from libnova's declination) lies within a quarter degree of the threshold, where
+            // the two theories may fall on either side.
+            ln_equ_posn sun{};
+            ln_get_solar_equ_coords(jd0 + 0.5 - p.east / 360.0, &sun);
+            const double highest = 90.0 - std::fabs(p.latitude - sun.dec);
+            const double lowest = std::fabs(p.latitude + sun.dec) - 90.0;
+            const bool borderline = std::fabs(highest - event.libnova_horizon) < 0.25 ||
+                                    std::fabs(lowest - event.libnova_horizon) < 0.25;
+            if (!borderline) {
+                EXPECT_EQ(status, noon_status) << p.name << " " << month;
+                ++statuses;
+            }
+            if (status == 1) {
+                EXPECT_EQ(length, 24.0) << p.name << " " << month;
+            } else if (status == -1) {
+                EXPECT_EQ(length, 0.0) << p.name << " " << month;
+            }
             if (status != 0 || noon_status != 0 || ref_status != 0) continue;
             if (std::fabs(p.latitude) > 60.0) continue;
 
@@ -95,10 +138,21 @@ TEST(LibnovaCheck, SunriseAndSunsetOfThirtyCitiesOnTwelveDates) {
                 << p.name << " 1998-" << month << " rise " << rise << " vs " << ref_rise;
             EXPECT_LT(std::fabs(folded_hours(set, ref_set)) * 60.0, 3.0)
                 << p.name << " 1998-" << month << " set " << set << " vs " << ref_set;
+            double ref_length = ref_set - ref_rise;
+            ref_length -= 24.0 * std::floor(ref_length / 24.0);
+            EXPECT_LT(std::fabs(length - ref_length) * 60.0, 4.0)
+                << p.name << " 1998-" << month << " day length " << length << " vs " << ref_length;
             ++compared;
         }
     }
     EXPECT_GE(compared, 250);
+    EXPECT_GE(statuses, 350);
 }
+
+INSTANTIATE_TEST_SUITE_P(SunInfoEvents, LibnovaCheck, testing::ValuesIn(events),
+                         [](const testing::TestParamInfo<Event>& event) {
+                             return event.index == 0 ? std::string("Sunrise")
+                                                     : std::string("CivilTwilight");
+                         });
 
 }  // namespace

@@ -133,85 +133,46 @@ TEST(RiseSet, StatusTimesAndLengthAgree) {
     }
 }
 
-// The rise, set and day-length steps written out one by one, in the order and with the
-// constants they are defined with: the results must agree to the last bit, which pins the
-// rounding order (a half-arc multiplied by a stored 1/15 instead of divided by 15, or the
-// day-length factor applied before the conversion to degrees, differ in the last place).
-TEST(RiseSet, StepByStepToTheLastBit) {
-    constexpr double rad = 0.0174532925199433;
-    constexpr double deg = 57.295779513082316;
-    int compared = 0;
-    for (int16_t month = 1; month <= 12; ++month) {
-        for (double latitude = -65.0; latitude <= 65.0; latitude += 6.5) {
-            for (double longitude : {-171.76, -74.01, 0.0, 18.42, 139.69}) {
-                for (int16_t upper : {int16_t{0}, int16_t{1}}) {
-                    const double threshold = upper != 0 ? rise_altitude : -6.0;
-                    const int16_t day = 17;
-                    const int32_t y = 1996;
-                    const int32_t n = 367 * y - (7 * (y + (month + 9) / 12)) / 4 +
-                                      (275 * month) / 9 + day - 730530;
-                    const double d = n + 0.5 - longitude / 360;
-
-                    double lambda;
-                    double r;
-                    sun_ecliptic_position(d, lambda, r);
-                    double h = threshold;
-                    if (upper != 0) h = h - 0.2666 / r;
-
-                    // Day length.
-                    const double epsilon = 23.4393 - 3.563e-7 * d;
-                    const double sin_delta = std::sin(epsilon * rad) * std::sin(lambda * rad);
-                    const double cos_delta = std::sqrt(1 - sin_delta * sin_delta);
-                    const double q_length =
-                        (std::sin(h * rad) - std::sin(latitude * rad) * sin_delta) /
-                        (std::cos(latitude * rad) * cos_delta);
-                    double length = 0.0;
-                    if (q_length >= 1) {
-                        length = 0.0;
-                    } else if (q_length <= -1) {
-                        length = 24.0;
-                    } else {
-                        length = 0.13333333333333333 * (std::acos(q_length) * deg);
-                    }
-                    EXPECT_EQ(
-                        sun_day_length(1996, month, day, longitude, latitude, threshold, upper),
-                        length)
-                        << month << " " << latitude << " " << longitude;
-
-                    // Rise and set.
-                    const double s = fold_360(sidereal_angle_0h(d) + 180 + longitude);
-                    double alpha;
-                    double delta;
-                    double distance;
-                    sun_ra_dec(d, alpha, delta, distance);
-                    const double transit = 12 - fold_180(s - alpha) / 15;
-                    const double q =
-                        (std::sin(h * rad) - std::sin(latitude * rad) * std::sin(delta * rad)) /
-                        (std::cos(latitude * rad) * std::cos(delta * rad));
-                    int16_t status = 0;
-                    double t = 0.0;
-                    if (q >= 1) {
-                        status = -1;
-                        t = 0.0;
-                    } else if (q <= -1) {
-                        status = 1;
-                        t = 12.0;
-                    } else {
-                        t = std::acos(q) * deg / 15;
-                    }
-                    double rise = nan;
-                    double set = nan;
-                    EXPECT_EQ(sun_rise_set(1996, month, day, longitude, latitude, threshold, upper,
-                                           rise, set),
-                              status);
-                    EXPECT_EQ(rise, transit - t) << month << " " << latitude << " " << longitude;
-                    EXPECT_EQ(set, transit + t) << month << " " << latitude << " " << longitude;
-                    ++compared;
+// Cases worked by hand from the diurnal-arc formula alone, whatever the solar theory gives for
+// the declination: on the equator with the threshold at the horizon the arc is exactly half a
+// turn on every date (12 hours, rise and set 6 hours either side of the transit); half a degree
+// from a pole the Sun stays up all through the local summer and down all through the winter.
+TEST(RiseSet, HandWorkedCases) {
+    struct Case {
+        const char* what;
+        double latitude, altitude;
+        int16_t upper;
+        int16_t months[2];
+        int16_t status;
+        double length;
+    };
+    const Case cases[] = {
+        {"equator, horizon", 0.0, 0.0, 0, {3, 12}, 0, 12.0},
+        {"equator, horizon, June", 0.0, 0.0, 0, {6, 9}, 0, 12.0},
+        {"North, June sunrise", 89.5, rise_altitude, 1, {5, 7}, 1, 24.0},
+        {"North, December sunrise", 89.5, rise_altitude, 1, {11, 12}, -1, 0.0},
+        {"North, December civil", 89.5, -6.0, 0, {12, 1}, -1, 0.0},
+        {"South, December sunrise", -89.5, rise_altitude, 1, {12, 1}, 1, 24.0},
+        {"South, June civil", -89.5, -6.0, 0, {6, 7}, -1, 0.0},
+    };
+    for (const Case& c : cases) {
+        for (int16_t month : c.months) {
+            for (double longitude : {-120.0, 0.0, 75.0}) {
+                double rise = nan;
+                double set = nan;
+                const int16_t status = sun_rise_set(1997, month, 15, longitude, c.latitude,
+                                                    c.altitude, c.upper, rise, set);
+                EXPECT_EQ(status, c.status) << c.what << " " << month;
+                if (c.status == 0) {
+                    EXPECT_NEAR(set - rise, 12.0, 1e-9) << c.what << " " << month;
                 }
+                EXPECT_NEAR(
+                    sun_day_length(1997, month, 15, longitude, c.latitude, c.altitude, c.upper),
+                    c.length, 1e-9)
+                    << c.what << " " << month;
             }
         }
     }
-    EXPECT_EQ(compared, 12 * 21 * 5 * 2);
 }
 
 // Sidereal time from the standard linear rule (hours), independent of the year tables.

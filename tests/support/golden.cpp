@@ -1,10 +1,8 @@
 #include "support/golden.h"
 
-#include <png.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <system_error>
 
 #include "platform/framebuffer.h"
@@ -14,99 +12,86 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool update_requested() {
+enum class GoldenMode { compare, write_out, update };
+
+GoldenMode golden_mode(fs::path& out_dir) {
+    // A scratch folder wins: asked for one, the committed files are never written.
+    if (const char* out = std::getenv("ORBISTO_GOLDEN_OUT"); out != nullptr && *out != '\0') {
+        out_dir = out;
+        return GoldenMode::write_out;
+    }
     const char* update = std::getenv("ORBISTO_UPDATE_GOLDEN");
-    return update != nullptr && std::strcmp(update, "1") == 0;
+    if (update != nullptr && std::strcmp(update, "1") == 0) return GoldenMode::update;
+    return GoldenMode::compare;
 }
 
-::testing::AssertionResult compare(const GoldenPicture& actual, const GoldenPicture& expected,
-                                   const fs::path& golden) {
-    if (actual.width != expected.width || actual.height != expected.height)
+// Writes the picture through `write` into `target`, making its folder first.
+::testing::AssertionResult write_picture(const fs::path& target,
+                                         const std::function<bool(const fs::path&)>& write) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (!write(target)) return ::testing::AssertionFailure() << "cannot write " << target;
+    return ::testing::AssertionSuccess();
+}
+
+// The check of one picture against its golden file in the mode the environment asks for.
+// `write` writes the picture (exactly the bytes a golden file would hold) to a path.
+::testing::AssertionResult check_golden(const GoldenPicture& actual, const fs::path& golden,
+                                        const std::function<bool(const fs::path&)>& write) {
+    fs::path out_dir;
+    const GoldenMode mode = golden_mode(out_dir);
+    if (mode == GoldenMode::write_out)
+        return write_picture(golden_out_path(out_dir, golden), write);
+
+    GoldenPicture expected;
+    const bool readable = read_png_picture(golden, expected);
+    const PictureDifference difference =
+        readable ? compare_pictures(expected, actual) : PictureDifference{};
+    if (readable && difference.none()) return ::testing::AssertionSuccess();
+
+    if (mode == GoldenMode::update) {
+        ::testing::AssertionResult written = write_picture(golden, write);
+        if (!written) return written;
         return ::testing::AssertionFailure()
-               << golden << " is " << expected.width << " x " << expected.height << ", the picture "
-               << actual.width << " x " << actual.height;
-    long differences = 0;
-    int first_x = -1, first_y = -1;
-    for (int y = 0; y < actual.height; ++y)
-        for (int x = 0; x < actual.width; ++x)
-            if (actual.at(x, y) != expected.at(x, y)) {
-                if (differences++ == 0) {
-                    first_x = x;
-                    first_y = y;
-                }
-            }
-    if (differences == 0) return ::testing::AssertionSuccess();
+               << "rewrote " << golden << " ("
+               << (readable ? describe_difference(difference, expected, actual) : "a new file")
+               << "): look at it at 1x and 2x before committing it";
+    }
+    if (!readable)
+        return ::testing::AssertionFailure()
+               << "cannot read " << golden
+               << " (scripts/goldens.sh writes the pictures of this build for a look)";
+    const fs::path dump = fs::current_path() / (golden.stem().string() + ".actual.png");
+    write(dump);
     return ::testing::AssertionFailure()
-           << differences << " pixels differ from " << golden << ", the first at (" << first_x
-           << ", " << first_y << "): expected " << (expected.at(first_x, first_y) ? "ink" : "paper")
-           << " (set ORBISTO_UPDATE_GOLDEN=1 to rewrite the golden file)";
+           << golden << ": " << describe_difference(difference, expected, actual)
+           << "; this picture is in " << dump
+           << " (scripts/goldens.sh shows old | new | diff of every golden that changed)";
 }
 
 }  // namespace
 
-bool read_png_picture(const fs::path& path, GoldenPicture& picture) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_GRAY;
-    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.pixels.resize(grey.size());
-    for (std::size_t i = 0; i < grey.size(); ++i) picture.pixels[i] = grey[i] < 128 ? 1 : 0;
-    return true;
+fs::path golden_out_path(const fs::path& out_dir, const fs::path& golden) {
+    const fs::path below = golden.lexically_normal().lexically_relative(
+        fs::path(ORBISTO_TEST_DATA_DIR).lexically_normal());
+    const bool inside = !below.empty() && *below.begin() != "..";
+    return out_dir / (inside ? below : golden.filename());
 }
 
 ::testing::AssertionResult screen_matches_golden(const Framebuffer& fb, const fs::path& golden,
                                                  int x, int y, int w, int h) {
-    if (update_requested()) {
-        std::error_code ec;
-        fs::create_directories(golden.parent_path(), ec);
-        if (!pal_write_png(golden, fb, x, y, w, h))
-            return ::testing::AssertionFailure() << "cannot write " << golden;
-        return ::testing::AssertionSuccess();
-    }
-    GoldenPicture expected;
-    if (!read_png_picture(golden, expected))
-        return ::testing::AssertionFailure()
-               << "cannot read " << golden << " (set ORBISTO_UPDATE_GOLDEN=1 to create it)";
-    GoldenPicture actual;
-    actual.width = w;
-    actual.height = h;
-    actual.pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c)
-            if (y + r >= 0 && y + r < Framebuffer::height && x + c >= 0 &&
-                x + c < Framebuffer::width)
-                actual.pixels[static_cast<std::size_t>(r) * w + c] = fb.pixel[y + r][x + c] ? 1 : 0;
-    ::testing::AssertionResult result = compare(actual, expected, golden);
-    if (!result) {
-        const fs::path dump = fs::current_path() / (golden.stem().string() + ".actual.png");
-        pal_write_png(dump, fb, x, y, w, h);
-        result << "; this screen is in " << dump;
-    }
-    return result;
+    return check_golden(picture_of_screen(fb, x, y, w, h), golden, [&](const fs::path& target) {
+        return pal_write_png(target, fb, x, y, w, h);
+    });
 }
 
 ::testing::AssertionResult png_matches_golden(const fs::path& actual_path, const fs::path& golden) {
     GoldenPicture actual;
     if (!read_png_picture(actual_path, actual))
         return ::testing::AssertionFailure() << "cannot read " << actual_path;
-    if (update_requested()) {
+    return check_golden(actual, golden, [&](const fs::path& target) {
         std::error_code ec;
-        fs::create_directories(golden.parent_path(), ec);
-        fs::copy_file(actual_path, golden, fs::copy_options::overwrite_existing, ec);
-        if (ec) return ::testing::AssertionFailure() << "cannot write " << golden;
-        return ::testing::AssertionSuccess();
-    }
-    GoldenPicture expected;
-    if (!read_png_picture(golden, expected))
-        return ::testing::AssertionFailure()
-               << "cannot read " << golden << " (set ORBISTO_UPDATE_GOLDEN=1 to create it)";
-    return compare(actual, expected, golden);
+        fs::copy_file(actual_path, target, fs::copy_options::overwrite_existing, ec);
+        return !ec;
+    });
 }

@@ -7,29 +7,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "cities/cp437.h"
+#include "cities/city_table.h"
+#include "cities/world_code.h"
+#include "platform/cp437.h"
 
 namespace {
-
-struct Code {
-    char character;
-    const char* bits;
-};
-
-// The prefix code of world.dat names.
-constexpr Code code_table[] = {
-    {'!', "00000"},      {'(', "000010000000"}, {')', "000010000001"}, {'\'', "00001000001"},
-    {'-', "0000100001"}, {'q', "000010001"},    {'.', "000010010"},    {'x', "000010011"},
-    {'y', "0000101"},    {'k', "000011"},       {'i', "0001"},         {'a', "001"},
-    {'s', "01000"},      {'l', "01001"},        {'v', "0101000"},      {'j', "01010010"},
-    {'z', "01010011"},   {'p', "010101"},       {'g', "010110"},       {'h', "010111"},
-    {'n', "0110"},       {' ', "01110"},        {'t', "01111"},        {'m', "10000"},
-    {'u', "10001"},      {'o', "1001"},         {'e', "1010"},         {'w', "1011000"},
-    {'f', "1011001"},    {',', "101101"},       {'d', "10111"},        {'\0', "110"},
-    {'r', "1110"},       {'b', "11110"},        {'c', "11111"},
-};
-
-constexpr std::string_view digit_alphabet = "0123456789#*/ ,";
 
 void check_range(long value, long low, long high, const char* what) {
     if (value < low || value > high) {
@@ -37,17 +19,20 @@ void check_range(long value, long low, long high, const char* what) {
     }
 }
 
-}  // namespace
-
-const char* letter_code(char c) {
-    for (const Code& code : code_table) {
-        if (code.character == c) return code.bits;
-    }
-    return nullptr;
+// A number that fits a two's complement field of bits.
+void check_signed_range(long value, int bits, const char* what) {
+    check_range(value, -(1L << (bits - 1)), (1L << (bits - 1)) - 1, what);
 }
 
+// The low bits of value's two's complement form.
+void put_signed(BitWriter& out, int value, int bits) {
+    out.put_bits(static_cast<unsigned>(value) & ((1u << bits) - 1), bits);
+}
+
+}  // namespace
+
 void put_letter(BitWriter& out, char c) {
-    const char* bits = letter_code(c);
+    const char* bits = world_letter_bits(c);
     if (bits == nullptr) throw std::runtime_error("character without a code of its own");
     out.put_pattern(bits);
 }
@@ -60,8 +45,7 @@ void put_text(BitWriter& out, std::string_view text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == 0) throw std::runtime_error("NUL inside a text");
-        // The reader makes a letter after a character of 0x40 or less a capital.
-        const bool capitalised = previous <= 0x40;
+        const bool capitalised = world_letter_capitalised(previous);
         bool coded = false;
         if (c >= 'a' && c <= 'z') {
             coded = !capitalised;
@@ -72,17 +56,17 @@ void put_text(BitWriter& out, std::string_view text) {
                 continue;
             }
         } else {
-            coded = c != '!' && letter_code(c) != nullptr;
+            coded = c != world_escape_letter && world_letter_bits(c) != nullptr;
         }
         if (coded) {
             put_letter(out, c);
         } else {
-            put_letter(out, '!');
-            out.put_bits(byte, 8);
+            put_letter(out, world_escape_letter);
+            out.put_bits(byte, world_escaped_byte_bits);
         }
         previous = byte;
     }
-    put_letter(out, '\0');
+    put_letter(out, world_end_letter);
 }
 
 void put_digits(BitWriter& out, std::string_view digits) {
@@ -90,44 +74,46 @@ void put_digits(BitWriter& out, std::string_view digits) {
         throw std::runtime_error("digit string longer than 99 characters");
     }
     for (char c : digits) {
-        const std::size_t code = c == '\0' ? std::string_view::npos : digit_alphabet.find(c);
+        const std::size_t code = c == '\0' ? std::string_view::npos : world_digit_alphabet.find(c);
         if (code == std::string_view::npos) {
             throw std::runtime_error("'" + std::string(1, c) + "' is not in the digit alphabet");
         }
-        out.put_bits(static_cast<unsigned>(code), 4);
+        out.put_bits(static_cast<unsigned>(code), world_digit_bits);
     }
-    out.put_bits(15, 4);
+    out.put_bits(world_digit_end, world_digit_bits);
 }
 
 void put_record(BitWriter& out, int reference, const WorldCity& city) {
     check_range(reference, 0, world_new_country, "country reference");
-    check_range(city.gmt_minutes, -2048, 2047, "GMT offset");
-    check_range(city.longitude_thirds, -2048, 2047, "longitude");
-    check_range(city.latitude_thirds, -1024, 1023, "latitude");
-    out.put_bits(static_cast<unsigned>(reference), 9);
+    check_signed_range(city.gmt_minutes, world_gmt_minutes_bits, "GMT offset");
+    check_signed_range(city.longitude_thirds, world_longitude_bits, "longitude");
+    check_signed_range(city.latitude_thirds, world_latitude_bits, "latitude");
+    out.put_bits(static_cast<unsigned>(reference), world_reference_bits);
     if (reference == world_new_country) {
         put_text(out, city.country);
         put_digits(out, city.country_code);
     }
     put_text(out, city.name);
     put_digits(out, city.city_code);
-    out.put_bits(static_cast<unsigned>(city.gmt_minutes) & 0xFFFu, 12);
-    out.put_bit(0);
-    out.put_bits(static_cast<unsigned>(city.longitude_thirds) & 0xFFFu, 12);
-    out.put_bits(static_cast<unsigned>(city.latitude_thirds) & 0x7FFu, 11);
+    put_signed(out, city.gmt_minutes, world_gmt_minutes_bits);
+    out.put_bits(0, world_unused_bits);
+    put_signed(out, city.longitude_thirds, world_longitude_bits);
+    put_signed(out, city.latitude_thirds, world_latitude_bits);
     // The rule letter is read without capitals and without escape: it needs a code of its own.
-    if (city.dst_rule == '!' || city.dst_rule == '\0' || letter_code(city.dst_rule) == nullptr) {
+    if (city.dst_rule == world_escape_letter || city.dst_rule == world_end_letter ||
+        world_letter_bits(city.dst_rule) == nullptr) {
         throw std::runtime_error("rule letter without a code: " + std::string(1, city.dst_rule));
     }
     put_letter(out, city.dst_rule);
 }
 
 std::vector<std::uint8_t> encode_world(const std::vector<WorldCity>& cities) {
-    if (cities.size() > static_cast<std::size_t>(world_max_records)) {
-        throw std::runtime_error(std::to_string(cities.size()) + " cities, more than 578");
+    if (cities.size() > static_cast<std::size_t>(city_table_size)) {
+        throw std::runtime_error(std::to_string(cities.size()) + " cities, more than " +
+                                 std::to_string(city_table_size));
     }
     BitWriter out;
-    out.put_bits(static_cast<unsigned>(cities.size()), 16);
+    out.put_bits(static_cast<unsigned>(cities.size()), world_count_bits);
     std::map<std::string, int> holders;
     for (std::size_t k = 0; k < cities.size(); ++k) {
         const WorldCity& city = cities[k];

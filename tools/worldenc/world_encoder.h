@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "bit_writer.h"
+#include "cities/world_code.h"
 
 // One city as it goes into the file. Texts are code page 437 bytes.
 struct WorldCity {
     std::string name;
     std::string country;       // the first city of each country in file order carries it
-    std::string country_code;  // digit string, alphabet "0123456789#*/ ,"
+    std::string country_code;  // digit string of world_digit_alphabet
     std::string city_code;     // digit string
     int gmt_minutes = 0;       // standard offset, minutes ahead of GMT
     int longitude_thirds = 0;  // thirds of a degree, west positive
@@ -21,15 +22,8 @@ struct WorldCity {
     char dst_rule = 'x';       // a letter of the code table
 };
 
-inline constexpr int world_new_country = 511;
-inline constexpr int world_max_records = 578;
-inline constexpr int world_max_text = 99;
-
-// The code table: the bits of each character, as text of '0' and '1'. The escape code is listed
-// under '!' and the end of string under 0. Null for a character without a code of its own.
-const char* letter_code(char c);
-
-// One character of the code table (letters, blank, punctuation, '!' = escape, 0 = end).
+// One character of the letter code of world_code.h (letters, blank, punctuation, '!' = escape,
+// 0 = end).
 void put_letter(BitWriter& out, char c);
 
 // A text such that the reader gives back exactly these bytes: the table code where the reader's

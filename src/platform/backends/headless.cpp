@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/fatal.h"
 #include "platform/framebuffer.h"
 #include "platform/keycodes.h"
 #include "platform/png_shot.h"
@@ -27,10 +28,7 @@ void HeadlessBackend::close() {}
 void HeadlessBackend::present(const Framebuffer&) {}
 
 void HeadlessBackend::script_ended() {
-    std::fflush(stdout);
-    std::fputs("orbisto: key script ended\n", stderr);
-    std::fflush(stderr);
-    std::exit(3);
+    exit_with_message(3, "orbisto: key script ended\n");
 }
 
 void HeadlessBackend::write_readout(const std::string& line) {
@@ -174,10 +172,7 @@ ReadResult read_all(std::FILE* file, std::string& text) {
 }
 
 [[noreturn]] void refuse(const std::string& where, const std::string& what) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "orbisto: %s: %s\n", where.c_str(), what.c_str());
-    std::fflush(stderr);
-    std::exit(2);
+    exit_with_message(2, "orbisto: %s: %s\n", where.c_str(), what.c_str());
 }
 
 void refuse_unread(const std::string& name, ReadResult read) {

@@ -11,8 +11,10 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "platform/cp437.h"
 #include "platform/framebuffer.h"
 #include "platform/keycodes.h"
 #include "platform/pal.h"
@@ -150,45 +152,39 @@ int named_key(const SDL_Keysym& sym) {
     return 0;
 }
 
-// UTF-8 text of a SDL_TEXTINPUT event to code page 437 bytes (ASCII and the letters and signs of
-// the code page's upper half that a keyboard types; others are dropped).
+// The code page 437 bytes a keyboard types: printable ASCII and the accented letters and signs
+// of the upper half (0x80-0x9D, 0xA0-0xA5, the inverted question and exclamation marks, sharp s,
+// micro, plus-minus and the degree sign). The box drawing and the rest are never typed.
+bool typed_by_keyboard(int byte) {
+    if (byte >= 0x20 && byte < 0x7F) return true;
+    if ((byte >= 0x80 && byte <= 0x9D) || (byte >= 0xA0 && byte <= 0xA5)) return true;
+    switch (byte) {
+        case 0xA8:
+        case 0xAD:
+        case 0xE1:
+        case 0xE6:
+        case 0xF1:
+        case 0xF8:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// UTF-8 text of a SDL_TEXTINPUT event to the keys of its code page 437 bytes; characters the code
+// page or the keyboard lacks are dropped, and so is a byte that starts no UTF-8 sequence.
 void text_to_cp437(const char* text, std::deque<int>& keys) {
-    static const struct {
-        uint16_t unicode;
-        uint8_t cp437;
-    } upper[] = {
-        {0xC7, 0x80}, {0xFC, 0x81}, {0xE9, 0x82}, {0xE2, 0x83}, {0xE4, 0x84}, {0xE0, 0x85},
-        {0xE5, 0x86}, {0xE7, 0x87}, {0xEA, 0x88}, {0xEB, 0x89}, {0xE8, 0x8A}, {0xEF, 0x8B},
-        {0xEE, 0x8C}, {0xEC, 0x8D}, {0xC4, 0x8E}, {0xC5, 0x8F}, {0xC9, 0x90}, {0xE6, 0x91},
-        {0xC6, 0x92}, {0xF4, 0x93}, {0xF6, 0x94}, {0xF2, 0x95}, {0xFB, 0x96}, {0xF9, 0x97},
-        {0xFF, 0x98}, {0xD6, 0x99}, {0xDC, 0x9A}, {0xA2, 0x9B}, {0xA3, 0x9C}, {0xA5, 0x9D},
-        {0xE1, 0xA0}, {0xED, 0xA1}, {0xF3, 0xA2}, {0xFA, 0xA3}, {0xF1, 0xA4}, {0xD1, 0xA5},
-        {0xBF, 0xA8}, {0xA1, 0xAD}, {0xDF, 0xE1}, {0xB0, 0xF8}, {0xB5, 0xE6}, {0xB1, 0xF1},
-    };
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        uint32_t code = 0;
-        int extra = 0;
-        if (*p < 0x80) {
-            code = *p;
-        } else if ((*p & 0xE0) == 0xC0) {
-            code = *p & 0x1F;
-            extra = 1;
-        } else if ((*p & 0xF0) == 0xE0) {
-            code = *p & 0x0F;
-            extra = 2;
-        } else {
-            code = *p & 0x07;
-            extra = 3;
-        }
-        ++p;
-        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) code = code << 6 | (*p & 0x3F);
-        if (code >= 0x20 && code < 0x7F) {
-            keys.push_back(pal_key_for_char(static_cast<unsigned char>(code)));
+    const std::string_view utf8(text);
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t code_point = 0;
+        if (!utf8_decode(utf8, i, code_point)) {
+            ++i;
             continue;
         }
-        for (const auto& u : upper)
-            if (u.unicode == code) keys.push_back(pal_key_for_char(u.cp437));
+        const int byte = cp437_byte(code_point);
+        if (typed_by_keyboard(byte))
+            keys.push_back(pal_key_for_char(static_cast<unsigned char>(byte)));
     }
 }
 

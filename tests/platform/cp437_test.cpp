@@ -1,6 +1,6 @@
 // UTF-8 into code page 437: the characters the code page has, "?" for the others, and refusal of
 // anything that is not UTF-8.
-#include "cities/cp437.h"
+#include "platform/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +64,39 @@ TEST(Cp437, ConvertsOrRefuses) {
     EXPECT_EQ(cp437_byte(U'°'), 0xF8);
     EXPECT_EQ(cp437_byte(U'A'), 'A');
     EXPECT_EQ(cp437_byte(U'ã'), -1);
+}
+
+TEST(Cp437, DecodesOneSequenceAtATime) {
+    struct Case {
+        std::string text;
+        std::size_t start;
+        bool valid;
+        char32_t code_point;
+        std::size_t next;
+    };
+    const Case cases[] = {
+        {"A", 0, true, U'A', 1},
+        {"x\xC3\xA9y", 1, true, U'\u00E9', 3},
+        {"\xE2\x82\xA7", 0, true, U'\u20A7', 3},
+        {"\xF0\x9F\x98\x80", 0, true, U'\U0001F600', 4},
+        {"\xF4\x8F\xBF\xBF", 0, true, U'\U0010FFFF', 4},
+        {"ab", 2, false, 0, 2},                // nothing left
+        {"\xC3", 0, false, 0, 0},              // cut short
+        {"\xC3(", 0, false, 0, 0},             // no continuation byte
+        {"\x80", 0, false, 0, 0},              // continuation byte alone
+        {"\xC1\xBF", 0, false, 0, 0},          // overlong
+        {"\xE0\x9F\xBF", 0, false, 0, 0},      // overlong
+        {"\xED\xA0\x80", 0, false, 0, 0},      // surrogate
+        {"\xF4\x90\x80\x80", 0, false, 0, 0},  // beyond U+10FFFF
+        {"\xF8\x88\x80\x80\x80", 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t i = c.start;
+        char32_t code_point = 0;
+        EXPECT_EQ(utf8_decode(c.text, i, code_point), c.valid) << c.text;
+        EXPECT_EQ(code_point, c.code_point) << c.text;
+        EXPECT_EQ(i, c.next) << c.text;
+    }
 }
 
 }  // namespace
