@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A NUL byte would cut the host path short and send the picture to another file.
 TEST(KeyScriptShot, FileNameWithANulByteIsRefused) {
     for (const std::string& text : {std::string("F1\nshot a.png\0x.png F1", 22),
-                                   std::string("F1\nshot \"a\0b.png\" F1", 20)}) {
+                                    std::string("F1\nshot \"a\0b.png\" F1", 20)}) {
         KeyScript script;
         KeyScriptError error;
         EXPECT_FALSE(parse_key_script(text, script, error)) << text;
