@@ -1,6 +1,7 @@
 // Fuzz target: the map files through their real paths. The input's .map text is written to a file
 // with a small picture beside it, then loaded by load_map with a fuzzed name, or chosen in the Map
-// Name dialog (select_map) with fuzzed keys; find_map_files and read_small_file run inside them.
+// Name dialog (select_map) with fuzzed keys, and read without drawing by read_map_definition;
+// find_map_files and read_small_file run inside them.
 //
 // Input, front to back:
 //   byte 0   steering bits
@@ -185,6 +186,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                     : Outcome{};
         if (expected.loads ? !same_definition(map_definition, expected.definition)
                            : !same_definition(map_definition, before))
+            __builtin_trap();
+    }
+    // The definition read without drawing, for the stem and for the name bytes as a stem: what
+    // load_map would take, or nothing for a name with a directory part or an extension.
+    for (const std::string& asked : {stem, name_bytes.substr(0, name_bytes.find('\0'))}) {
+        MapDefinition read{};
+        const bool plain =
+            asked.size() < sizeof read.map_name && asked.find_first_of("/\\.") == std::string::npos;
+        const Outcome expected = !plain            ? Outcome{}
+                                 : asked == stem   ? for_stem
+                                 : asked == "base" ? for_base
+                                                   : Outcome{};
+        if (read_map_definition(asked.c_str(), read) != expected.loads ||
+            (expected.loads && !same_definition(read, expected.definition)))
             __builtin_trap();
     }
     // Whatever was chosen, only a map whose files are there and whose definition is good is shown.
