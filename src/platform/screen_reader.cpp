@@ -13,7 +13,10 @@
 // written.
 #include "platform/screen_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <iterator>
 #include <vector>
 
 #include "platform/font.h"
@@ -60,6 +63,27 @@ std::vector<Candidate> candidates_for(const PalFont& font) {
 const std::vector<Candidate>& candidates(const PalFont& font) {
     static const std::vector<Candidate> normal = candidates_for(pal_font(pal_font_normal));
     static const std::vector<Candidate> small = candidates_for(pal_font(pal_font_small));
+    return font.code == pal_font_small ? small : normal;
+}
+
+// The column where most letters of the font begin their ink.
+int letter_start_for(const PalFont& font) {
+    int count[16] = {};
+    for (int c = 0; c < 256; ++c) {
+        if (!std::isalpha(c)) continue;
+        uint16_t all = 0;
+        for (int r = 0; r < font.rows; ++r) all |= font.glyph(static_cast<unsigned char>(c))[r];
+        if (all == 0) continue;
+        int first = 0;
+        while (!(all >> (15 - first) & 1)) ++first;
+        ++count[first];
+    }
+    return static_cast<int>(std::max_element(std::begin(count), std::end(count)) - count);
+}
+
+int letter_start(const PalFont& font) {
+    static const int normal = letter_start_for(pal_font(pal_font_normal));
+    static const int small = letter_start_for(pal_font(pal_font_small));
     return font.code == pal_font_small ? small : normal;
 }
 
@@ -113,9 +137,8 @@ std::string read_screen_text(const Framebuffer& fb, int x, int y, int w, int fon
         }
         int start = found_start;
         if (start < 0) {
-            // Unknown: assume the cell starts where the letters of the font start (the glyphs sit
-            // two columns into a normal cell, one into a small one).
-            start = cx - (font.code == pal_font_small ? 1 : 2);
+            // Unknown: assume the cell starts where the letters of the font start.
+            start = cx - letter_start(font);
             if (start < cursor) start = cursor;
             found = '?';
         }

@@ -1,6 +1,7 @@
 // Golden screens of map mode: the world map with From, To, the way points and the route
-// Dakar - New York across the open North Atlantic, where the route stands clear of every coast
-// and border, and the Europe map with a route. A change to them shows in scripts/goldens.sh.
+// Dakar - New York across the open North Atlantic, London - Tokyo over Scandinavia and Siberia
+// (the route and the way-point markers stand out there because no line of the picture is solid),
+// and the Europe map with a route. A change to them shows in scripts/goldens.sh.
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,21 @@ TEST_F(MapGoldenTest, WorldWithTheRouteDakarNewYork) {
     draw_route(dakar, new_york);
     move_cursor(key_end, 1);
     EXPECT_TRUE(screen_matches_golden(pal_framebuffer(), golden("world_route.png")));
+}
+
+TEST_F(MapGoldenTest, WorldWithTheRouteLondonTokyo) {
+    show("world");
+    const int16_t london = city("London", "United Kingdom");
+    const int16_t tokyo = city("Tokyo", "Japan");
+    find_way_points(london, tokyo, city_count_, 400.0f, 0);
+    ASSERT_GT(route.waypoint_count, 2);
+    route.shown_from = london;
+    route.shown_to = tokyo;
+    int16_t waypoints_to_draw = 1, via_line_shown = 0;
+    map_mode_pass(london, london, tokyo, waypoints_to_draw, via_line_shown);
+    blink_route_markers(london, tokyo, 0);  // the on phase: From, To and the current way point
+    draw_route(london, tokyo);
+    EXPECT_TRUE(screen_matches_golden(pal_framebuffer(), golden("world_london_tokyo.png")));
 }
 
 TEST_F(MapGoldenTest, EuropeWithTheRouteLisbonHelsinki) {

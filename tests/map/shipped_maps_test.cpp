@@ -40,14 +40,15 @@ Picture load_picture(const std::string& stem) {
     return p;
 }
 
-// A pixel of a coastline: ink with at least two ink neighbours, as along a solid line. The
-// graticule is single dots six pixels apart and the country borders single dots three pixels apart,
-// so neither counts on its own.
+// A pixel of a coastline: ink with at least two other ink pixels within three pixels, as along the
+// dotted coastline (every second pixel, every third or fourth where lines crowd). The graticule is
+// single dots eight pixels apart and the country borders single dots four or more apart, so
+// neither counts on its own.
 bool line_pixel(const Picture& p, int x, int y) {
     if (!p.at(x, y)) return false;
     int neighbours = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
             if ((dx != 0 || dy != 0) && p.at(x + dx, y + dy)) ++neighbours;
     return neighbours >= 2;
 }

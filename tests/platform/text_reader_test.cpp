@@ -1,5 +1,9 @@
 // Text written with PalText reads back the same through the screen reader, in both fonts.
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/screen_reader.h"
@@ -99,3 +103,112 @@ TEST_F(ScreenTest, AGlyphCutByTheClipReadsAsUnknown) {
     PalSetClip(0, 0, 640, 200);
     EXPECT_EQ(pal_read_text(0, 30, 45, pal_font_normal), "abcd?");
 }
+
+// The signs that are easily mixed up stay apart, and the period and the colon are square dots.
+namespace {
+
+struct DotCase {
+    const char* name;
+    int font;
+};
+
+void PrintTo(const DotCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Legibility : public ScreenTest, public ::testing::WithParamInterface<DotCase> {
+  protected:
+    // The ink of the screen as 8-connected pieces, each as its pixel count and bounding box.
+    struct Piece {
+        int pixels = 0, left = 640, top = 200, right = -1, bottom = -1;
+    };
+    static std::vector<Piece> pieces() {
+        std::vector<Piece> found;
+        std::vector<std::vector<bool>> seen(200, std::vector<bool>(640, false));
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 640; ++x) {
+                if (!fb().pixel[y][x] || seen[y][x]) continue;
+                Piece piece;
+                std::vector<std::pair<int, int>> stack{{x, y}};
+                seen[y][x] = true;
+                while (!stack.empty()) {
+                    const auto [px, py] = stack.back();
+                    stack.pop_back();
+                    ++piece.pixels;
+                    piece.left = std::min(piece.left, px);
+                    piece.right = std::max(piece.right, px);
+                    piece.top = std::min(piece.top, py);
+                    piece.bottom = std::max(piece.bottom, py);
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int nx = px + dx, ny = py + dy;
+                            if (nx < 0 || ny < 0 || nx >= 640 || ny >= 200) continue;
+                            if (!fb().pixel[ny][nx] || seen[ny][nx]) continue;
+                            seen[ny][nx] = true;
+                            stack.push_back({nx, ny});
+                        }
+                }
+                found.push_back(piece);
+            }
+        return found;
+    }
+    static bool solid_square(const Piece& p) {
+        const int w = p.right - p.left + 1, h = p.bottom - p.top + 1;
+        return w == h && p.pixels == w * h;
+    }
+};
+
+}  // namespace
+
+TEST_P(Legibility, LookAlikeSignsReadBackDistinct) {
+    const DotCase& c = GetParam();
+    const std::string text = ". : 0 O 1 l I 5 S";
+    PalSetFont(c.font);
+    PalText(20, 50, text.c_str());
+    EXPECT_EQ(pal_read_text(20, 50, 600, c.font), text);
+    // No two of them share a bitmap (the reader would give the same byte for both).
+    const std::string signs = ".:0O1lI5S";
+    const PalFont& font = pal_font(c.font);
+    for (std::size_t a = 0; a < signs.size(); ++a)
+        for (std::size_t b = a + 1; b < signs.size(); ++b) {
+            const uint16_t* ga = font.glyph(static_cast<unsigned char>(signs[a]));
+            const uint16_t* gb = font.glyph(static_cast<unsigned char>(signs[b]));
+            EXPECT_FALSE(std::equal(ga, ga + font.rows, gb)) << signs[a] << " and " << signs[b];
+        }
+}
+
+TEST_P(Legibility, ThePeriodIsOneSquareOfAtMostTwoByTwo) {
+    PalSetFont(GetParam().font);
+    PalText(100, 60, ".");
+    const auto found = pieces();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(solid_square(found[0]));
+    EXPECT_LE(found[0].right - found[0].left + 1, 2);
+    EXPECT_GE(found[0].pixels, 1);
+}
+
+TEST_P(Legibility, TheColonIsTwoSquareDotsLikeThePeriod) {
+    PalSetFont(GetParam().font);
+    PalText(100, 60, ".");
+    const Piece period = pieces().at(0);
+    PalSetColor(pal_paper);
+    PalRect(0, 0, 639, 199, 1);
+    PalSetColor(pal_ink);
+    PalText(100, 60, ":");
+    const auto found = pieces();
+    ASSERT_EQ(found.size(), 2u);
+    for (const Piece& dot : found) {
+        EXPECT_TRUE(solid_square(dot));
+        EXPECT_EQ(dot.pixels, period.pixels);
+        EXPECT_EQ(dot.left, period.left);
+    }
+    // The lower dot sits where the period does: on the line.
+    EXPECT_EQ(std::max(found[0].bottom, found[1].bottom), period.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFonts, Legibility,
+                         ::testing::Values(DotCase{"Normal", pal_font_normal},
+                                           DotCase{"Small", pal_font_small}),
+                         [](const ::testing::TestParamInfo<DotCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });

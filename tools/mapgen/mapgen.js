@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Draws the shipped Orbisto maps from Natural Earth data (npm world-atlas, TopoJSON):
-// for each map a 640 x 200 one-bit PCX picture (solid coastlines, dotted country borders, a sparser
-// graticule in the equirectangular projection) and the .map definition whose twelve numbers
-// describe the same projection.
+// for each map a 640 x 200 one-bit PCX picture (dotted coastlines, sparser dotted country borders,
+// a sparser dotted graticule, in the equirectangular projection; lines are thinned where they
+// crowd) and the .map definition whose twelve numbers describe the same projection.
 //
 //   node mapgen.js OUTDIR            writes OUTDIR/<stem>.pcx and OUTDIR/<stem>.map
 //   node mapgen.js OUTDIR --png DIR [--scale N]
@@ -25,13 +25,27 @@ const HEIGHT = 200;
 
 // Bounds in degrees, east and north positive as in Natural Earth. top/bottom/left/right: the map
 // area on the screen; rows 0-9 and 179-199 are covered by the program's title, status and key bars.
+// borders: whether country borders are drawn (the world map leaves them out: at half a degree a
+// pixel they would only crowd Europe and Africa).
 const MAPS = [
-  { stem: 'world', resolution: '110m', west: -180, east: 180, north: 90, south: -90, grid: 30 },
-  { stem: 'europe', resolution: '50m', west: -30, east: 60, north: 72, south: 34, grid: 10 },
-  { stem: 'namerica', resolution: '50m', west: -170, east: -45, north: 74, south: 8, grid: 10 },
-  { stem: 'samafrica', resolution: '50m', west: -90, east: 60, north: 38, south: -56, grid: 10 },
-  { stem: 'asiaoce', resolution: '50m', west: 60, east: 180, north: 56, south: -48, grid: 10 },
+  { stem: 'world', resolution: '110m', west: -180, east: 180, north: 90, south: -90, grid: 30, borders: false },
+  { stem: 'europe', resolution: '50m', west: -30, east: 60, north: 72, south: 34, grid: 10, borders: true },
+  { stem: 'namerica', resolution: '50m', west: -170, east: -45, north: 74, south: 8, grid: 10, borders: true },
+  { stem: 'samafrica', resolution: '50m', west: -90, east: 60, north: 38, south: -56, grid: 10, borders: true },
+  { stem: 'asiaoce', resolution: '50m', west: 60, east: 180, north: 56, south: -48, grid: 10, borders: true },
 ];
+
+// The look of the lines. The program draws routes and markers as solid lines in exclusive-or, so
+// no line of the picture is solid: a route or a marker is then the only solid line wherever it
+// runs. Coastlines are every second pixel, borders every fourth, the graticule every eighth; where
+// the lines crowd (more than CROWDED pixels of the solid drawing within CROWD_RADIUS), they are
+// drawn one step sparser, and sparser again past VERY_CROWDED.
+const COAST_PERIOD = 2;
+const BORDER_PERIOD = 4;
+const GRID_PERIOD = 8;
+const CROWD_RADIUS = 4;
+const CROWDED = 16;
+const VERY_CROWDED = 28;
 const AREA = { top: 10, bottom: 178, left: 0, right: 639 };
 
 const f32 = Math.fround;
@@ -130,23 +144,27 @@ function isArtificialEdge(a, b) {
   return false;
 }
 
-// Country borders are dotted (one pixel on, two off), coastlines solid, so the two can be told
-// apart on the one-bit picture.
-function makeDash() {
+// Dotted lines: a pixel is set, then `period - 1` are left out, along each polyline (the count runs
+// on from one piece of it to the next). The period may depend on the pixel: where lines crowd,
+// they are drawn sparser.
+function makeDash(periodAt) {
   let last = null;
-  let step = 0;
+  let lastOn = false;
+  let since = Infinity;
   return {
     on(x, y) {
-      if (last && last[0] === x && last[1] === y) return (step - 1) % 3 === 0; // shared end pixel
+      if (last && last[0] === x && last[1] === y) return lastOn; // shared end pixel
       last = [x, y];
-      return step++ % 3 === 0;
+      lastOn = since >= periodAt(x, y) - 1;
+      since = lastOn ? 0 : since + 1;
+      return lastOn;
     },
   };
 }
 
-function drawLines(bitmap, d, lines, dashed = false) {
+function drawLines(bitmap, d, lines, periodAt = null) {
   for (const line of lines) {
-    const dash = dashed ? makeDash() : null;
+    const dash = periodAt ? makeDash(periodAt) : null;
     for (let i = 1; i < line.length; i++) {
       if (isArtificialEdge(line[i - 1], line[i])) continue;
       for (const [p, q] of splitAtAntimeridian(line[i - 1], line[i])) {
@@ -158,17 +176,34 @@ function drawLines(bitmap, d, lines, dashed = false) {
   }
 }
 
-// Dotted graticule: every sixth pixel along the parallels and meridians that are multiples of
-// the grid step. Isolated dots keep it light and tell it apart from the coastlines.
+// How crowded the lines are around each pixel: the number of pixels of the solid drawing in the
+// square of side 2r + 1 around it.
+function crowding(solid, r) {
+  const sum = new Int32Array((WIDTH + 1) * (HEIGHT + 1));
+  for (let y = 0; y < HEIGHT; y++)
+    for (let x = 0; x < WIDTH; x++)
+      sum[(y + 1) * (WIDTH + 1) + x + 1] = solid.bits[y * WIDTH + x] + sum[y * (WIDTH + 1) + x + 1] +
+        sum[(y + 1) * (WIDTH + 1) + x] - sum[y * (WIDTH + 1) + x];
+  return (x, y) => {
+    const x0 = Math.max(0, x - r), y0 = Math.max(0, y - r);
+    const x1 = Math.min(WIDTH, x + r + 1), y1 = Math.min(HEIGHT, y + r + 1);
+    if (x1 <= x0 || y1 <= y0) return 0;
+    return sum[y1 * (WIDTH + 1) + x1] - sum[y0 * (WIDTH + 1) + x1] - sum[y1 * (WIDTH + 1) + x0] +
+      sum[y0 * (WIDTH + 1) + x0];
+  };
+}
+
+// Dotted graticule: every GRID_PERIOD-th pixel along the parallels and meridians that are
+// multiples of the grid step. Isolated dots keep it light and tell it apart from the coastlines.
 function drawGraticule(bitmap, d, m) {
   const a = AREA;
   for (let lat = Math.ceil(m.south / m.grid) * m.grid; lat <= m.north; lat += m.grid) {
     const y = pixel(project(d, m.west, lat)[1]);
-    for (let x = a.left; x <= a.right; x += 6) bitmap.set(x, y);
+    for (let x = a.left; x <= a.right; x += GRID_PERIOD) bitmap.set(x, y);
   }
   for (let lon = Math.ceil(m.west / m.grid) * m.grid; lon <= m.east; lon += m.grid) {
     const x = pixel(project(d, lon, m.north)[0]);
-    for (let y = a.top + 2; y <= a.bottom; y += 6) bitmap.set(x, y);
+    for (let y = a.top + 2; y <= a.bottom; y += GRID_PERIOD) bitmap.set(x, y);
   }
 }
 
@@ -208,9 +243,17 @@ function main() {
     const d = deriveDefinition(numbers);
     const bitmap = new Bitmap(AREA);
     const atlas = loadAtlas(m.resolution);
+    const solid = new Bitmap(AREA);
+    if (m.borders) drawLines(solid, d, atlas.borders);
+    drawLines(solid, d, atlas.coast);
+    const crowd = crowding(solid, CROWD_RADIUS);
+    const sparser = (base) => (x, y) => {
+      const n = crowd(x, y);
+      return n > VERY_CROWDED ? base + 2 : n > CROWDED ? base + 1 : base;
+    };
     drawGraticule(bitmap, d, m);
-    drawLines(bitmap, d, atlas.borders, true);
-    drawLines(bitmap, d, atlas.coast);
+    if (m.borders) drawLines(bitmap, d, atlas.borders, sparser(BORDER_PERIOD));
+    drawLines(bitmap, d, atlas.coast, sparser(COAST_PERIOD));
 
     fs.writeFileSync(path.join(outDir, `${m.stem}.pcx`), encodePcx(WIDTH, HEIGHT, bitmap.bits));
     const text = numbers.map(formatNumber).join(' ') + '\n' +
