@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Orbisto needs, when they are missing: to build and run it (no
-# argument), to test it as well (--test), to fuzz it with clang (--fuzz, which includes --test),
-# to build and serve the browser page (--web: emscripten and Node, no SDL), or to test the page
-# as well (--web-test: Chromium and npm too).
+# argument), to test it as well (--test), to test it with clang and fuzz it as well (--clang or
+# --fuzz, the same: clang and its sanitizer and libFuzzer runtimes, for the asan-clang and fuzz
+# presets; they include --test), to build and serve the browser page (--web: emscripten and Node,
+# no SDL), or to test the page as well (--web-test: Chromium and npm too).
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev)
@@ -11,11 +12,11 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev l
 web_packages=(cmake make emscripten nodejs nlohmann-json3-dev)
 case "${1:-}" in
   --test) packages+=("${test_packages[@]}") ;;
-  --fuzz) packages+=("${test_packages[@]}" clang libclang-rt-14-dev) ;;
+  --clang | --fuzz) packages+=("${test_packages[@]}" clang libclang-rt-14-dev) ;;
   --web) packages=("${web_packages[@]}") ;;
   --web-test) packages=("${web_packages[@]}" chromium npm) ;;
   "") ;;
-  *) echo "usage: $0 [--test|--fuzz|--web|--web-test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--test|--clang|--fuzz|--web|--web-test]" >&2; exit 2 ;;
 esac
 
 missing=()
