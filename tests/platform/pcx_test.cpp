@@ -31,7 +31,7 @@ std::vector<uint8_t> encode(int width, int height, const PcxOptions& o = {}) {
             for (int bit = 0; bit < 8; ++bit) {
                 const int x = b * 8 + bit;
                 if (x < width ? pattern_ink(x, y) : (o.padding_value >> (7 - bit) & 1))
-                    byte |= 0x80 >> bit;
+                    byte = static_cast<uint8_t>(byte | 0x80 >> bit);
             }
             raw.push_back(byte);
         }
