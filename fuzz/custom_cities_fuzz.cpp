@@ -1,6 +1,5 @@
-// Feeds arbitrary bytes to the custom cities reader as the file orbisto.dat.
-#include <unistd.h>
-
+// Feeds arbitrary bytes to the custom cities reader as the file orbisto.dat of the current
+// directory. The first byte also chooses the first slot to fill (0, 150, 300 or 450).
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +8,7 @@
 #include "fuzz_city_helpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    write_fuzz_file("orbisto.dat", data, size);
+    write_fuzz_file(fuzz_folders().cwd / "orbisto.dat", data, size);
     reset_city_table();
     const int16_t first = size > 0 ? static_cast<int16_t>(data[0] % 4 * 150) : 0;
     int16_t count = first;

@@ -1,19 +1,18 @@
 // The program's helpers for the fuzz targets of the city readers: abort_program throws instead of
 // ending the process, so that one refused input does not end the fuzzing run. Defining every
-// helper here keeps the program's own helpers.o out of the link.
+// helper of helpers.cpp here keeps the program's own helpers.o out of the link.
 #pragma once
-
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <string>
 
-#include "shell/helpers.h"
 #include "cities/city_table.h"
+#include "fuzz_support.h"
+#include "platform/memory.h"
+#include "shell/helpers.h"
 
 struct FuzzAbort {};
 
@@ -21,10 +20,14 @@ void abort_program(const char*, ...) {
     throw FuzzAbort{};
 }
 
+namespace {
+
 // Memory running out inside a reader ends through abort_program, as in the program.
 [[noreturn]] void fuzz_no_memory() {
     abort_program("no more memory ...");
 }
+
+}  // namespace
 
 const MemoryExit abort_memory_exit{fuzz_no_memory, 32767};
 
@@ -41,27 +44,14 @@ char* copy_string_or_abort(const char* text) {
     return copy;
 }
 
-// The readers open their files in a private folder of this process.
-inline const std::filesystem::path& fuzz_folder() {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("orbisto-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p / "sys");
-        ::setenv("ORBISTO_SYS_DIR", (p / "sys").c_str(), 1);
-        return p;
-    }();
-    return folder;
+void ring_bell() {
+    std::fputc(7, stdout);
+    std::fflush(stdout);
 }
 
+// The scratch cwd folder stands for the current directory.
 std::filesystem::path make_local_path(const char* name) {
-    return fuzz_folder() / name;
-}
-
-inline void write_fuzz_file(const char* name, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen((fuzz_folder() / name).c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    return fuzz_folders().cwd / name;
 }
 
 // Every filled slot names a filled holder; every string ends inside the table's heap copies.

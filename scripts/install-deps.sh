@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Orbisto needs, when they are missing: to build and run it (no
-# argument), to test it as well (--test), or to fuzz it with clang (--fuzz, which includes --test).
+# argument), to test it as well (--test), to test it with clang and fuzz it as well (--clang or
+# --fuzz, the same: clang and its sanitizer and libFuzzer runtimes, for the asan-clang and fuzz
+# presets; they include --test), to build and serve the browser page (--web: emscripten and Node,
+# no SDL), or to test the page as well (--web-test: Chromium and npm too).
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev libnova-dev
                xvfb xauth xdotool desktop-file-utils appstream man-db)
+web_packages=(cmake make emscripten nodejs nlohmann-json3-dev)
 case "${1:-}" in
   --test) packages+=("${test_packages[@]}") ;;
-  --fuzz) packages+=("${test_packages[@]}" clang libclang-rt-14-dev) ;;
+  --clang | --fuzz) packages+=("${test_packages[@]}" clang libclang-rt-14-dev) ;;
+  --web) packages=("${web_packages[@]}") ;;
+  --web-test) packages=("${web_packages[@]}" chromium npm) ;;
   "") ;;
-  *) echo "usage: $0 [--test|--fuzz]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--test|--clang|--fuzz|--web|--web-test]" >&2; exit 2 ;;
 esac
 
 missing=()
 for p in "${packages[@]}"; do
+  # Some Node installations bring their own npm (and refuse Debian's): the command is enough.
+  [ "$p" = npm ] && command -v npm >/dev/null && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

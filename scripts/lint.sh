@@ -17,7 +17,8 @@ files=$(git ls-files '*.cpp' '*.h' '*.c' | grep -v -x "$generated")
 echo "== clang-format ($(echo "$files" | wc -l) files)"
 echo "$files" | xargs clang-format --dry-run --Werror
 [ -f build/default/compile_commands.json ] || cmake --preset default > /dev/null
-sources=$(git ls-files 'src/*.cpp' | grep -v -x "$generated")
+# The browser backend is built by emscripten alone, so the native compile database lacks it.
+sources=$(git ls-files 'src/*.cpp' | grep -v -x "$generated" | grep -v -x 'src/platform/backends/web.cpp')
 echo "== clang-tidy ($(echo "$sources" | wc -l) files)"
 echo "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p build/default --quiet 2> /tmp/orbisto-tidy.$$ \
   || { grep -v "warnings generated\|Suppressed\|Use -header-filter" /tmp/orbisto-tidy.$$ >&2 || true; rm -f /tmp/orbisto-tidy.$$; exit 1; }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/palettes.h"
+
 #ifndef ORBISTO_VERSION
 #define ORBISTO_VERSION "unknown"
 #endif
@@ -22,12 +24,8 @@ constexpr ValueOption value_options[] = {
     {"--scale", "ORBISTO_SCALE"},
 };
 
-constexpr const char* palettes[] = {"lcd", "paper", "amber", "contrast"};
-
 bool known_palette(const std::string& name) {
-    for (const char* p : palettes)
-        if (name == p) return true;
-    return false;
+    return pal_find_palette(name) != nullptr;
 }
 
 bool valid_scale(const std::string& text) {

@@ -31,5 +31,11 @@ int main(int argc, char** argv) {
     }
     for (const auto& [variable, value] : line.environment)
         ::setenv(variable.c_str(), value.c_str(), 1);
+#ifdef __EMSCRIPTEN__
+    // After a wait has given the browser its turn, a return from main no longer ends the program
+    // (nor tells the page, or Node, its status): exit does.
+    std::exit(orbisto_main());
+#else
     return orbisto_main();
+#endif
 }

@@ -110,6 +110,16 @@ void read_tolerance_field(MainLoop& loop) {
 
 }  // namespace
 
+float tolerance_of_the_moment(const MainLoop& loop) {
+    float delta = loop.route_state.waypoint_delta;
+    if (loop.map_mode == 0) {
+        char text[sizeof loop.text_buffer];
+        PalItemGet(&list_dialog, list_item_delta, 0, text, sizeof text);
+        scan_float(text, delta);
+    }
+    return delta;
+}
+
 void enter_list_mode(MainLoop& loop) {
     loop.map_mode = 0;
     loop.route_state.report_redraw = 1;

@@ -25,6 +25,10 @@ struct MainLoop {
 // Runs passes until a quit flag is set.
 void run_main_loop(MainLoop& loop);
 
+// The way-point tolerance that F10 would keep at this moment: in list mode the tolerance field's
+// text read as F10 reads it, in map mode the tolerance in use. Changes nothing.
+float tolerance_of_the_moment(const MainLoop& loop);
+
 // The passes themselves, for tests.
 void map_mode_step(MainLoop& loop);
 void list_mode_step(MainLoop& loop);

@@ -13,6 +13,7 @@
 #include "nav/list_dialog.h"
 #include "nav/route_state.h"
 #include "platform/dos.h"
+#include "platform/host_leaving.h"
 #include "platform/memory.h"
 #include "platform/pal.h"
 #include "shell/helpers.h"
@@ -25,10 +26,10 @@ bool map_loaded() {
     return map_definition.map_right != map_definition.map_left;
 }
 
-void write_back_settings(const MainLoop& loop) {
+void write_back_settings(const MainLoop& loop, float waypoint_delta) {
     SettingsValues values{};
     values.use_miles = loop.route_state.use_miles;
-    values.waypoint_delta = loop.route_state.waypoint_delta;
+    values.waypoint_delta = waypoint_delta;
     std::snprintf(values.map_name, sizeof values.map_name, "%s", map_definition.map_name);
     // A settings file that cannot be written is skipped silently; the program still ends normally.
     write_settings(dos_settings_path(), values);
@@ -83,9 +84,13 @@ int orbisto_main() {
     }
 
     loop.search_text[0] = '\0';
+    // A display that goes away without a quit key (a browser tab hidden or closed) keeps the
+    // settings of the moment, as F10 would.
+    pal_on_host_leaving([] { write_back_settings(loop, tolerance_of_the_moment(loop)); });
     run_main_loop(loop);
+    pal_on_host_leaving(nullptr);
 
-    write_back_settings(loop);
+    write_back_settings(loop, loop.route_state.waypoint_delta);
     if (loop.quit_from_list != 0) PalDlgClose(&list_dialog);
     PalGraphicsExit();
     return 0;

@@ -27,7 +27,22 @@ struct BitInput {
 
 BitInput input;
 
-// Ends the program through abort_program with the formatted message; the file is closed first.
+// Records read past the last slot of the table: parsed and checked like the others, then dropped.
+// A kept city whose country holder is among them takes a copy of the country's name.
+City left_out[city_table_size];
+
+void release_left_out() {
+    for (City& dropped : left_out) {
+        std::free(dropped.name);
+        std::free(dropped.city_code);
+        std::free(dropped.country_name);
+        std::free(dropped.country_code);
+        dropped = City{};
+    }
+}
+
+// Ends the program through abort_program with the formatted message; the file is closed and the
+// dropped records released first, so that a failed read leaves nothing behind.
 [[noreturn]] __attribute__((format(printf, 1, 2))) void fail(const char* format, ...) {
     char message[160];
     va_list args;
@@ -38,6 +53,7 @@ BitInput input;
         std::fclose(input.file);
         input.file = nullptr;
     }
+    release_left_out();
     abort_program("%s", message);
 }
 
@@ -103,10 +119,6 @@ void read_digits(char (&buffer)[text_buffer_size]) {
 
 // The country reference of each record as read, checked once the whole file is in.
 int16_t country_reference[city_table_size];
-
-// Records read past the last slot of the table: parsed and checked like the others, then dropped.
-// A kept city whose country holder is among them takes a copy of the country's name.
-City left_out[city_table_size];
 
 // Reads record k of the file into city, which sits at index of the table (or nowhere: -1).
 void read_world_record(City& city, int16_t k, int16_t index) {
@@ -199,14 +211,7 @@ int16_t load_world_cities(int16_t first_index) {
             city.country_index = static_cast<int16_t>(first_index + k);
         }
     }
-    for (int16_t k = kept; k < count; ++k) {
-        City& dropped = left_out[k - kept];
-        std::free(dropped.name);
-        std::free(dropped.city_code);
-        std::free(dropped.country_name);
-        std::free(dropped.country_code);
-        dropped = City{};
-    }
+    release_left_out();
     world_cities_left_out = static_cast<int16_t>(count - kept);
     return static_cast<int16_t>(first_index + kept);
 }

@@ -191,6 +191,9 @@ class Parser {
             if (!next(arg, word_line, quoted))
                 return failed_ ? false : fail(line, "shot needs a file name");
             if (arg.empty()) return fail(line, "shot needs a file name");
+            // A host path ends at its first NUL: the picture would go to another file.
+            if (arg.find('\0') != std::string_view::npos)
+                return fail(line, "shot: the file name holds a NUL byte");
             step.kind = KeyScriptStep::Kind::shot;
             keep_text(step, arg);
             script_.steps.push_back(step);

@@ -1,6 +1,8 @@
 #include "platform/png_shot.h"
 
+#ifdef ORBISTO_HAVE_LIBPNG
 #include <png.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 namespace {
 
+#ifdef ORBISTO_HAVE_LIBPNG
 bool write_file(std::FILE* file, const Framebuffer& fb, int x, int y, int w, int h) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
@@ -40,6 +43,13 @@ bool write_file(std::FILE* file, const Framebuffer& fb, int x, int y, int w, int
     png_destroy_write_struct(&png, &info);
     return true;
 }
+#else
+// Without libpng (the browser build): the library-free writer's bytes.
+bool write_file(std::FILE* file, const Framebuffer& fb, int x, int y, int w, int h) {
+    const std::vector<uint8_t> png = pal_png_bytes(fb, x, y, w, h);
+    return std::fwrite(png.data(), 1, png.size(), file) == png.size();
+}
+#endif
 
 }  // namespace
 

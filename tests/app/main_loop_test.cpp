@@ -111,4 +111,23 @@ TEST_F(ListPass, F10ReadsTheFieldAndSetsTheQuitFlagWithTheDialogStillOpen) {
     EXPECT_NE(list_dialog.saved_screen, nullptr);
 }
 
+// What a tab going away keeps: the tolerance F10 would read, with the program's state untouched.
+TEST_F(ListPass, TheToleranceOfTheMomentIsTheFieldAsF10WouldReadIt) {
+    begin("Tab Tab Home Del Del \"12\" F10");
+    for (int i = 0; i < 7; ++i) list_mode_step(loop);  // the field edited, F10 still to come
+    EXPECT_FLOAT_EQ(tolerance_of_the_moment(loop), 12.0f);
+    EXPECT_FLOAT_EQ(loop.route_state.waypoint_delta, 50.0f);
+    list_mode_step(loop);
+    EXPECT_EQ(loop.quit_from_list, 1);
+    EXPECT_FLOAT_EQ(loop.route_state.waypoint_delta, tolerance_of_the_moment(loop));
+}
+
+TEST_F(ListPass, InMapModeTheToleranceOfTheMomentIsTheOneInUse) {
+    begin("F8");
+    list_mode_step(loop);  // F8 reads the field and closes the dialog
+    ASSERT_EQ(loop.map_mode, 1);
+    loop.route_state.waypoint_delta = 33.0f;
+    EXPECT_FLOAT_EQ(tolerance_of_the_moment(loop), 33.0f);
+}
+
 }  // namespace

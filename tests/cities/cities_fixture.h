@@ -40,7 +40,7 @@ class CityFilesTest : public ::testing::Test {
     }
     static void write_file(const std::filesystem::path& path,
                            const std::vector<std::uint8_t>& bytes) {
-        write_file(path, std::string(bytes.begin(), bytes.end()));
+        write_file(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
   private:

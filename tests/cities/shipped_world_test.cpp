@@ -26,7 +26,9 @@ std::vector<WorldCity> shipped_table() {
 
 std::vector<std::uint8_t> shipped_bytes() {
     std::ifstream in(data_dir + "/world.dat", std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    return std::vector<std::uint8_t>(bytes, bytes + text.size());
 }
 
 class ShippedWorldTest : public CityFilesTest {

@@ -56,6 +56,9 @@ TEST_P(OutOfMemory, EndsThroughTheExitOfTheOperationInProgress) {
     if (fail_after_open_library == nullptr)
         GTEST_SKIP() << "the allocation-failing preload is not built with the sanitizers: they "
                         "need their own allocator and their runtime first in the library list";
+    if (!testing_this_build())
+        GTEST_SKIP() << "the allocation-failing preload works on this build's own binary, not on "
+                     << orbisto_under_test();
     const MemoryCase& c = GetParam();
     TempDir cwd, dat;
     if (c.custom_cities != nullptr) cwd.write("orbisto.dat", c.custom_cities);

@@ -7,6 +7,15 @@
 #include "platform/memory.h"
 #include "platform_fixture.h"
 
+// GCC announces AddressSanitizer with __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBISTO_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBISTO_TEST_ASAN 1
+#endif
+#endif
+
 TEST(FatalDeathTest, FatalLeavesGraphicsWritesTheMessageAndExitsWithTheStatus) {
     EXPECT_EXIT(
         {
@@ -17,7 +26,7 @@ TEST(FatalDeathTest, FatalLeavesGraphicsWritesTheMessageAndExitsWithTheStatus) {
 }
 
 TEST(FatalDeathTest, MemoryExhaustionEndsWithPalMemFailAndStatus99) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORBISTO_TEST_ASAN)
     GTEST_SKIP() << "AddressSanitizer reports an impossible allocation itself";
 #else
     EXPECT_EXIT(pal_alloc(SIZE_MAX / 2), ::testing::ExitedWithCode(99),
@@ -27,7 +36,7 @@ TEST(FatalDeathTest, MemoryExhaustionEndsWithPalMemFailAndStatus99) {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORBISTO_TEST_ASAN)
 constexpr bool sanitized = true;
 #else
 constexpr bool sanitized = false;

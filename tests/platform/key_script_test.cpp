@@ -135,6 +135,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"read 0 0 10 small small", 1, "unknown token 'small'"}),
     CaseIndexName());
 
+// A NUL byte would cut the host path short and send the picture to another file.
+TEST(KeyScriptShot, FileNameWithANulByteIsRefused) {
+    for (const std::string& text : {std::string("F1\nshot a.png\0x.png F1", 22),
+                                    std::string("F1\nshot \"a\0b.png\" F1", 20)}) {
+        KeyScript script;
+        KeyScriptError error;
+        EXPECT_FALSE(parse_key_script(text, script, error)) << text;
+        EXPECT_EQ(error.line, 2) << text;
+        EXPECT_EQ(error.message, "shot: the file name holds a NUL byte") << text;
+    }
+}
+
 TEST(KeyCodes, TypedCharactersCarryTheScanCodeOfTheirKey) {
     EXPECT_EQ(pal_key_for_char('a'), 0x1E61);
     EXPECT_EQ(pal_key_for_char('A'), 0x1E41);

@@ -31,7 +31,7 @@ std::vector<uint8_t> encode(int width, int height, const PcxOptions& o = {}) {
             for (int bit = 0; bit < 8; ++bit) {
                 const int x = b * 8 + bit;
                 if (x < width ? pattern_ink(x, y) : (o.padding_value >> (7 - bit) & 1))
-                    byte |= 0x80 >> bit;
+                    byte = static_cast<uint8_t>(byte | 0x80 >> bit);
             }
             raw.push_back(byte);
         }
@@ -123,7 +123,8 @@ TEST_F(ScreenTest, PictureFromAFileIsDrawnWithItsPaddingIgnoredAndClipped) {
     options.extra_bytes = 2;
     options.padding_value = 0xFF;
     const std::vector<uint8_t> file = encode(651, 203, options);
-    const auto path = dir.write("big.pcx", std::string(file.begin(), file.end()));
+    const auto path =
+        dir.write("big.pcx", std::string(reinterpret_cast<const char*>(file.data()), file.size()));
     PalImage* image = PalLoadPcx(path.c_str(), 1);
     ASSERT_NE(image, nullptr);
     PalSetColor(pal_ink);
@@ -220,7 +221,8 @@ TEST(PcxFile, MissingOrUnreadableFilesGiveNull) {
     EXPECT_EQ(PalLoadPcx(dir.path().c_str(), 1), nullptr);  // a folder
     EXPECT_EQ(PalLoadPcx(nullptr, 1), nullptr);
     const std::vector<uint8_t> good = encode(8, 2);
-    const auto path = dir.write("ok.pcx", std::string(good.begin(), good.end()));
+    const auto path =
+        dir.write("ok.pcx", std::string(reinterpret_cast<const char*>(good.data()), good.size()));
     PalImage* image = PalLoadPcx(path.c_str(), 1);
     expect_picture(image, 8, 2);
     PalFreeImage(image);

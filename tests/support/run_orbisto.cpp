@@ -63,6 +63,15 @@ std::vector<std::string> split_lines(const std::string& text) {
 
 }  // namespace
 
+fs::path orbisto_under_test() {
+    const char* other = std::getenv("ORBISTO_TEST_BINARY");
+    return other != nullptr && *other != '\0' ? fs::path(other) : fs::path(ORBISTO_BINARY);
+}
+
+bool testing_this_build() {
+    return orbisto_under_test() == fs::path(ORBISTO_BINARY);
+}
+
 RunResult run_orbisto(const RunOptions& options) {
     RunResult result;
     auto scratch = std::make_shared<TempDir>();  // the key script and the read-out file
@@ -101,7 +110,7 @@ RunResult run_orbisto(const RunOptions& options) {
     envp.push_back(nullptr);
 
     std::string binary =
-        options.binary.empty() ? std::string(ORBISTO_BINARY) : options.binary.string();
+        options.binary.empty() ? orbisto_under_test().string() : options.binary.string();
     std::vector<std::string> arguments = options.arguments;
     std::vector<char*> argv{binary.data()};
     for (std::string& argument : arguments) argv.push_back(argument.data());

@@ -48,7 +48,7 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::optional<std::string>>> env;
     // Seconds after which the program is killed (RunResult::timed_out).
     int timeout_seconds = 60;
-    // The program to run; empty means the orbisto binary of this build.
+    // The program to run; empty means orbisto_under_test().
     std::filesystem::path binary;
     // The arguments after the program name.
     std::vector<std::string> arguments;
@@ -70,3 +70,11 @@ struct RunResult {
 };
 
 RunResult run_orbisto(const RunOptions& options);
+
+// The program that runs start by default: ORBISTO_TEST_BINARY when it is set (another build of the
+// same program, such as build/web/orbisto-node, the browser build run by Node), else the orbisto
+// binary of this build.
+std::filesystem::path orbisto_under_test();
+
+// True when orbisto_under_test() is this build's own binary (a preload library works on it).
+bool testing_this_build();

@@ -13,9 +13,11 @@
 #ifdef ORBISTO_HAVE_WINDOW
 #include <dlfcn.h>
 
-#include "platform/cp437.h"
-#include "platform/keycodes.h"
+#include "platform/host_keys.h"
 #include "platform/png_shot.h"
+#endif
+#ifdef ORBISTO_HAVE_WEB
+#include "platform/backends/web.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -27,11 +29,12 @@ namespace {
 // load the module has them linked in (and exports them: window_exports.list).
 using AnyFunction = void (*)();
 [[gnu::used]] const AnyFunction window_module_services[] = {
-    reinterpret_cast<AnyFunction>(&pal_key_for_char),
-    reinterpret_cast<AnyFunction>(&pal_key_for_alt_letter),
+    reinterpret_cast<AnyFunction>(&pal_key_for_host_key),
+    reinterpret_cast<AnyFunction>(&pal_keypad_char),
+    reinterpret_cast<AnyFunction>(&pal_keys_for_text),
+    reinterpret_cast<AnyFunction>(&host_letter_key),
     reinterpret_cast<AnyFunction>(&pal_write_png),
     reinterpret_cast<AnyFunction>(&pal_say_no_display),
-    reinterpret_cast<AnyFunction>(&cp437_byte),
 };
 
 bool set(const char* variable) {
@@ -92,9 +95,20 @@ std::unique_ptr<Backend> make_window_backend() {
 
 std::unique_ptr<Backend> make_backend() {
     const char* video = std::getenv("ORBISTO_VIDEO");
-    if (video == nullptr || *video == '\0' || std::strcmp(video, "window") == 0)
-        return make_window_backend();
-    if (std::strcmp(video, "headless") == 0) return make_headless_backend();
+    if (video == nullptr || *video == '\0' || std::strcmp(video, "window") == 0) {
+#if defined(ORBISTO_HAVE_WEB) && !defined(ORBISTO_HAVE_WINDOW)
+        return make_web_backend();  // the browser page stands for the window
+#else
+        return make_window_backend();  // null when built without it: no display
+#endif
+    }
+    if (std::strcmp(video, "headless") == 0) {
+#ifdef ORBISTO_HAVE_WEB
+        // In a page the key script's screen is drawn on the page as well.
+        if (web_page_present()) return make_web_backend(make_headless_backend());
+#endif
+        return make_headless_backend();
+    }
     if (std::strcmp(video, "none") != 0)
         std::fprintf(stderr, "orbisto: ORBISTO_VIDEO=%s is none of window, headless, none\n",
                      video);

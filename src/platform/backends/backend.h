@@ -1,7 +1,8 @@
-// The seam between the palmtop services and a display: one small interface, two implementations
-// (window: SDL2; headless: key script, virtual clock, screenshots). Only backend .cpp files include
-// SDL. The palmtop services own the framebuffer and hand it to the backend when they open it: a
-// backend reads the screen only through what it was given, never through the services' globals.
+// The seam between the palmtop services and a display: one small interface, three implementations
+// (window: SDL2; web: a browser page's canvas; headless: key script, virtual clock, screenshots).
+// Only backend .cpp files include SDL or emscripten's page interfaces. The palmtop services own the
+// framebuffer and hand it to the backend when they open it: a backend reads the screen only
+// through what it was given, never through the services' globals.
 #pragma once
 
 #include <cstdint>

@@ -17,39 +17,27 @@
 #include <ctime>
 #include <deque>
 #include <string>
-#include <string_view>
 #include <thread>
+#include <vector>
 
-#include "platform/cp437.h"
 #include "platform/framebuffer.h"
+#include "platform/host_keys.h"
 #include "platform/keycodes.h"
 #include "platform/pal.h"
+#include "platform/palettes.h"
 #include "platform/png_shot.h"
 
 namespace {
 
-// Colours of the screen. The default is a grey-green paper and a dark blue-grey ink, like a
-// palmtop's LCD; ORBISTO_PALETTE chooses another.
-struct Palette {
-    const char* name;
-    uint32_t paper_rgb;
-    uint32_t ink_rgb;
-};
-constexpr Palette palettes[] = {
-    {"lcd", 0xC8D2B4, 0x1E2830},
-    {"paper", 0xFFFFFF, 0x000000},
-    {"amber", 0x1A1000, 0xFFB000},
-    {"contrast", 0x000000, 0xFFFFFF},
-};
-
-const Palette& chosen_palette() {
+// The colours of the screen: the first of the shared palettes unless ORBISTO_PALETTE chooses
+// another.
+const PalPalette& chosen_palette() {
     const char* name = SDL_getenv("ORBISTO_PALETTE");
-    if (name == nullptr || *name == '\0') return palettes[0];
-    for (const Palette& p : palettes)
-        if (SDL_strcmp(name, p.name) == 0) return p;
+    if (name == nullptr || *name == '\0') return pal_palettes[0];
+    if (const PalPalette* p = pal_find_palette(name)) return *p;
     std::fprintf(stderr, "orbisto: ORBISTO_PALETTE=%s is none of lcd, paper, amber, contrast\n",
                  name);
-    return palettes[0];
+    return pal_palettes[0];
 }
 
 // The window's first size in whole multiples of the screen from ORBISTO_SCALE (1 to 8); 0 when
@@ -79,120 +67,67 @@ constexpr int key_wait_ms = 100;
 // Around the picture when the window is not a whole multiple of the screen.
 constexpr uint8_t border_rgb[3] = {0x40, 0x48, 0x40};
 
-// Keypad digits (and its point) are digits whatever the Num Lock state: the map cursor moves on 1
-// to 9 laid out like the keypad. The character of such a key, or 0.
-char keypad_char(SDL_Keycode sym) {
-    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return static_cast<char>('1' + (sym - SDLK_KP_1));
-    if (sym == SDLK_KP_0) return '0';
-    if (sym == SDLK_KP_PERIOD) return '.';
-    return 0;
+// SDL's names of the keys that the shared keyboard mapping knows.
+constexpr struct {
+    SDL_Keycode sym;
+    HostKey key;
+} sdl_keys[] = {
+    {SDLK_F1, HostKey::f1},
+    {SDLK_F2, HostKey::f2},
+    {SDLK_F3, HostKey::f3},
+    {SDLK_F4, HostKey::f4},
+    {SDLK_F5, HostKey::f5},
+    {SDLK_F6, HostKey::f6},
+    {SDLK_F7, HostKey::f7},
+    {SDLK_F8, HostKey::f8},
+    {SDLK_F9, HostKey::f9},
+    {SDLK_F10, HostKey::f10},
+    {SDLK_F11, HostKey::f11},
+    {SDLK_F12, HostKey::f12},
+    {SDLK_HOME, HostKey::home},
+    {SDLK_END, HostKey::end},
+    {SDLK_UP, HostKey::up},
+    {SDLK_DOWN, HostKey::down},
+    {SDLK_LEFT, HostKey::left},
+    {SDLK_RIGHT, HostKey::right},
+    {SDLK_PAGEUP, HostKey::page_up},
+    {SDLK_PAGEDOWN, HostKey::page_down},
+    {SDLK_INSERT, HostKey::insert},
+    {SDLK_DELETE, HostKey::del},
+    {SDLK_TAB, HostKey::tab},
+    {SDLK_RETURN, HostKey::enter},
+    {SDLK_KP_ENTER, HostKey::keypad_enter},
+    {SDLK_ESCAPE, HostKey::escape},
+    {SDLK_BACKSPACE, HostKey::backspace},
+    {SDLK_KP_0, HostKey::keypad_0},
+    {SDLK_KP_1, HostKey::keypad_1},
+    {SDLK_KP_2, HostKey::keypad_2},
+    {SDLK_KP_3, HostKey::keypad_3},
+    {SDLK_KP_4, HostKey::keypad_4},
+    {SDLK_KP_5, HostKey::keypad_5},
+    {SDLK_KP_6, HostKey::keypad_6},
+    {SDLK_KP_7, HostKey::keypad_7},
+    {SDLK_KP_8, HostKey::keypad_8},
+    {SDLK_KP_9, HostKey::keypad_9},
+    {SDLK_KP_PERIOD, HostKey::keypad_period},
+};
+
+// SDL's name of a key in the terms of the shared keyboard mapping.
+HostKey host_key(SDL_Keycode sym) {
+    for (const auto& k : sdl_keys)
+        if (k.sym == sym) return k.key;
+    if (sym >= SDLK_a && sym <= SDLK_z) return host_letter_key(static_cast<char>(sym));
+    return HostKey::other;
 }
 
-// The code of a key that does not type a character (the text comes as SDL_TEXTINPUT), 0 for a key
-// that has no palmtop code or whose code comes with the text.
-int named_key(const SDL_Keysym& sym) {
-    const bool shift = (sym.mod & KMOD_SHIFT) != 0;
-    // AltGr (reported as Mode) types characters; it is not Alt.
-    const bool alt = (sym.mod & KMOD_ALT) != 0 && (sym.mod & KMOD_MODE) == 0;
-    const bool ctrl = (sym.mod & KMOD_CTRL) != 0 && (sym.mod & KMOD_MODE) == 0;
-    switch (sym.sym) {
-        case SDLK_F1:
-            return key_f1;
-        case SDLK_F2:
-            return key_f2;
-        case SDLK_F3:
-            return key_f3;
-        case SDLK_F4:
-            return key_f4;
-        case SDLK_F5:
-            return key_f5;
-        case SDLK_F6:
-            return key_f6;
-        case SDLK_F7:
-            return key_f7;
-        case SDLK_F8:
-            return key_f8;
-        case SDLK_F9:
-            return key_f9;
-        case SDLK_F10:
-            return key_f10;
-        case SDLK_HOME:
-            return key_home;
-        case SDLK_END:
-            return key_end;
-        case SDLK_UP:
-            return key_up;
-        case SDLK_DOWN:
-            return key_down;
-        case SDLK_LEFT:
-            return key_left;
-        case SDLK_RIGHT:
-            return key_right;
-        case SDLK_PAGEUP:
-            return key_pgup;
-        case SDLK_PAGEDOWN:
-            return key_pgdn;
-        case SDLK_INSERT:
-            return key_ins;
-        case SDLK_DELETE:
-            return key_del;
-        case SDLK_TAB:
-            return shift ? key_shift_tab : key_tab;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return key_enter;
-        case SDLK_ESCAPE:
-            return key_esc;
-        case SDLK_BACKSPACE:
-            return key_backspace;
-        default:
-            break;
-    }
-    const char pad = keypad_char(sym.sym);
-    if (pad != 0) return pal_key_for_char(static_cast<unsigned char>(pad));
-    // Alt with a letter: the letter's scan code, no character. SDL sends no text for it.
-    if (alt && !ctrl && sym.sym >= SDLK_a && sym.sym <= SDLK_z)
-        return pal_key_for_alt_letter(static_cast<char>(sym.sym));
-    // Ctrl with a letter: control character 1..26 on the letter's key.
-    if (ctrl && !alt && sym.sym >= SDLK_a && sym.sym <= SDLK_z)
-        return pal_key_for_char(static_cast<unsigned char>(sym.sym - SDLK_a + 1));
-    return 0;
-}
-
-// The code page 437 bytes a keyboard types: printable ASCII and the accented letters and signs
-// of the upper half (0x80-0x9D, 0xA0-0xA5, the inverted question and exclamation marks, sharp s,
-// micro, plus-minus and the degree sign). The box drawing and the rest are never typed.
-bool typed_by_keyboard(int byte) {
-    if (byte >= 0x20 && byte < 0x7F) return true;
-    if ((byte >= 0x80 && byte <= 0x9D) || (byte >= 0xA0 && byte <= 0xA5)) return true;
-    switch (byte) {
-        case 0xA8:
-        case 0xAD:
-        case 0xE1:
-        case 0xE6:
-        case 0xF1:
-        case 0xF8:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// UTF-8 text of a SDL_TEXTINPUT event to the keys of its code page 437 bytes; characters the code
-// page or the keyboard lacks are dropped, and so is a byte that starts no UTF-8 sequence.
-void text_to_cp437(const char* text, std::deque<int>& keys) {
-    const std::string_view utf8(text);
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        char32_t code_point = 0;
-        if (!utf8_decode(utf8, i, code_point)) {
-            ++i;
-            continue;
-        }
-        const int byte = cp437_byte(code_point);
-        if (typed_by_keyboard(byte))
-            keys.push_back(pal_key_for_char(static_cast<unsigned char>(byte)));
-    }
+// SDL's modifier state; AltGr is reported as Mode.
+HostModifiers host_modifiers(uint16_t mod) {
+    HostModifiers m;
+    m.shift = (mod & KMOD_SHIFT) != 0;
+    m.ctrl = (mod & KMOD_CTRL) != 0;
+    m.alt = (mod & KMOD_ALT) != 0;
+    m.altgr = (mod & KMOD_MODE) != 0;
+    return m;
 }
 
 // SDL turns SIGTERM and SIGINT into its quit event; a hang-up (the terminal that started the
@@ -372,11 +307,14 @@ class WindowBackend : public Backend {
                     if (event.key.repeat == 0) save_screenshot();
                     break;
                 }
-                const int key = named_key(sym);
+                // The text of a key comes as SDL_TEXTINPUT, so only the key's own code is taken
+                // here.
+                const HostKey host = host_key(sym.sym);
+                const int key = pal_key_for_host_key(host, host_modifiers(sym.mod));
                 if (key != 0) keys_.push_back(key);
                 // A key made here may also come as text (a keypad digit with Num Lock on, Alt or
                 // Ctrl with a letter on some systems), which is not a second key.
-                const char pad = keypad_char(sym.sym);
+                const char pad = pal_keypad_char(host);
                 swallow_text_ = key == 0 ? 0 : pad != 0 ? pad : -1;
                 break;
             }
@@ -386,7 +324,9 @@ class WindowBackend : public Backend {
                 if (swallow == -1) break;
                 if (swallow > 0 && event.text.text[0] == swallow && event.text.text[1] == '\0')
                     break;
-                text_to_cp437(event.text.text, keys_);
+                text_keys_.clear();
+                pal_keys_for_text(event.text.text, text_keys_);
+                keys_.insert(keys_.end(), text_keys_.begin(), text_keys_.end());
                 break;
             }
             default:
@@ -535,7 +475,7 @@ class WindowBackend : public Backend {
     SDL_Window* window_ = nullptr;
     bool subsystem_ = false;
     const Framebuffer* fb_ = nullptr;
-    Palette palette_ = palettes[0];
+    PalPalette palette_ = pal_palettes[0];
     bool dirty_ = false;       // the picture may have changed since it was last shown
     bool redraw_all_ = false;  // the whole window is to be drawn again
     int surface_w_ = 0, surface_h_ = 0;
@@ -547,6 +487,7 @@ class WindowBackend : public Backend {
     // Text to drop after the key just made: 0 none, -1 any, else that character.
     int swallow_text_ = 0;
     std::deque<int> keys_;
+    std::vector<int> text_keys_;  // the codes of one text event
 };
 
 }  // namespace

@@ -1,0 +1,131 @@
+// The browser page's figures: what a visitor downloads (raw and gzipped), how soon the first
+// screen is drawn after the page load starts, and what an idle page costs, in headless Chromium.
+// Prints figures; asserts nothing.
+//   node bench/web_page.js [loads]      (after cmake --build --preset web; needs tests/web's npm ci)
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const os = require('node:os');
+const h = require('../tests/web/harness.js');
+
+const loads = Number(process.argv[2] || 10);
+const idleSeconds = 10;
+
+function sizes() {
+  console.log('Sizes (gzip -9):');
+  let programRaw = 0;
+  let programGz = 0;
+  let pageGz = 0;
+  for (const name of ['orbisto.wasm', 'orbisto.js', 'orbisto.data', 'index.html', 'page.js', 'favicon.png']) {
+    const bytes = fs.readFileSync(path.join(h.pageDir, name));
+    const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+    console.log(`  ${name.padEnd(14)} ${String(bytes.length).padStart(8)} B  ${String(gz).padStart(8)} B gzipped`);
+    if (name.startsWith('orbisto.')) {
+      programRaw += bytes.length;
+      programGz += gz;
+    }
+    pageGz += gz;
+  }
+  console.log(`  wasm + script + data: ${programRaw} B, ${programGz} B gzipped (${(programGz / 1024).toFixed(1)} KiB)`);
+  console.log(`  the whole page:       ${pageGz} B gzipped (${(pageGz / 1024).toFixed(1)} KiB)`);
+}
+
+// CPU seconds (user + system) of each of Chromium's processes by kind (its --type: renderer,
+// gpu-process, utility, ...; the browser process itself as "browser").
+function cpuByKind(rootPid) {
+  const parent = new Map();
+  const seconds = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'latin1');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(entry), Number(fields[1]));
+      seconds.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / 100);  // USER_HZ
+    } catch (e) {
+      // gone meanwhile
+    }
+  }
+  const kinds = {};
+  for (const [pid, cpu] of seconds) {
+    let p = pid;
+    while (p > 1 && p !== rootPid && parent.has(p)) p = parent.get(p);
+    if (p !== rootPid) continue;
+    let kind = 'browser';
+    try {
+      // Chromium rewrites its processes' command lines into one string.
+      const type = /--type=(\S+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1').replace(/\0/g, ' '));
+      if (type) kind = type[1];
+    } catch (e) {
+      continue;
+    }
+    kinds[kind] = (kinds[kind] || 0) + cpu;
+  }
+  return kinds;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function firstScreens(browser, address) {
+  const times = [];
+  for (let i = 0; i < loads; ++i) {
+    const page = await h.openPage(browser, address, '');  // a fresh context: nothing cached, nothing stored
+    await h.running(page);
+    times.push(await page.evaluate(() => window.orbisto.firstScreenMs));
+    await page.browserContext().close();
+  }
+  console.log(`First screen after the page load starts (${loads} cold loads): median ${median(times).toFixed(0)} ms, ` +
+    `fastest ${Math.min(...times).toFixed(0)} ms, slowest ${Math.max(...times).toFixed(0)} ms`);
+}
+
+// An idle page alone in a browser of its own: its main thread's busy time, its renderer process
+// and the rest of Chromium, as shares of a core over idleSeconds after a settling second.
+async function idle(what, query, keys) {
+  const { server, address } = await h.startServer();
+  const browser = await h.launch();
+  try {
+    const page = await h.openPage(browser, address, query);
+    if (keys !== undefined) {
+      await h.running(page);
+      if (keys) await h.typeScript(page, keys);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const pid = browser.process().pid;
+    const before = { metrics: await page.metrics(), cpu: cpuByKind(pid), at: Date.now() };
+    await new Promise((resolve) => setTimeout(resolve, idleSeconds * 1000));
+    const after = { metrics: await page.metrics(), cpu: cpuByKind(pid), at: Date.now() };
+    const wall = (after.at - before.at) / 1000;
+    const share = (seconds) => `${((seconds / wall) * 100).toFixed(2)} %`;
+    const delta = (kind) => (after.cpu[kind] || 0) - (before.cpu[kind] || 0);
+    const rest = Object.keys(after.cpu).filter((kind) => kind !== 'renderer').reduce((sum, kind) => sum + delta(kind), 0);
+    console.log(`  ${what.padEnd(32)} main thread ${share(after.metrics.TaskDuration - before.metrics.TaskDuration).padStart(7)}` +
+      `   renderer process ${share(delta('renderer')).padStart(7)}   rest of Chromium ${share(rest).padStart(7)}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+(async () => {
+  sizes();
+  const { server, address } = await h.startServer();
+  const browser = await h.launch();
+  try {
+    await firstScreens(browser, address);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`Idle, ${idleSeconds} s each, one page per browser (${os.cpus().length} cores, load ${os.loadavg()[0].toFixed(1)}):`);
+  await idle('a picture alone, for comparison', 'favicon.png');
+  await idle('map mode (blinking markers)', '', '');
+  await idle('list mode (waiting for a key)', '', 'F8 "paris" F1 "tokyo" F2');
+  await idle('Sun Info (following the clock)', '', 'F8 "paris" F7');
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

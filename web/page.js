@@ -1,0 +1,179 @@
+// The page around the program: starts it on the canvas, scales the canvas by whole multiples,
+// offers the palettes, the import of an orbisto.dat and the export of the settings, and runs a key
+// script given in the address (?keys=...&clock=...) the way the headless program does.
+//
+// What a script (or a test) can read while and after the program runs, in window.orbisto:
+//   status        'loading', 'running' or 'ended'
+//   exitStatus    the program's exit status once it has ended, else null
+//   out, err      what it wrote to standard output and standard error (the `read` lines too)
+//   firstScreenMs milliseconds from the start of the page load to the first screen drawn
+//   scripted      true when a key script runs
+//   keys          the palmtop codes of the keys the page gave the program, in order (the last
+//                 thousand)
+'use strict';
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  const scripted = params.has('keys');
+  const canvas = document.getElementById('screen');
+  const status = document.getElementById('status');
+  const output = document.getElementById('output');
+  const paletteChoice = document.getElementById('palette');
+  const importButton = document.getElementById('import');
+  const importFile = document.getElementById('import-file');
+  const exportButton = document.getElementById('export');
+  const restartButton = document.getElementById('restart');
+
+  const state = window.orbisto = {
+    status: 'loading', exitStatus: null, out: '', err: '', firstScreenMs: null, scripted, keys: [],
+  };
+  if (scripted) document.body.classList.add('show-output');
+
+  function say(text) {
+    status.textContent = text;
+  }
+
+  function storedPalette() {
+    try {
+      return localStorage.getItem('orbisto-palette');
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // The canvas in whole device pixels per screen pixel, as large as the window allows.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = document.getElementById('stage').clientWidth - 14;
+    const height = window.innerHeight - 190;
+    const scale = Math.max(1, Math.floor(Math.min(room * ratio / 640, Math.max(height, 200) * ratio / 200)));
+    canvas.style.width = (640 * scale / ratio) + 'px';
+    canvas.style.height = (200 * scale / ratio) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  fit();
+
+  function show() {
+    output.textContent = state.out + state.err;
+  }
+
+  // The bell (character 7 on standard output) flashes the frame of the screen.
+  let bellTimer = 0;
+  function bell() {
+    canvas.classList.add('bell');
+    clearTimeout(bellTimer);
+    bellTimer = setTimeout(() => canvas.classList.remove('bell'), 150);
+  }
+
+  // Controls give the focus back at once, so that the keys go to the program again.
+  function done(element) {
+    element.blur();
+  }
+
+  const palette = params.get('palette') || storedPalette() || '';
+  const env = { ORBISTO_SYS_DIR: '/data', ORBISTO_DAT_DIR: '/orbisto' };
+  if (palette) env.ORBISTO_PALETTE = palette;
+  if (params.has('clock')) env.ORBISTO_CLOCK = params.get('clock');
+
+  window.Module = {
+    canvas,
+    orbistoPage: {
+      env,
+      keys: scripted ? params.get('keys') : undefined,
+      onMessage: say,
+      onExit(code) {
+        state.exitStatus = code;
+        state.status = 'ended';
+        if (!scripted) canvas.classList.add('ended');  // a script's last screen is its result
+        importButton.disabled = exportButton.disabled = paletteChoice.disabled = true;
+        if (!scripted) restartButton.hidden = false;
+        if (code !== 0) document.body.classList.add('show-output');  // what went wrong, in full
+        if (scripted) say('The key script has run: Orbisto ended with status ' + code + '.');
+        else say(code === 0 ? 'Orbisto has ended; its settings are saved.' : 'Orbisto has ended with status ' + code + '.');
+      },
+    },
+    print(text) {
+      state.out += text + '\n';
+      if (text.indexOf('\x07') >= 0) bell();
+      show();
+    },
+    printErr(text) {
+      state.err += text + '\n';
+      show();
+    },
+    onOrbistoKeys(codes) {
+      state.keys.push(...codes);
+      if (state.keys.length > 1000) state.keys.splice(0, state.keys.length - 1000);
+    },
+    onOrbistoScreen() {
+      if (state.firstScreenMs !== null) return;
+      state.firstScreenMs = performance.now();
+      if (state.status === 'loading') {
+        state.status = 'running';
+        if (status.textContent === 'Loading…') say(scripted ? 'Running the key script…' : '');
+      }
+    },
+    onRuntimeInitialized() {
+      const names = Module.orbistoPalettes();
+      for (const name of names) paletteChoice.add(new Option(name.length <= 3 ? name.toUpperCase() : name[0].toUpperCase() + name.slice(1), name, false, name === palette));
+      paletteChoice.disabled = false;
+      importButton.disabled = exportButton.disabled = scripted;
+    },
+  };
+
+  paletteChoice.addEventListener('change', () => {
+    const index = Module.orbistoPalettes().indexOf(paletteChoice.value);
+    Module._web_set_palette(index);
+    try {
+      localStorage.setItem('orbisto-palette', paletteChoice.value);
+    } catch (e) {
+      // a page without storage keeps the choice until it is left
+    }
+    done(paletteChoice);
+  });
+
+  importButton.addEventListener('click', () => {
+    done(importButton);
+    importFile.click();
+  });
+  importFile.addEventListener('change', async () => {
+    const file = importFile.files[0];
+    importFile.value = '';
+    if (!file) return;
+    if (file.size > 1 << 20) {
+      say(file.name + ' is larger than 1 MiB: that is no city file.');
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    Module.orbistoFiles.write('/orbisto/orbisto.dat', bytes);
+    // The program reads its cities when it starts: keep the settings of the moment, store the
+    // files and start again.
+    say('orbisto.dat imported (' + bytes.length + ' bytes); starting again with its cities…');
+    Module._web_leave_now();
+    Module.orbistoStoreFiles(() => location.reload());
+  });
+
+  exportButton.addEventListener('click', () => {
+    done(exportButton);
+    Module._web_leave_now();  // the settings of the moment
+    const bytes = Module.orbistoFiles.read('/orbisto/orbisto.env');
+    if (!bytes) {
+      say('There are no settings to export yet.');
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    link.download = 'orbisto.env';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  });
+
+  restartButton.addEventListener('click', () => location.reload());
+
+  const program = document.createElement('script');
+  program.src = 'orbisto.js';
+  program.onerror = () => say('orbisto.js could not be loaded.');
+  document.body.appendChild(program);
+})();

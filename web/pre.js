@@ -1,0 +1,138 @@
+// The page's side inside the program's script (plain ES5: this emscripten's optimizer mangles
+// newer syntax). The page hands over Module.orbistoPage = {env, keys, onExit, onMessage}:
+//   env      the ORBISTO_* variables for the program
+//   keys     the text of a key script (the headless contract in a page), or undefined
+// Without a key script the program's folder /orbisto (settings, orbisto.dat, the trace file "l")
+// is kept in the browser's IndexedDB: loaded before the program starts, stored when the program
+// asks (its end, a hidden tab) and when the page asks (import, export). With one, the folder is
+// fresh and in memory only, like the temporary folder of a native test run.
+Module['preRun'] = Module['preRun'] || [];
+
+(function () {
+  var page = Module['orbistoPage'] || {};
+  var home = '/orbisto';
+  var kept = false;      // the folder is IndexedDB's
+  var storing = false;   // a store is running
+  var again = false;     // another store was asked for meanwhile
+  var waiting = [];      // callbacks of the stores asked for
+
+  function say(text) {
+    if (page.onMessage) page.onMessage(text);
+  }
+
+  Module['preRun'].push(function () {
+    var env = page.env || {};
+    for (var name in env) ENV[name] = env[name];
+    FS.mkdir(home);
+    if (page.keys !== undefined) {
+      FS.mkdir('/script');
+      FS.writeFile('/script/keys', page.keys);
+      ENV['ORBISTO_VIDEO'] = 'headless';
+      ENV['ORBISTO_KEYS'] = '/script/keys';
+      FS.chdir(home);
+      return;
+    }
+    FS.mount(IDBFS, {}, home);
+    FS.chdir(home);
+    addRunDependency('orbisto-files');
+    var started = false;
+    function start(error) {
+      if (started) return;
+      started = true;
+      kept = !error;
+      if (error) say('The saved files could not be read (' + error + '): starting without them; nothing is kept.');
+      removeRunDependency('orbisto-files');
+    }
+    // A browser that never answers (some one-shot headless runs) must not keep the program from
+    // starting.
+    var timer = setTimeout(function () { start('no answer from the browser\'s storage'); }, 3000);
+    FS.syncfs(true, function (error) {
+      clearTimeout(timer);
+      start(error);
+    });
+  });
+
+  // Stores the folder in IndexedDB; done (optional) is called when that store, or a later one, has
+  // finished.
+  Module['orbistoStoreFiles'] = function (done) {
+    if (done) waiting.push(done);
+    if (!kept) {
+      var now = waiting;
+      waiting = [];
+      now.forEach(function (f) { f(); });
+      return;
+    }
+    if (storing) {
+      again = true;
+      return;
+    }
+    storing = true;
+    var these = waiting;
+    waiting = [];
+    FS.syncfs(false, function (error) {
+      storing = false;
+      if (error) say('The files could not be stored: ' + error);
+      these.forEach(function (f) { f(); });
+      if (again || waiting.length) {
+        again = false;
+        Module['orbistoStoreFiles']();
+      }
+    });
+  };
+
+  // Stores the folder's files in one IndexedDB transaction, issued and committed at once: for a
+  // tab going away, which may not give the several turns of a full store (above). Nothing is
+  // removed here: the program removes none of the files it keeps.
+  Module['orbistoStoreFilesNow'] = function () {
+    var db = kept && IDBFS.dbs[home];
+    if (!db) return;
+    var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    IDBFS.getLocalSet(FS.lookupPath(home).node.mount, function (error, local) {
+      if (error) return;
+      Object.keys(local.entries).forEach(function (path) {
+        IDBFS.loadLocalEntry(path, function (error, entry) {
+          if (!error) IDBFS.storeRemoteEntry(store, path, entry, function () {});
+        });
+      });
+    });
+    if (transaction.commit) transaction.commit();
+  };
+
+  Module['orbistoFiles'] = {
+    // The bytes of a file (Uint8Array), or null.
+    read: function (path) {
+      try {
+        return FS.readFile(path);
+      } catch (e) {
+        return null;
+      }
+    },
+    write: function (path, bytes) {
+      FS.writeFile(path, bytes);
+    }
+  };
+
+  // The palettes' names, in the order web_set_palette takes them.
+  Module['orbistoPalettes'] = function () {
+    var names = [];
+    for (var i = 0; ; ++i) {
+      var name = Module['_web_palette_name'](i);
+      if (!name) return names;
+      names.push(UTF8ToString(name));
+    }
+  };
+
+  // Every end of the program (F10, a fatal error, the end of a key script) comes through exit:
+  // no event reaches the program after it, the folder is stored, the page is told the status.
+  // Emscripten also comes here when main first gives the browser its turn (main's call returns
+  // while the program sleeps in a wait): that is no end.
+  Module['quit'] = function (status, toThrow) {
+    if (Asyncify.currData) throw toThrow;
+    if (typeof JSEvents !== 'undefined') JSEvents.removeAllEventListeners();
+    Module['_web_draw_now']();  // the last screen (a key script ends without handing a last key)
+    Module['orbistoStoreFiles']();
+    if (page.onExit) page.onExit(status);
+    throw toThrow;
+  };
+})();
