@@ -4,7 +4,6 @@
 // and the route report drawn in full) and map mode reloaded (F5: the map files read, the picture
 // put on the screen, the bars, the route and its markers).
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdlib>

@@ -89,7 +89,8 @@ std::unique_ptr<Backend> make_window_backend() {
     }
     return std::unique_ptr<Backend>(backend);
 #else
-    return nullptr;  // built without the window backend: no display
+    // Built without the window backend: no display.
+    return nullptr;
 #endif
 }
 
@@ -97,9 +98,10 @@ std::unique_ptr<Backend> make_backend() {
     const char* video = std::getenv("ORBISTO_VIDEO");
     if (video == nullptr || *video == '\0' || std::strcmp(video, "window") == 0) {
 #if defined(ORBISTO_HAVE_WEB) && !defined(ORBISTO_HAVE_WINDOW)
-        return make_web_backend();  // the browser page stands for the window
+        // The browser page stands for the window.
+        return make_web_backend();
 #else
-        return make_window_backend();  // null when built without it: no display
+        return make_window_backend();
 #endif
     }
     if (std::strcmp(video, "headless") == 0) {
