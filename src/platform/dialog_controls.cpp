@@ -287,9 +287,9 @@ struct ListDrawing {
             const bool moved =
                 was >= 0 && was < memo.rows_shown && same_row(memo.rows[was], selected(i), text(i));
             rows[i] = moved ? was : row_drawn;
-            for (int r = 0; r < dlg_cell_rows; ++r)
-                if (row_y(i) + r >= 0 && row_y(i) + r < Framebuffer::height)
-                    left_out.rows.set(static_cast<std::size_t>(row_y(i) + r));
+            for (int screen_y = row_y(i); screen_y < row_y(i) + dlg_cell_rows; ++screen_y)
+                if (screen_y >= 0 && screen_y < Framebuffer::height)
+                    left_out.rows.set(static_cast<std::size_t>(screen_y));
         }
     }
 

@@ -40,6 +40,12 @@ bool send_wm_delete(const std::string& display, unsigned long window);
 bool read_window(const std::string& display, unsigned long window, int& width, int& height,
                  std::vector<uint32_t>& pixels);
 
+#ifdef ORBISTO_TEST_HAVE_WINDOW
+constexpr bool have_window_backend = true;
+#else
+constexpr bool have_window_backend = false;
+#endif
+
 bool have_program(const char* name) {
     const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
@@ -184,9 +190,8 @@ class Child {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-#ifndef ORBISTO_TEST_HAVE_WINDOW
-        GTEST_SKIP() << "built without the window backend (ORBISTO_WINDOW=OFF)";
-#endif
+        if (!have_window_backend)
+            GTEST_SKIP() << "built without the window backend (ORBISTO_WINDOW=OFF)";
         if (!have_program("Xvfb") || !have_program("xdotool"))
             GTEST_SKIP() << "Xvfb or xdotool is not installed (apt-get install xvfb xdotool); "
                             "the window backend is not tested";
