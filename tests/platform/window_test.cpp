@@ -524,7 +524,8 @@ TEST_F(ProgramWindowTest, HangUpTermAndInterruptEndTheProgramNormally) {
         std::this_thread::sleep_for(300ms);
         kill(program.pid(), signal);
         EXPECT_EQ(program.wait_exit(), 0) << signal << ": " << program.err();
-        EXPECT_EQ(saved_settings().rfind("1 44 world", 0), 0u) << signal << ": " << saved_settings();
+        EXPECT_EQ(saved_settings().rfind("1 44 world", 0), 0u)
+            << signal << ": " << saved_settings();
     }
 }
 

@@ -380,7 +380,8 @@ class WindowBackend : public Backend {
         std::tm local{};
         localtime_r(&t, &local);
         std::strftime(name, sizeof name, "orbisto-%Y%m%d-%H%M%S.png", &local);
-        if (fb_ == nullptr || !pal_write_png(name, *fb_)) std::fprintf(stderr, "orbisto: cannot write %s\n", name);
+        if (fb_ == nullptr || !pal_write_png(name, *fb_))
+            std::fprintf(stderr, "orbisto: cannot write %s\n", name);
     }
 
     // The rows y1..y2 and columns x1..x2 (inclusive) of the picture into the surface, each pixel
