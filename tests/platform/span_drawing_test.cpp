@@ -80,7 +80,8 @@ struct Reference {
     }
     void text(int x, int y, const std::string& s) {
         const PalFont& font = pal_font(d.font);
-        for (unsigned char ch : s) {
+        for (const char byte : s) {
+            const auto ch = static_cast<unsigned char>(byte);
             for (int r = 0; r < font.rows; ++r)
                 for (int c = 0; c < font.advance; ++c)
                     if (font.pixel(ch, c, r)) plot(x + c, y + r);
