@@ -58,8 +58,8 @@ struct Options {
 
 // "-12.5" is a number, not an option.
 bool looks_like_number(const std::string& a) {
-    return a.size() > 1 && a[0] == '-' && (std::isdigit(static_cast<unsigned char>(a[1])) != 0 ||
-                                           a[1] == '.');
+    return a.size() > 1 && a[0] == '-' &&
+           (std::isdigit(static_cast<unsigned char>(a[1])) != 0 || a[1] == '.');
 }
 
 Options parse_options(const std::vector<std::string>& arguments) {
@@ -263,8 +263,7 @@ Chosen choose_city(const std::string& text, int16_t city_count) {
 // ---- Output
 
 void print_json(const json& value) {
-    std::fputs((value.dump(-1, ' ', false, json::error_handler_t::replace) + "\n").c_str(),
-               stdout);
+    std::fputs((value.dump(-1, ' ', false, json::error_handler_t::replace) + "\n").c_str(), stdout);
 }
 
 // The other matches of an ambiguous name: on standard error in text, a field in JSON.
@@ -369,8 +368,7 @@ int answer_waypoints(const Options& o, const Tables& t) {
         delta = static_cast<float>(d);
     }
     // The settings' tolerance is in the settings' units; F3 would convert it.
-    if (!o.delta && miles != t.settings.use_miles)
-        delta *= miles != 0 ? 0.62137119f : 1.609344f;
+    if (!o.delta && miles != t.settings.use_miles) delta *= miles != 0 ? 0.62137119f : 1.609344f;
 
     find_way_points(from.city, to.city, t.city_count, delta, miles);
     WayPointTable table = route;
@@ -391,10 +389,9 @@ int answer_waypoints(const Options& o, const Tables& t) {
     answer["count_text"] = trimmed(leg.view.waypoint_count_line.text);
 
     if (!o.json) {
-        std::printf("%s -> %s: %s, %d way points within %.0f %s\n",
-                    city_label(from.city).c_str(), city_label(to.city).c_str(),
-                    answer["distance_text"].get<std::string>().c_str(), table.waypoint_count,
-                    static_cast<double>(delta), unit_name(miles).c_str());
+        std::printf("%s -> %s: %s, %d way points within %.0f %s\n", city_label(from.city).c_str(),
+                    city_label(to.city).c_str(), answer["distance_text"].get<std::string>().c_str(),
+                    table.waypoint_count, static_cast<double>(delta), unit_name(miles).c_str());
         if (table.waypoint_count > 0)
             std::printf("%-4s %-35s%-15s%-23s%s\n", "#", "Via", "Position", "Way Pt Dist",
                         "Way Pt Delta");
@@ -520,7 +517,8 @@ int answer_sun(const Options& o, const Tables& t) {
                         trimmed(f.position).c_str());
         }
         // The next day, as the +d button steps: whole days of seconds.
-        const int64_t next = static_cast<int64_t>(moment) + sun_info_step_seconds(sun_item_day_forward);
+        const int64_t next =
+            static_cast<int64_t>(moment) + sun_info_step_seconds(sun_item_day_forward);
         if (next > INT32_MAX) break;
         moment = static_cast<int32_t>(next);
     }
@@ -550,9 +548,12 @@ int answer_nearby(const Options& o, const Tables& t) {
         throw BadArgument("the point lies outside the map '" + map + "'");
     const int16_t city = nearest_city(x, y, t.city_count);
     if (city < 0) throw BadArgument("no city of the table lies on the map '" + map + "'");
-    json answer{{"latitude_deg_north", latitude}, {"longitude_deg_east", longitude_east},
-                {"map", map},  {"screen_x", x},
-                {"screen_y", y}, {"city", city_json(city)}};
+    json answer{{"latitude_deg_north", latitude},
+                {"longitude_deg_east", longitude_east},
+                {"map", map},
+                {"screen_x", x},
+                {"screen_y", y},
+                {"city", city_json(city)}};
     answer["city"]["text"] = shown(selected_place_line(city).text);
     if (o.json) {
         print_json(answer);
@@ -587,8 +588,8 @@ int answer_cities(const Options& o, const Tables& t) {
         } else {
             const City& c = CityTable[i];
             std::printf("#%-4d %s%s%6.1f %7.1f\n", i, padded(shown(c.name), 33).c_str(),
-                        padded(shown(city_country(i)), 33).c_str(),
-                        static_cast<double>(c.latitude), static_cast<double>(c.longitude));
+                        padded(shown(city_country(i)), 33).c_str(), static_cast<double>(c.latitude),
+                        static_cast<double>(c.longitude));
         }
     }
     if (o.json && !o.json_lines) print_json(answer);

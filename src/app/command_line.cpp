@@ -18,9 +18,9 @@ struct ValueOption {
 };
 
 constexpr ValueOption value_options[] = {
-    {"--keys", "ORBISTO_KEYS"},         {"--clock", "ORBISTO_CLOCK"},
-    {"--readout", "ORBISTO_READOUT"},   {"--data-dir", "ORBISTO_DAT_DIR"},
-    {"--sys-dir", "ORBISTO_SYS_DIR"},   {"--palette", "ORBISTO_PALETTE"},
+    {"--keys", "ORBISTO_KEYS"},       {"--clock", "ORBISTO_CLOCK"},
+    {"--readout", "ORBISTO_READOUT"}, {"--data-dir", "ORBISTO_DAT_DIR"},
+    {"--sys-dir", "ORBISTO_SYS_DIR"}, {"--palette", "ORBISTO_PALETTE"},
     {"--scale", "ORBISTO_SCALE"},
 };
 
@@ -112,7 +112,8 @@ const char* usage_text() {
            "(list mode), F10 quits and saves the settings. Typed letters search the city list.\n"
            "Files: orbisto.dat (your cities) and the route trace \"l\" in the current folder;\n"
            "orbisto.env in the settings folder.\n"
-           "Exit status: 0 after F10; 1 when the screen cannot be opened; 2 for a bad command line\n"
+           "Exit status: 0 after F10; 1 when the screen cannot be opened; 2 for a bad command "
+           "line\n"
            "or key script; 3 when a key script ends before F10.\n";
 }
 

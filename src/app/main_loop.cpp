@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "nav/list_dialog.h"
-#include "shell/helpers.h"
-#include "shell/screen_frame.h"
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "map/projection.h"
 #include "map/route_drawing.h"
 #include "nav/geometry.h"
+#include "nav/list_dialog.h"
 #include "nav/route_report.h"
 #include "nav/route_report_layout.h"
 #include "nav/waypoints.h"
 #include "platform/pal.h"
+#include "shell/helpers.h"
+#include "shell/screen_frame.h"
 #include "sun/sun_info.h"
 
 namespace {

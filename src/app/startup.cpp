@@ -3,21 +3,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "nav/list_dialog.h"
-#include "shell/helpers.h"
 #include "app/main_loop.h"
-#include "shell/screen_frame.h"
 #include "app/settings.h"
 #include "cities/city_table.h"
 #include "cities/custom_cities.h"
 #include "cities/world_reader.h"
 #include "map/map_files.h"
 #include "map/projection.h"
+#include "nav/list_dialog.h"
 #include "nav/route_state.h"
 #include "platform/dos.h"
 #include "platform/host_leaving.h"
 #include "platform/memory.h"
 #include "platform/pal.h"
+#include "shell/helpers.h"
+#include "shell/screen_frame.h"
 
 namespace {
 

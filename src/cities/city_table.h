@@ -5,15 +5,15 @@
 #include <cstdint>
 
 struct City {
-    char* name;          // heap copy, exact size
-    char* city_code;     // digit string from world.dat, or null
-    float gmt_offset;    // hours ahead of GMT, standard time
-    float latitude;      // degrees, north positive
-    float longitude;     // degrees, WEST positive
-    char dst_rule;       // 'n' northern rule, 's' southern rule, anything else none
+    char* name;             // heap copy, exact size
+    char* city_code;        // digit string from world.dat, or null
+    float gmt_offset;       // hours ahead of GMT, standard time
+    float latitude;         // degrees, north positive
+    float longitude;        // degrees, WEST positive
+    char dst_rule;          // 'n' northern rule, 's' southern rule, anything else none
     int16_t country_index;  // index of the country holder (own index in a holder)
-    char* country_name;  // non-null only in a country holder
-    char* country_code;  // digit string, holders read from world.dat only
+    char* country_name;     // non-null only in a country holder
+    char* country_code;     // digit string, holders read from world.dat only
 };
 
 inline constexpr int city_table_size = 578;

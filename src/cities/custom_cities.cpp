@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "shell/helpers.h"
 #include "cities/city_table.h"
 #include "platform/cp437.h"
 #include "platform/host_files.h"
+#include "shell/helpers.h"
 
 namespace {
 

@@ -72,10 +72,12 @@ void geo_to_screen(float latitude, float longitude, int16_t& x, int16_t& y) {
     const int cx = (d.map_left + d.map_right) / 2;
     const int cy = (d.map_top + d.map_bottom) / 2;
     // Longitudes grow to the west, so x falls as the longitude rises.
-    const double fx = cx - (static_cast<double>(longitude) - static_cast<double>(d.center_longitude)) * width /
-                               static_cast<double>(d.longitude_span);
-    const double fy = cy - (static_cast<double>(latitude) - static_cast<double>(d.center_latitude)) * height /
-                               static_cast<double>(d.latitude_span);
+    const double fx =
+        cx - (static_cast<double>(longitude) - static_cast<double>(d.center_longitude)) * width /
+                 static_cast<double>(d.longitude_span);
+    const double fy =
+        cy - (static_cast<double>(latitude) - static_cast<double>(d.center_latitude)) * height /
+                 static_cast<double>(d.latitude_span);
     x = to_screen_coordinate(fx);
     y = to_screen_coordinate(fy);
 }
@@ -92,9 +94,11 @@ void screen_to_geo(int16_t x, int16_t y, float& latitude, float& longitude) {
     const int cx = (d.map_left + d.map_right) / 2;
     const int cy = (d.map_top + d.map_bottom) / 2;
     longitude = static_cast<float>(static_cast<double>(d.center_longitude) +
-                                   static_cast<double>(cx - x) * static_cast<double>(d.longitude_span) / width);
+                                   static_cast<double>(cx - x) *
+                                       static_cast<double>(d.longitude_span) / width);
     latitude = static_cast<float>(static_cast<double>(d.center_latitude) +
-                                  static_cast<double>(cy - y) * static_cast<double>(d.latitude_span) / height);
+                                  static_cast<double>(cy - y) *
+                                      static_cast<double>(d.latitude_span) / height);
 }
 
 void city_to_screen(int16_t city, int16_t& x, int16_t& y) {

@@ -105,7 +105,8 @@ void draw_route(int16_t from_city, int16_t to_city) {
     // Fewer steps where a step would cover less than two pixels of the map.
     const MapDefinition& d = map_definition;
     const int width = d.map_right - d.map_left;
-    const double two_pixels_degrees = width != 0 ? 2.0 * static_cast<double>(d.longitude_span) / width : 0.0;
+    const double two_pixels_degrees =
+        width != 0 ? 2.0 * static_cast<double>(d.longitude_span) / width : 0.0;
     while (std::fabs(delta_lambda * short_degrees_per_radian) < two_pixels_degrees && n > 2) {
         delta_lambda *= 2.0;
         n /= 2;

@@ -27,7 +27,8 @@ void find_way_points(int16_t from_city, int16_t to_city, int16_t city_count, flo
 
     // The tolerance divided by the distance per degree is the margin in degrees.
     const double per_degree = use_miles != 0 ? statute_miles_per_degree : kilometres_per_degree;
-    const float margin_degrees = static_cast<float>(static_cast<double>(waypoint_delta) / per_degree);
+    const float margin_degrees =
+        static_cast<float>(static_cast<double>(waypoint_delta) / per_degree);
 
     const City& from = CityTable[from_city];
     const City& to = CityTable[to_city];

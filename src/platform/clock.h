@@ -8,7 +8,8 @@
 // Seconds of the system clock (the calendar time as a signed count of seconds since 1970).
 int32_t pal_clock_now();
 
-// The local broken-down time of a clock value (TZ applies). Returns false when the conversion fails.
+// The local broken-down time of a clock value (TZ applies). Returns false when the conversion
+// fails.
 bool pal_local_time(int32_t clock_value, std::tm& out);
 
 // Milliseconds of the clock, for the platform's own timing (key repeat, delays).

@@ -69,18 +69,20 @@ fs::path dos_find_data_dir() {
     char buffer[4096];
     if (home == nullptr || *home == '\0') {
         // Without HOME the account's home folder from the password database.
-        if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+        if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 &&
+            found != nullptr)
             account_home = found->pw_dir;
     }
-    fs::path dir = dos_data_dir_from(std::getenv("ORBISTO_DAT_DIR"),
-                                           std::getenv("XDG_CONFIG_HOME"), home, account_home);
+    fs::path dir = dos_data_dir_from(std::getenv("ORBISTO_DAT_DIR"), std::getenv("XDG_CONFIG_HOME"),
+                                     home, account_home);
     if (dir.empty()) {
         // Nowhere to keep the settings: the current folder would be a guess, so none is used.
         static bool said = false;
         if (!said) {
-            std::fputs("orbisto: no folder for the settings (HOME is not set and the account has "
-                       "no home folder); set ORBISTO_DAT_DIR to keep them\n",
-                       stderr);
+            std::fputs(
+                "orbisto: no folder for the settings (HOME is not set and the account has "
+                "no home folder); set ORBISTO_DAT_DIR to keep them\n",
+                stderr);
             said = true;
         }
     }
@@ -101,8 +103,8 @@ fs::path dos_sys_dir() {
     std::error_code ec;
     // An installed program finds its data beside it, in <prefix>/share/orbisto, wherever the
     // prefix was put.
-    fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() /
-                            "share" / "orbisto";
+    fs::path beside =
+        fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "share" / "orbisto";
     if (!ec && fs::is_directory(beside, ec)) return beside;
     fs::path installed = ORBISTO_DATA_INSTALL_DIR;
 #ifdef ORBISTO_SOURCE_DATA_DIR

@@ -39,7 +39,7 @@ std::filesystem::path dos_settings_path();
 struct DosFind {
     std::vector<std::string> names;  // file names (no directory) of the matches, in name order
     std::size_t next = 0;
-    std::string name;                // the current match after a successful call
+    std::string name;  // the current match after a successful call
 };
 bool dos_find_first(const std::filesystem::path& pattern, DosFind& find);
 bool dos_find_next(DosFind& find);

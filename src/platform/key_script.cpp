@@ -171,16 +171,15 @@ class Parser {
             int64_t value = 0;
             if (!argument(arg, line, "key needs a code such as 0x1C0D")) return false;
             if (!number(arg, 0, 0xFFFF, true, value))
-                return fail(line,
-                            "key needs a code from 0 to 0xFFFF, not '" + shown(arg) + "'");
+                return fail(line, "key needs a code from 0 to 0xFFFF, not '" + shown(arg) + "'");
             add_key(static_cast<int>(value), line);
             return true;
         }
         if (same_text_ignoring_case(word, "wait")) {
             if (!argument(arg, line, "wait needs a number of milliseconds")) return false;
             if (!number(arg, 0, max_wait_ms, false, step.ms))
-                return fail(line, "wait needs milliseconds from 0 to 86400000, not '" +
-                                      shown(arg) + "'");
+                return fail(line,
+                            "wait needs milliseconds from 0 to 86400000, not '" + shown(arg) + "'");
             step.kind = KeyScriptStep::Kind::wait;
             script_.steps.push_back(step);
             return true;
@@ -209,8 +208,8 @@ class Parser {
                 if (!number(arg, limits[i][0], limits[i][1], false, values[i]))
                     return fail(line, std::string("read: ") + names[i] + " must be a number from " +
                                           std::to_string(limits[i][0]) + " to " +
-                                          std::to_string(limits[i][1]) + ", not '" +
-                                          shown(arg) + "'");
+                                          std::to_string(limits[i][1]) + ", not '" + shown(arg) +
+                                          "'");
             }
             step.kind = KeyScriptStep::Kind::read;
             step.x = static_cast<int16_t>(values[0]);

@@ -27,15 +27,16 @@ struct KeyScriptStep {
     int16_t x = 0, y = 0, w = 0;  // read
     int16_t font = 0;             // read (font 0x0A0B or 0x0808)
     int32_t line = 0;
-    int32_t code = 0;             // key
-    uint32_t offset = 0;          // text and shot: where the characters or the file name begin
-    uint32_t length = 0;          //   in KeyScript::text, and how many there are
-    int64_t ms = 0;               // wait
+    int32_t code = 0;     // key
+    uint32_t offset = 0;  // text and shot: where the characters or the file name begin
+    uint32_t length = 0;  //   in KeyScript::text, and how many there are
+    int64_t ms = 0;       // wait
 };
 
 struct KeyScript {
     std::vector<KeyScriptStep> steps;
-    std::string text;  // the characters of every quoted string and shot file name, one after another
+    std::string
+        text;  // the characters of every quoted string and shot file name, one after another
 };
 
 // The characters of a text step, or the file name of a shot step.

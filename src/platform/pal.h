@@ -53,7 +53,8 @@ inline constexpr int key_esc = 0x011B;
 inline constexpr int key_backspace = 0x0E08;
 inline constexpr int key_space = 0x3920;
 
-// ---- Graphics -------------------------------------------------------------------------------------
+// ---- Graphics
+// -------------------------------------------------------------------------------------
 
 // check != 0: test that the graphics services are present first; returns 0 when they are not.
 // On success: graphics on, colour 1, rule 0, font 0x0A0B, clip = whole screen.
@@ -94,13 +95,15 @@ void PalTitleBar(const char* title, int force);
 // Text mode again, "Fatal error: %s\n" on standard error, exit with the status.
 [[noreturn]] void PalFatal(const char* message, int status);
 
-// ---- Keys and delays ------------------------------------------------------------------------------
+// ---- Keys and delays
+// ------------------------------------------------------------------------------
 
-int PalKeyWaiting();  // 1 when a key is waiting; does not consume it
-int PalGetKey();      // waits for a key and returns its code
+int PalKeyWaiting();    // 1 when a key is waiting; does not consume it
+int PalGetKey();        // waits for a key and returns its code
 void PalDelay(int ms);  // waits in whole 55 ms clock ticks
 
-// ---- Dialogs --------------------------------------------------------------------------------------
+// ---- Dialogs
+// --------------------------------------------------------------------------------------
 
 struct DialogHeader;
 struct DialogItem;
@@ -146,7 +149,7 @@ int IhEdit(DialogHeader* dialog, int item, ItemCall& call);
 int PalDlgHandler(DialogHeader* dialog, int key);
 
 inline constexpr uint32_t item_left_aligned = 8;  // flag bit 3
-inline constexpr uint32_t dialog_no_wait = 1;      // flag bit 0
+inline constexpr uint32_t dialog_no_wait = 1;     // flag bit 0
 
 // One item of a dialog, its position relative to the dialog's. The data gives the fields up to
 // kind (with designated initialisers); the state is the control's own, made by ItemMsg::init.
@@ -178,10 +181,10 @@ struct DialogHeader {
 };
 
 // Results of PalDlgRun besides an item number.
-inline constexpr int dlg_quit = -1;     // F10
-inline constexpr int dlg_cancel = -2;   // F9, Esc
-inline constexpr int dlg_used = -3;     // a key that was used
-inline constexpr int dlg_unused = -4;   // a key that nothing took
+inline constexpr int dlg_quit = -1;    // F10
+inline constexpr int dlg_cancel = -2;  // F9, Esc
+inline constexpr int dlg_used = -3;    // a key that was used
+inline constexpr int dlg_unused = -4;  // a key that nothing took
 
 void PalDlgInit(DialogHeader* dialog);
 void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title);

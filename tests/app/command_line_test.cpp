@@ -62,10 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                  A::refuse,
                  {},
                  "unknown palette 'pink' (lcd, paper, amber or contrast)"},
-        LineCase{{"--scale", "9"},
-                 A::refuse,
-                 {},
-                 "--scale needs a whole number from 1 to 8, not '9'"},
+        LineCase{
+            {"--scale", "9"}, A::refuse, {}, "--scale needs a whole number from 1 to 8, not '9'"},
         LineCase{{"--headless=yes"}, A::refuse, {}, "unknown argument '--headless=yes'"}));
 
 RunResult run_with(std::vector<std::string> arguments, const std::string& keys = "F10") {

@@ -351,9 +351,9 @@ TEST_F(WorldReaderDeathTest, RecordsLeftOutAreStillChecked) {
     put_record(out, world_new_country, city("A", "Land"));
     put_record(out, world_new_country, city("B", "Land"));
     put_record(out, 7, city("C", ""));  // past the table, and naming no record
-    EXPECT_EXIT(load(out.bytes(), 576), ExitedWithCode(255),
-                ::testing::Eq(
-                    abort_text("entry 2 names entry 7 as its country, which is no country")));
+    EXPECT_EXIT(
+        load(out.bytes(), 576), ExitedWithCode(255),
+        ::testing::Eq(abort_text("entry 2 names entry 7 as its country, which is no country")));
 }
 
 TEST_F(WorldReaderDeathTest, FileCutShort) {

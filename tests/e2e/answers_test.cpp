@@ -72,8 +72,8 @@ std::vector<std::pair<int, int>> random_pairs(int count, unsigned seed) {
 TEST(Answers, DistanceAndHeadingAreTheDigitsOfListMode) {
     for (const auto& [a, b] : random_pairs(6, 11)) {
         for (const char* units : {"--mi", "--km"}) {
-            const json j = answer_json({"distance", "#" + std::to_string(a),
-                                        "#" + std::to_string(b), units});
+            const json j =
+                answer_json({"distance", "#" + std::to_string(a), "#" + std::to_string(b), units});
             const std::string keys = std::string(units[2] == 'k' ? "F8 F3 F8 " : "") +
                                      choose_pair(a, b) +
                                      read_step(route_report_layout.distance_line) +
@@ -92,10 +92,9 @@ TEST(Answers, DistanceAndHeadingAreTheDigitsOfListMode) {
 
 TEST(Answers, WayPointsAreTheListAndFiguresOfListMode) {
     // Long routes over well-filled land, and random ones (which may have no way points).
-    std::vector<std::pair<int, int>> pairs = {{find_city("London", "United Kingdom"),
-                                               find_city("Tokyo", "Japan")},
-                                              {find_city("Paris", "France"),
-                                               find_city("Moscow", "Russia")}};
+    std::vector<std::pair<int, int>> pairs = {
+        {find_city("London", "United Kingdom"), find_city("Tokyo", "Japan")},
+        {find_city("Paris", "France"), find_city("Moscow", "Russia")}};
     for (const auto& p : random_pairs(3, 23)) pairs.push_back(p);
     for (const auto& [a, b] : pairs) {
         ASSERT_GE(a, 0);

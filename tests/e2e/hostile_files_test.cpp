@@ -19,8 +19,8 @@ TEST(HostileFiles, LinksPlantedByTheTemporaryNamesAreNotWrittenThrough) {
     const fs::path victim = cwd.write("victim", "kept");
     fs::create_symlink(victim, dat / "orbisto.env.new");
     fs::create_symlink(victim, cwd / "shot.png.new");
-    const RunResult r = run_script("shot shot.png F10", {{"ORBISTO_DAT_DIR", dat.path().string()}},
-                                   cwd.path());
+    const RunResult r =
+        run_script("shot shot.png F10", {{"ORBISTO_DAT_DIR", dat.path().string()}}, cwd.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(victim), "kept");
     EXPECT_EQ(read_file(dat / "orbisto.env"), "1 50 world");
@@ -69,8 +69,8 @@ TEST(HostileFiles, FifosAtStartUpCountAsMissing) {
 
 struct ScriptCase {
     const char* name;
-    std::string keys;      // the script's text; empty: ORBISTO_KEYS is /dev/zero
-    std::string message;   // what standard error holds after "orbisto: "
+    std::string keys;     // the script's text; empty: ORBISTO_KEYS is /dev/zero
+    std::string message;  // what standard error holds after "orbisto: "
 };
 
 class OversizedScripts : public testing::TestWithParam<ScriptCase> {};
@@ -89,12 +89,11 @@ TEST_P(OversizedScripts, AreRefusedWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyScripts, OversizedScripts,
-    testing::Values(
-        ScriptCase{"device", "", "/dev/zero: key script larger than 16 MiB"},
-        ScriptCase{"seventeen_mib", std::string(17u << 20, ' ') + "F10",
-                   "key script larger than 16 MiB"},
-        ScriptCase{"huge_token", "F1 " + std::string(1u << 20, 'x'),
-                   ":1: unknown token 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"}),
+    testing::Values(ScriptCase{"device", "", "/dev/zero: key script larger than 16 MiB"},
+                    ScriptCase{"seventeen_mib", std::string(17u << 20, ' ') + "F10",
+                               "key script larger than 16 MiB"},
+                    ScriptCase{"huge_token", "F1 " + std::string(1u << 20, 'x'),
+                               ":1: unknown token 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"}),
     [](const testing::TestParamInfo<ScriptCase>& param) { return std::string(param.param.name); });
 
 // Runs of white space of any length separate the fields like one blank.

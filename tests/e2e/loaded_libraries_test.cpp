@@ -41,6 +41,9 @@ std::string window_system_files(const std::vector<std::string>& files) {
 }  // namespace
 
 TEST(LoadedLibraries, HeadlessAndNoneModesLoadNoWindowSystemLibrary) {
+    if (!testing_this_build())
+        GTEST_SKIP() << "the loader's report is of this build's own binary, not of "
+                     << orbisto_under_test();
     for (const char* video : {"headless", "none"}) {
         SCOPED_TRACE(video);
         const RunResult r =
@@ -56,6 +59,9 @@ TEST(LoadedLibraries, HeadlessAndNoneModesLoadNoWindowSystemLibrary) {
 // The other side: a window asked for loads the module and SDL with it, even where no window can
 // then be opened (a display that is not there).
 TEST(LoadedLibraries, AWindowLoadsTheWindowModule) {
+    if (!testing_this_build())
+        GTEST_SKIP() << "the window module belongs to this build's own binary, not to "
+                     << orbisto_under_test();
     const RunResult r = run_script("F10", {{"ORBISTO_VIDEO", "window"},
                                            {"LD_DEBUG", "files"},
                                            {"DISPLAY", ":65000"},

@@ -310,7 +310,8 @@ const TableCity& city_named(const std::vector<TableCity>& cities, const std::str
 double number_in(const std::string& text, const std::string& after) {
     const std::size_t at = text.find(after);
     EXPECT_NE(at, std::string::npos) << after << " in " << text;
-    return at == std::string::npos ? static_cast<double>(NAN) : std::stod(text.substr(at + after.size()));
+    return at == std::string::npos ? static_cast<double>(NAN)
+                                   : std::stod(text.substr(at + after.size()));
 }
 
 // One degree of arc is 69.04674 mi or 111.11957 km.

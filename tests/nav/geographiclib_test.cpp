@@ -93,9 +93,10 @@ TEST(GeographicLibCheck, DistancesAndHeadingsOfCityPairs) {
         EXPECT_NEAR(city_distance(ia, ib, 0), s_km, s_km * 1e-4) << a.name << "-" << b.name;
 
         // The table's float coordinates widened to double, as the main loop passes them.
-        const double heading =
-            initial_heading(-static_cast<double>(CityTable[ia].longitude), static_cast<double>(CityTable[ia].latitude),
-                            -static_cast<double>(CityTable[ib].longitude), static_cast<double>(CityTable[ib].latitude));
+        const double heading = initial_heading(-static_cast<double>(CityTable[ia].longitude),
+                                               static_cast<double>(CityTable[ia].latitude),
+                                               -static_cast<double>(CityTable[ib].longitude),
+                                               static_cast<double>(CityTable[ib].latitude));
         double expected = azimuth_a < 0 ? azimuth_a + 360.0 : azimuth_a;
         double diff = std::fabs(heading - expected);
         if (diff > 180.0) diff = 360.0 - diff;

@@ -312,7 +312,8 @@ TEST_F(RouteReportPassTest, AFullRedrawGivesTheWayPointsListItsRows) {
     state.from_city = 0;
     state.to_city = 1;
     WayPointTable table = shown_for(state);
-    for (int16_t city : {int16_t{2}, int16_t{3}, int16_t{4}}) add_waypoint_to(table, city, 1.0f, 1.0f);
+    for (int16_t city : {int16_t{2}, int16_t{3}, int16_t{4}})
+        add_waypoint_to(table, city, 1.0f, 1.0f);
     EXPECT_EQ(route_report_pass(0, state, table, "50").view.waypoint_rows, 3);
     state.to_city = 2;  // a new pair empties the table: one empty row
     EXPECT_EQ(route_report_pass(0, state, table, "50").view.waypoint_rows, 1);
@@ -440,7 +441,8 @@ TEST_F(RouteReportTest, FromAndToShowNamesCountriesAndStoredCoordinates) {
     const float expected = stored_distance(0, 1, 1);
     EXPECT_GT(expected, 3000.0f);
     EXPECT_EQ(leg, expected);
-    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", static_cast<double>(expected)));
+    EXPECT_EQ(read_box(distance_line),
+              format("    Distance: %.1f mi", static_cast<double>(expected)));
     EXPECT_EQ(read_box(via_line), "Via:");
 }
 
@@ -490,7 +492,8 @@ TEST_F(RouteReportTest, UnitsSwitchConvertsTotalAndToleranceAndBack) {
     // The field held "80", which is read back before the conversion.
     EXPECT_NEAR(delta, 80.0f * 0.62137119f, 1e-4);
     EXPECT_EQ(field(), "50");
-    EXPECT_EQ(read_box(distance_line), format("    Distance: %.1f mi", static_cast<double>(stored_distance(0, 1, 1))));
+    EXPECT_EQ(read_box(distance_line),
+              format("    Distance: %.1f mi", static_cast<double>(stored_distance(0, 1, 1))));
 }
 
 TEST_F(RouteReportTest, UnitsSwitchConvertsTheWayPoints) {

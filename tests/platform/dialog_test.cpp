@@ -259,11 +259,19 @@ TEST_F(DialogTest, ButtonsReportThemselvesOnEnterAndSpace) {
     };
     // The focus starts on the label: Space is taken by nothing, Enter moves on to "Close".
     const Step steps[] = {
-        {key_space, dlg_unused}, {key_enter, dlg_used}, {key_enter, 3},
-        {key_space, 3},       {key_tab, dlg_used},
-        {key_enter, 4},       {key_space, 4},         {key_esc, dlg_cancel},
-        {key_f9, dlg_cancel}, {key_f10, dlg_quit},    {pal_key_for_char('q'), dlg_unused},
-        {key_f7, dlg_unused}, {key_home, dlg_unused},
+        {key_space, dlg_unused},
+        {key_enter, dlg_used},
+        {key_enter, 3},
+        {key_space, 3},
+        {key_tab, dlg_used},
+        {key_enter, 4},
+        {key_space, 4},
+        {key_esc, dlg_cancel},
+        {key_f9, dlg_cancel},
+        {key_f10, dlg_quit},
+        {pal_key_for_char('q'), dlg_unused},
+        {key_f7, dlg_unused},
+        {key_home, dlg_unused},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << s.key);

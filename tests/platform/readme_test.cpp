@@ -27,8 +27,8 @@ TEST(Readme, TheTokenListNamesEveryTokenOfTheKeyScript) {
             (name.rfind("`F", 0) == 0 && tokens.find("`F1` … `F10`") != std::string::npos);
         EXPECT_TRUE(listed) << pal_key_names[i].name << " is not in the README's token list";
     }
-    for (const char* word : {"`Alt+X`", "`\"text\"`", "`key 0xNNNN`", "`wait MS`", "`shot FILE.png`",
-                             "`read X Y W`", "`read X Y W small`"})
+    for (const char* word : {"`Alt+X`", "`\"text\"`", "`key 0xNNNN`", "`wait MS`",
+                             "`shot FILE.png`", "`read X Y W`", "`read X Y W small`"})
         EXPECT_NE(tokens.find(word), std::string::npos) << word;
 }
 

@@ -102,8 +102,10 @@ class XServer {
 class Child {
   public:
     Child(const fs::path& binary, const fs::path& cwd,
-          const std::vector<std::pair<std::string, std::optional<std::string>>>& env)
-        : out_(cwd / "stdout.txt"), err_(cwd / "stderr.txt") {
+          const std::vector<std::pair<std::string, std::optional<std::string>>>& env,
+          std::vector<std::string> arguments = {})
+        : out_(cwd / ("stdout-" + binary.filename().string() + ".txt")),
+          err_(cwd / ("stderr-" + binary.filename().string() + ".txt")) {
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(cwd.c_str()) != 0) _exit(126);
@@ -119,7 +121,10 @@ class Child {
             dup2(in, 0);
             dup2(out, 1);
             dup2(err, 2);
-            execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+            for (std::string& argument : arguments) argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(binary.c_str(), argv.data());
             _exit(127);
         }
     }
@@ -371,10 +376,24 @@ TEST_F(WindowTest, WithoutADisplayTheGraphicsCannotStart) {
 // The window shows the screen in whole multiples, centred on the border colour, in the colours of
 // the palette: after the first picture, after each change (of which only the changed part is
 // drawn again) and after the window was made larger. Compared with the F12 picture of the screen.
-TEST_F(WindowTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
+// Without a window manager and under one (twm, when it is installed).
+class WindowScalingTest : public WindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
 #ifndef ORBISTO_TEST_HAVE_X11
     GTEST_SKIP() << "reading the window needs Xlib";
 #endif
+    std::optional<Child> window_manager;
+    if (GetParam()) {
+        if (!have_program("twm")) GTEST_SKIP() << "twm is not installed (apt-get install twm)";
+        // New windows placed at once, not by hand.
+        std::ofstream(cwd.path() / "twmrc") << "RandomPlacement\n";
+        auto wm_env = window_env();
+        wm_env.push_back({"ORBISTO_TWMRC", (cwd.path() / "twmrc").string()});
+        window_manager.emplace("/bin/sh", cwd.path(), wm_env,
+                               std::vector<std::string>{"-c", "exec twm -f \"$ORBISTO_TWMRC\""});
+        std::this_thread::sleep_for(500ms);
+    }
     auto env = window_env();
     env.push_back({"ORBISTO_SCALE", "2"});
     env.push_back({"ORBISTO_PALETTE", std::nullopt});
@@ -384,7 +403,7 @@ TEST_F(WindowTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
     ASSERT_FALSE(id.empty());
 
     // The window against the screen's picture, taken with F12.
-    int scale = 0;
+    int scale = 0, window_width = 0, window_height = 0;
     auto check = [&](const char* when) {
         SCOPED_TRACE(when);
         std::this_thread::sleep_for(300ms);
@@ -405,6 +424,8 @@ TEST_F(WindowTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
         std::vector<uint32_t> shown;
         ASSERT_TRUE(read_window(x.display(), std::stoul(id), width, height, shown));
         scale = std::max(1, std::min(width / 640, height / 200));
+        window_width = width;
+        window_height = height;
         const int ox = (width - 640 * scale) / 2, oy = (height - 200 * scale) / 2;
         int wrong = 0;
         std::string first;
@@ -429,9 +450,26 @@ TEST_F(WindowTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
     check("after one more glyph");
     xdotool("windowsize --sync " + id + " 1280 500");
     check("larger, with a border above and below");
+    // Full screen without a window manager: the whole picture, scaled and centred; a second F11
+    // gives the window back, whole.
+    keys("F11");
+    check("full screen");
+    EXPECT_EQ(window_width, 1280);  // the whole virtual display
+    EXPECT_EQ(window_height, 800);
+    EXPECT_EQ(scale, 2);
+    keys("F11");
+    check("back from full screen");
+    EXPECT_EQ(window_width, 1280);
+    EXPECT_EQ(window_height, 500);
     keys("F10");
     EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, WindowScalingTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "WithAWindowManager"
+                                                            : "WithoutAWindowManager");
+                         });
 
 // The program itself, in a window: F10 in list mode quits with the typed tolerance saved, and
 // closing the window from inside the Sun Info dialog does the same.
@@ -486,7 +524,8 @@ TEST_F(ProgramWindowTest, HangUpTermAndInterruptEndTheProgramNormally) {
         std::this_thread::sleep_for(300ms);
         kill(program.pid(), signal);
         EXPECT_EQ(program.wait_exit(), 0) << signal << ": " << program.err();
-        EXPECT_EQ(saved_settings().rfind("1 44 world", 0), 0u) << signal << ": " << saved_settings();
+        EXPECT_EQ(saved_settings().rfind("1 44 world", 0), 0u)
+            << signal << ": " << saved_settings();
     }
 }
 

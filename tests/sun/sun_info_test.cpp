@@ -476,8 +476,8 @@ TEST_F(SunInfoTest, ZoneLinesAndTheClockLinesFlag) {
         const City& city = CityTable[c.city];
         double rise;
         double set;
-        sun_rise_set(1995, 7, 4, -static_cast<double>(city.longitude), static_cast<double>(city.latitude), sun_rise_set_altitude, 1, rise,
-                     set);
+        sun_rise_set(1995, 7, 4, -static_cast<double>(city.longitude),
+                     static_cast<double>(city.latitude), sun_rise_set_altitude, 1, rise, set);
         EXPECT_EQ(r.readout[1], time_of(local(rise, c.zone))) << city.name;
     }
     // In January the southern rule applies its hour and the northern one does not.
@@ -685,7 +685,7 @@ TEST_F(SunInfoTest, StepsStopAtTheEndOfTheClockRange) {
 
 TEST_F(SunInfoTest, FollowsTheClockAndNowReturnsToIt) {
     const std::string to_plus_day = "Tab Tab Tab Tab Tab Tab Tab Tab Space";  // +d
-    const std::string to_now = "Tab Tab Tab Tab Tab Tab Tab Space";       // -d ... Now
+    const std::string to_now = "Tab Tab Tab Tab Tab Tab Tab Space";           // -d ... Now
     const Run r = run(new_york, -1, 0, "1995-06-15 12:00:00",
                       "wait 4000\n" + read_item(sun_item_clock_line) + to_plus_day +
                           read_item(sun_item_clock_line) + "wait 5000\n" +
@@ -711,8 +711,12 @@ TEST_F(SunInfoTest, FollowsTheClockAndNowReturnsToIt) {
 TEST_F(SunInfoTest, EveryCloseKeyRestoresTheScreen) {
     // The focus is on the first label at opening: Space does nothing and Enter only moves the
     // focus to Close, which a second Enter (or Space) presses.
-    const char* closers[] = {"Esc",       "F9",          "F10",
-                             "Tab Space", "Enter Enter", "Space Enter Space",
+    const char* closers[] = {"Esc",
+                             "F9",
+                             "F10",
+                             "Tab Space",
+                             "Enter Enter",
+                             "Space Enter Space",
                              "Tab Tab ShiftTab Enter"};
     for (const char* closer : closers) {
         const Run r = run(new_york, -1, 0, "1995-07-04 12:00:00", std::string(closer) + " F1");

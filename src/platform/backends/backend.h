@@ -11,7 +11,7 @@
 struct Framebuffer;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Opens the display for the framebuffer, which outlives the backend. False when it cannot be
     // opened (PalGraphicsInit then returns 0).

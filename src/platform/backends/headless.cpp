@@ -68,15 +68,14 @@ bool HeadlessBackend::prepare(bool block) {
                 }
                 waiting_ = false;
                 break;
-            case KeyScriptStep::Kind::shot:
-            {
+            case KeyScriptStep::Kind::shot: {
                 const std::string file(key_script_text(script_, step));
                 if (fb_ == nullptr || !pal_write_png(file, *fb_))
                     std::fprintf(stderr, "orbisto: shot: cannot write %s\n", file.c_str());
-            }
-                break;
+            } break;
             case KeyScriptStep::Kind::read:
-                if (fb_ != nullptr) write_readout(read_screen_text(*fb_, step.x, step.y, step.w, step.font));
+                if (fb_ != nullptr)
+                    write_readout(read_screen_text(*fb_, step.x, step.y, step.w, step.font));
                 break;
         }
         ++next_;

@@ -349,9 +349,27 @@ class WindowBackend : public Backend {
         return key;
     }
 
+    // Full screen is a borderless window over the whole display, made and undone by the program
+    // itself: the system's full-screen state needs a window manager, and without one the window
+    // kept its old size while the picture was drawn for the new one, clipped and shifted. The
+    // window's place and size come back as they were.
     void toggle_full_screen() {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (!full_screen_) {
+            SDL_Rect display{};
+            const int index = SDL_GetWindowDisplayIndex(window_);
+            if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) != 0) return;
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            SDL_RaiseWindow(window_);
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        full_screen_ = !full_screen_;
         dirty_ = true;
         redraw_all_ = true;
     }
@@ -362,7 +380,8 @@ class WindowBackend : public Backend {
         std::tm local{};
         localtime_r(&t, &local);
         std::strftime(name, sizeof name, "orbisto-%Y%m%d-%H%M%S.png", &local);
-        if (fb_ == nullptr || !pal_write_png(name, *fb_)) std::fprintf(stderr, "orbisto: cannot write %s\n", name);
+        if (fb_ == nullptr || !pal_write_png(name, *fb_))
+            std::fprintf(stderr, "orbisto: cannot write %s\n", name);
     }
 
     // The rows y1..y2 and columns x1..x2 (inclusive) of the picture into the surface, each pixel
@@ -475,6 +494,8 @@ class WindowBackend : public Backend {
     SDL_Window* window_ = nullptr;
     bool subsystem_ = false;
     const Framebuffer* fb_ = nullptr;
+    bool full_screen_ = false;
+    SDL_Rect windowed_{};  // the window's place and size before full screen
     PalPalette palette_ = pal_palettes[0];
     bool dirty_ = false;       // the picture may have changed since it was last shown
     bool redraw_all_ = false;  // the whole window is to be drawn again
