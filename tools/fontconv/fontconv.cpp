@@ -1,8 +1,8 @@
 // fontconv: builds the two screen fonts of the palmtop services from BDF bitmap fonts.
 //
-//   fontconv SPEC BDF_DIR OUTPUT.cpp
+//   fontconv PLAN BDF_DIR OUTPUT.cpp
 //
-// SPEC says, font by font, where each code page 437 glyph comes from (fonts.spec beside this file
+// PLAN says, font by font, where each code page 437 glyph comes from (fonts.plan beside this file
 // is the one the program ships; its comments explain every statement). In short, a font is made in
 // its cells (advance x rows) from, in this order of precedence:
 //   glyphs FILE    hand-drawn cells (and accent marks) in a text file, '#' ink, '.' paper;
@@ -134,7 +134,7 @@ struct Mark {
     std::vector<std::string> rows;  // as drawn, the cell's width
 };
 
-struct FontSpec {
+struct FontPlan {
     std::string name;
     int advance = 0, rows = 0;
     std::vector<Source> sources;
@@ -156,7 +156,7 @@ uint16_t bit(int column) {
 
 // The glyph file: "glyph 0xNN" or "mark NAME", then its rows of '#' and '.'; lines that begin
 // with ';' are comments.
-void read_glyph_file(const std::string& path, FontSpec& font) {
+void read_glyph_file(const std::string& path, FontPlan& font) {
     std::ifstream in(path);
     if (!in) fail("cannot read " + path);
     std::string line;
@@ -213,12 +213,12 @@ void read_glyph_file(const std::string& path, FontSpec& font) {
     finish();
 }
 
-std::vector<FontSpec> read_spec(const std::string& path, const std::string& bdf_dir) {
+std::vector<FontPlan> read_plan(const std::string& path, const std::string& bdf_dir) {
     std::ifstream in(path);
     if (!in) fail("cannot read " + path);
-    const std::string spec_dir =
+    const std::string plan_dir =
         path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
-    std::vector<FontSpec> fonts;
+    std::vector<FontPlan> fonts;
     std::string line;
     int line_number = 0;
     while (std::getline(in, line)) {
@@ -229,7 +229,7 @@ std::vector<FontSpec> read_spec(const std::string& path, const std::string& bdf_
         std::string key;
         if (!(words >> key)) continue;
         if (key == "font") {
-            FontSpec font;
+            FontPlan font;
             if (!(words >> font.name >> font.advance >> font.rows) || font.advance < 1 ||
                 font.advance > 16 || font.rows < 1)
                 fail(where + ": font NAME ADVANCE ROWS");
@@ -237,7 +237,7 @@ std::vector<FontSpec> read_spec(const std::string& path, const std::string& bdf_
             continue;
         }
         if (fonts.empty()) fail(where + ": no font yet");
-        FontSpec& font = fonts.back();
+        FontPlan& font = fonts.back();
         if (key == "source") {
             Source source;
             std::string file;
@@ -255,7 +255,7 @@ std::vector<FontSpec> read_spec(const std::string& path, const std::string& bdf_
         } else if (key == "glyphs") {
             std::string file;
             if (!(words >> file)) fail(where + ": glyphs FILE");
-            read_glyph_file(spec_dir + "/" + file, font);
+            read_glyph_file(plan_dir + "/" + file, font);
         } else if (key == "credit") {
             std::string rest;
             std::getline(words, rest);
@@ -339,7 +339,7 @@ int row_to_remove(const std::vector<uint32_t>& rows, int allowed_end, bool& exac
 }
 
 // Places a source glyph in a cell, fitting it when it is taller than the cell.
-Cell fit_source_glyph(const FontSpec& font, const Source& source, const Glyph& g, int code) {
+Cell fit_source_glyph(const FontPlan& font, const Source& source, const Glyph& g, int code) {
     SourceRows s = source_rows(source, g);
     Cell cell(static_cast<std::size_t>(font.rows), 0);
     if (s.rows.empty()) return cell;
@@ -526,7 +526,7 @@ int bottom_ink_row(const Cell& cell) {
 // An accented letter: the mark above the base with a blank row between them (no blank row when
 // there is no room, and when there is still none the base gives rows, as a source glyph does);
 // the cedilla goes under the base's bottom row.
-std::optional<Cell> compose(const FontSpec& font, const std::vector<Cell>& cells,
+std::optional<Cell> compose(const FontPlan& font, const std::vector<Cell>& cells,
                             const Composition& c, int x_height_row) {
     const auto found = font.marks.find(c.mark);
     if (found == font.marks.end()) return std::nullopt;
@@ -586,7 +586,7 @@ std::optional<Cell> compose(const FontSpec& font, const std::vector<Cell>& cells
     return cell;
 }
 
-std::vector<Cell> build(const FontSpec& font) {
+std::vector<Cell> build(const FontPlan& font) {
     std::vector<Cell> cells(256, Cell(static_cast<std::size_t>(font.rows), 0));
     std::vector<bool> done(256, false);
     // Byte 0 ends a text and is never drawn; the space and the no-break space stay blank.
@@ -661,7 +661,7 @@ std::vector<Cell> build(const FontSpec& font) {
     return cells;
 }
 
-void write_table(std::FILE* out, const FontSpec& font, const std::vector<Cell>& cells) {
+void write_table(std::FILE* out, const FontPlan& font, const std::vector<Cell>& cells) {
     std::fprintf(out, "const uint16_t font_%s_rows[256][%d] = {\n", font.name.c_str(), font.rows);
     for (int c = 0; c < 256; ++c) {
         std::fprintf(out, "    {");
@@ -676,19 +676,19 @@ void write_table(std::FILE* out, const FontSpec& font, const std::vector<Cell>& 
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: fontconv SPEC BDF_DIR OUTPUT.cpp\n");
+        std::fprintf(stderr, "usage: fontconv PLAN BDF_DIR OUTPUT.cpp\n");
         return 2;
     }
-    const std::vector<FontSpec> fonts = read_spec(argv[1], argv[2]);
+    const std::vector<FontPlan> fonts = read_plan(argv[1], argv[2]);
     std::vector<std::vector<Cell>> tables;
-    for (const FontSpec& font : fonts) tables.push_back(build(font));
+    for (const FontPlan& font : fonts) tables.push_back(build(font));
 
     const std::string temp = std::string(argv[3]) + ".new";
     std::FILE* out = std::fopen(temp.c_str(), "w");
     if (out == nullptr) return 1;
     std::fprintf(
-        out, "// Generated by tools/fontconv from tools/fontconv/fonts.spec (see data/NOTICE).\n");
-    for (const FontSpec& font : fonts)
+        out, "// Generated by tools/fontconv from tools/fontconv/fonts.plan (see data/NOTICE).\n");
+    for (const FontPlan& font : fonts)
         for (const std::string& credit : font.credits)
             std::fprintf(out, "// %s: %s\n", font.name.c_str(), credit.c_str());
     std::fprintf(out,
