@@ -88,12 +88,19 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     ink = draw()
     for size in PNG_SIZES:
-        # 16 and 48 are not whole multiples of 32: draw 16 from every other pixel's block (the
-        # design at half size) and 48 at 3/2 by nearest neighbour.
+        # 16 and 48 are not whole multiples of 32: 16 from the design's 2 x 2 blocks, 48 at 3/2
+        # by nearest neighbour.
         os.makedirs(os.path.join(out, f"{size}x{size}"), exist_ok=True)
         path = os.path.join(out, f"{size}x{size}", "orbisto.png")
         if size % SIZE == 0:
             png(path, ink, size // SIZE)
+        elif size < SIZE:
+            # Smaller than the design: a pixel is ink when any pixel of its block is, so the
+            # outline and the route stay whole instead of losing every other pixel.
+            k = SIZE // size
+            scaled = [[int(any(ink[y * k + j][x * k + i] for j in range(k) for i in range(k)))
+                       for x in range(size)] for y in range(size)]
+            png_any(path, scaled, size)
         else:
             scaled = [[ink[y * SIZE // size][x * SIZE // size] for x in range(size)]
                       for y in range(size)]
