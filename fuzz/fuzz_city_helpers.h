@@ -1,6 +1,7 @@
 // The program's helpers for the fuzz targets of the city readers: abort_program throws instead of
-// ending the process, so that one refused input does not end the fuzzing run. Defining every
-// helper of helpers.cpp here keeps the program's own helpers.o out of the link.
+// ending the process, so that one refused input does not end the fuzzing run, and the current
+// directory is the scratch cwd folder. Each of the two sits in an object file of its own in the
+// shell library, so these take their place and the other helpers are the program's own.
 #pragma once
 
 #include <cstdarg>
@@ -18,35 +19,6 @@ struct FuzzAbort {};
 
 void abort_program(const char*, ...) {
     throw FuzzAbort{};
-}
-
-namespace {
-
-// Memory running out inside a reader ends through abort_program, as in the program.
-[[noreturn]] void fuzz_no_memory() {
-    abort_program("no more memory ...");
-}
-
-}  // namespace
-
-const MemoryExit abort_memory_exit{fuzz_no_memory, 32767};
-
-void* alloc_or_abort(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) abort_program("no more memory ...");
-    return block;
-}
-
-char* copy_string_or_abort(const char* text) {
-    const std::size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(alloc_or_abort(length + 1));
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-void ring_bell() {
-    std::fputc(7, stdout);
-    std::fflush(stdout);
 }
 
 // The scratch cwd folder stands for the current directory.

@@ -1,19 +1,8 @@
 #include "shell/helpers.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/dos.h"
-#include "platform/fatal.h"
-
-void abort_program(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    // The palmtop's status 32767; a POSIX parent sees its low eight bits.
-    exit_with_message_v(32767, "\n\nabort: ", format, args, "\n\n");
-}
 
 namespace {
 
@@ -41,8 +30,4 @@ char* copy_string_or_abort(const char* text) {
 void ring_bell() {
     std::fputc(7, stdout);
     std::fflush(stdout);
-}
-
-std::filesystem::path make_local_path(const char* name) {
-    return dos_current_directory() / name;
 }
