@@ -228,6 +228,7 @@ class WebBackend : public Backend {
         }
         draw();
         if (!keys_.empty()) return true;
+        keep_the_moment();
         web_wait(idle_wait_ms, 1);
         return !keys_.empty();
     }
@@ -236,11 +237,13 @@ class WebBackend : public Backend {
         draw();
         if (keys_from_) return keys_from_->get_key();
         while (keys_.empty()) {
+            keep_the_moment();
             web_wait(-1, 1);
             draw();
         }
         const int key = keys_.front();
         keys_.pop_front();
+        taken_since_kept_ = true;
         return key;
     }
 
@@ -283,6 +286,17 @@ class WebBackend : public Backend {
     static WebBackend* the_backend;
 
   private:
+    // Once the keys typed so far have been taken and the program waits for the next one, the
+    // settings of the moment are kept in the browser's store, in the background. A tab that is
+    // closed then has them already; the store on hiding the tab (leave_now) is the last one, and
+    // a closing tab may not give it the time to finish.
+    void keep_the_moment() {
+        if (!taken_since_kept_) return;
+        taken_since_kept_ = false;
+        pal_host_leaving();
+        web_store_files(0);
+    }
+
     // Draws the framebuffer on the canvas when it differs from what the canvas shows.
     void draw() {
         if (!open_ || fb_ == nullptr) return;
@@ -355,7 +369,8 @@ class WebBackend : public Backend {
     bool shown_valid_ = false;  // false: draw again whatever the framebuffer holds
     std::vector<uint32_t> rgba_ = std::vector<uint32_t>(Framebuffer::width * Framebuffer::height);
     std::deque<int> keys_;
-    std::vector<int> pressed_;  // the codes of one key press
+    std::vector<int> pressed_;       // the codes of one key press
+    bool taken_since_kept_ = false;  // keys taken since the settings of the moment were kept
 };
 
 WebBackend* WebBackend::the_backend = nullptr;
