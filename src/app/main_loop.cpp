@@ -39,14 +39,20 @@ const char* waypoint_row(int row) {
 }
 
 // Polls the keyboard every 120 ms, blinking the route markers every fourth poll and bringing the
-// title bar's clock up to date every hundredth.
+// title bar's clock up to date every hundredth. The polls up to the next moment the screen may
+// change wait as one (a window sleeps through them): the next blink while there are markers to
+// blink, else the clock. The blinks that draw nothing still count, so the markers keep their phase.
 int map_mode_key_wait(int16_t from_city, int16_t to_city, int16_t waypoint) {
     int counter = 0;
     for (;;) {
-        if (PalKeyWaiting() != 0) return PalGetKey();
-        PalDelay(120);
-        ++counter;
-        if (counter % 4 == 0) blink_route_markers(from_city, to_city, waypoint);
+        const int polls = route_markers_blinking(from_city, to_city, waypoint)
+                              ? 4 - counter % 4
+                              : 100 - counter;
+        if (PalPollKey(polls, 120) != 0) return PalGetKey();
+        for (int i = 0; i < polls; ++i) {
+            ++counter;
+            if (counter % 4 == 0) blink_route_markers(from_city, to_city, waypoint);
+        }
         if (counter == 100) {
             PalTitleBar(title_text, 0);
             PalSetFont(pal_font_normal);

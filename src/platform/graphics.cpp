@@ -335,3 +335,12 @@ void PalDelay(int ms) {
     const int ticks = std::max(ms / 55, 1);
     key_backend()->delay(ticks * 55);
 }
+
+int PalPollKey(int polls, int ms) {
+    const int ticks = ms <= 0 ? 0 : std::max(ms / 55, 1);
+    return key_backend()->key_waiting_for(polls, ticks * 55) ? 1 : 0;
+}
+
+int PalKeyWaitingUntil(int64_t clock_ms) {
+    return key_backend()->key_waiting_until(clock_ms) ? 1 : 0;
+}

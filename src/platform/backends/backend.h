@@ -25,6 +25,25 @@ class Backend {
     virtual int get_key() = 0;
     // Waits ms milliseconds (already rounded to whole ticks by the caller).
     virtual void delay(int ms) = 0;
+    // Polls up to polls times, waiting ms (whole ticks) after each poll that finds no key; true
+    // at the first poll that finds one. A backend on the real clock may instead sleep through the
+    // whole time at once and wake at the key; the clock then stands where the polls would have
+    // left it when no key came.
+    virtual bool key_waiting_for(int polls, int ms) {
+        for (int i = 0; i < polls; ++i) {
+            if (key_waiting()) return true;
+            delay(ms);
+        }
+        return false;
+    }
+    // Polls until one poll finds a key (true) or, after one that finds none, the clock has reached
+    // deadline_ms (false). A backend on the real clock sleeps until the key or the deadline.
+    virtual bool key_waiting_until(int64_t deadline_ms) {
+        for (;;) {
+            if (key_waiting()) return true;
+            if (now_ms() >= deadline_ms) return false;
+        }
+    }
     // Milliseconds since 1970 of this backend's clock (real or virtual).
     virtual int64_t now_ms() = 0;
 };
