@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -258,6 +259,18 @@ class WebBackend : public Backend {
             web_wait(static_cast<int>(left), 0);
     }
 
+    // The polls and their pauses are one sleep, which a key ends.
+    bool key_waiting_for(int polls, int ms) override {
+        if (keys_from_) return ready_and_drawn(keys_from_->key_waiting_for(polls, ms));
+        if (polls <= 0) return false;
+        return sleep_for_key(now_ms() + static_cast<int64_t>(polls) * ms);
+    }
+
+    bool key_waiting_until(int64_t deadline_ms) override {
+        if (keys_from_) return ready_and_drawn(keys_from_->key_waiting_until(deadline_ms));
+        return sleep_for_key(deadline_ms);
+    }
+
     int64_t now_ms() override {
         if (keys_from_) return keys_from_->now_ms();
         return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -286,6 +299,24 @@ class WebBackend : public Backend {
     static WebBackend* the_backend;
 
   private:
+    bool ready_and_drawn(bool ready) {
+        if (ready) draw();
+        return ready;
+    }
+
+    // Gives the browser its turn until the clock reaches end_ms or a key comes; true when a key
+    // is waiting.
+    bool sleep_for_key(int64_t end_ms) {
+        draw();
+        for (;;) {
+            if (!keys_.empty()) return true;
+            const int64_t left = end_ms - now_ms();
+            if (left <= 0) return false;
+            keep_the_moment();
+            web_wait(static_cast<int>(std::min<int64_t>(left, 60 * 1000)), 1);
+        }
+    }
+
     // Once the keys typed so far have been taken and the program waits for the next one, the
     // settings of the moment are kept in the browser's store, in the background. A tab that is
     // closed then has them already; the store on hiding the tab (leave_now) is the last one, and
