@@ -58,7 +58,7 @@ class KeyScriptInput {
     void skip_byte_order_mark() {
         static constexpr int mark[3] = {0xEF, 0xBB, 0xBF};
         for (int i = 0; i < 3; ++i) {
-            const int c = fetch();
+            const int c = fetch_new();
             if (c < 0) break;
             pending_[pending_count_++] = c;
             if (c != mark[i]) return;
@@ -68,6 +68,11 @@ class KeyScriptInput {
 
     int fetch() {
         if (pending_next_ < pending_count_) return pending_[pending_next_++];
+        return fetch_new();
+    }
+
+    // The next character not read before.
+    int fetch_new() {
         if (file_ == nullptr) return pos_ < end_ ? static_cast<unsigned char>(*pos_++) : -1;
         if (fault_ != KeyScriptReadFault::none) return -1;
         const int c = getc_unlocked(file_);
