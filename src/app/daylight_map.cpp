@@ -7,6 +7,10 @@
 // towards the subsolar point, u and v across the great circle 90 degrees from it (the line).
 #include "app/daylight_map.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -120,7 +124,23 @@ int32_t step_of(int32_t now) {
     return static_cast<int32_t>(now / s - (now % s < 0 ? 1 : 0));
 }
 
+// The page shows the choice of the moment beside its own.
+void tell_host(bool on) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module['onOrbistoDaylight']) Module['onOrbistoDaylight']($0); }, on ? 1 : 0);
+#else
+    (void)on;
+#endif
+}
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page's own choice (its check box), taken at the next poll of map mode.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_set_daylight(int on) {
+    request_daylight(on != 0);
+}
+#endif
 
 void reset_daylight_map() {
     daylight_map = DaylightMap{};
@@ -234,6 +254,7 @@ void set_daylight(bool on, int32_t now) {
     if (daylight_map.drawn && daylight_map.picture_drawn != map_picture.drawings)
         daylight_map.drawn = false;
     daylight_map.on = on;
+    tell_host(on);
     if (on) {
         show_step(step_of(now));
     } else if (daylight_map.drawn) {
@@ -243,7 +264,16 @@ void set_daylight(bool on, int32_t now) {
     }
 }
 
+void request_daylight(bool on) {
+    daylight_map.request = on ? 1 : 0;
+}
+
 void daylight_follow_clock(int32_t now) {
+    if (daylight_map.request >= 0) {
+        const bool on = daylight_map.request == 1;
+        daylight_map.request = -1;
+        if (on != daylight_map.on) set_daylight(on, now);
+    }
     if (!daylight_map.on) return;
     if (daylight_map.drawn && daylight_map.picture_drawn != map_picture.drawings)
         daylight_map.drawn = false;
