@@ -27,6 +27,13 @@
 
 DaylightMap daylight_map;
 
+#ifdef __EMSCRIPTEN__
+// Tells the page the choice of the moment, so its check box shows it.
+EM_JS(void, web_tell_daylight, (int on), {
+    if (Module['onOrbistoDaylight']) Module['onOrbistoDaylight'](on);
+});
+#endif
+
 namespace {
 
 constexpr int width = pal_screen_width;
@@ -42,8 +49,9 @@ constexpr int last_overlay_row = map_mode_layout.place_line.y - 1;
 // Samples along the line: a step of about a fiftieth of a degree, finer than a pixel of any map.
 constexpr int line_samples = 16384;
 
-// The ordered-dither thresholds of a 4 x 4 tile. Civil twilight turns over the pixel of value 0
-// in each tile, the night those of 0 and 1: a sixteenth and an eighth of the paper.
+// The ordered-dither thresholds of a 4 x 4 tile. The night turns over the pixel of value 0 in each
+// tile, civil twilight that of every other tile: a sixteenth and a thirty-second of the paper,
+// sparser than the dotted coastlines so that they still read as lines.
 constexpr std::array<std::array<uint8_t, 4>, 4> dither = {{
     {0, 8, 2, 10},
     {12, 4, 14, 6},
@@ -78,6 +86,18 @@ double near_centre(double longitude_west) {
     if (longitude_west > centre + 180.0) longitude_west -= 360.0;
     if (longitude_west < centre - 180.0) longitude_west += 360.0;
     return longitude_west;
+}
+
+// Ink of the picture at or next to the pixel: the dither keeps a pixel of paper around every line
+// of the map, so that coastlines and borders stand out of the night as they do by day.
+bool near_ink(int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && nx < width && ny >= 0 && ny < height && map_picture.ink[ny][nx] != 0)
+                return true;
+        }
+    return false;
 }
 
 // Turns over the screen pixels where bits is 1, by the exclusive-or rule.
@@ -127,7 +147,7 @@ int32_t step_of(int32_t now) {
 // The page shows the choice of the moment beside its own.
 void tell_host(bool on) {
 #ifdef __EMSCRIPTEN__
-    EM_ASM({ if (Module['onOrbistoDaylight']) Module['onOrbistoDaylight']($0); }, on ? 1 : 0);
+    web_tell_daylight(on ? 1 : 0);
 #else
     (void)on;
 #endif
@@ -201,7 +221,9 @@ std::vector<uint8_t> night_mask(const SubsolarPoint& sun) {
             if (cos_z >= 0) continue;
             const uint8_t level = dither[static_cast<std::size_t>(y % 4)][static_cast<std::size_t>(x % 4)];
             const bool dark = cos_z < twilight_edge;
-            if (level == 0 || (dark && level == 1))
+            // Every other tile in civil twilight.
+            const bool lit_tile = ((x / 4 + y / 4) & 1) != 0;
+            if (level == 0 && (dark || !lit_tile) && !near_ink(x, y))
                 mask[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = 1;
         }
     }

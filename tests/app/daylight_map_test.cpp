@@ -102,7 +102,7 @@ TEST_P(LineOnTheWorldMap, CrossesTheEquatorAndTurnsWhereTheReferenceSunPutsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, LineOnTheWorldMap, ::testing::ValuesIn(solstices_and_equinoxes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Turned over pixels in the square of side 2 * half + 1 around p.
 int marked_around(const std::vector<uint8_t>& mask, ScreenPixel p, int half) {
@@ -119,16 +119,18 @@ TEST_F(DaylightMapTest, AtTheJuneSolsticeNoonTheNightLiesOverThePacific) {
     ASSERT_EQ(mask.size(), 640u * 200u);
     // Open sea, away from any coast: the mid Pacific by day of the date line, central Africa and
     // the Arctic in the midnight sun.
-    EXPECT_GE(marked_around(mask, project(0.0, -170.0), 4), 5);
-    EXPECT_GE(marked_around(mask, project(-30.0, 160.0), 4), 5);
+    EXPECT_GE(marked_around(mask, project(0.0, -170.0), 4), 3);
+    EXPECT_GE(marked_around(mask, project(-30.0, 160.0), 4), 3);
     EXPECT_EQ(marked_around(mask, project(5.0, 20.0), 8), 0);
     EXPECT_EQ(marked_around(mask, project(80.0, 150.0), 3), 0);
 }
 
 // Over every shipped map, at a solstice, an equinox and in the polar night: a pixel is turned over
-// only where the reference Sun is down (or on the line), never on the picture's ink, never outside
+// only where the reference Sun is down (or on the line), never on or next to the picture's ink
+// (the line aside), never outside
 // the map's rows between the title bar and the status line; and where the reference Sun is more
-// than a degree down, the sparse dither marks every tile.
+// than seven degrees down (past civil twilight), the sparse dither marks every tile that has no ink
+// in or next to it.
 TEST_F(DaylightMapTest, TheNightSideIsWhereTheReferenceSunIsDownOnEveryShippedMap) {
     const std::time_t moments[] = {utc_clock(2026, 6, 21, 12), utc_clock(2026, 3, 20, 14, 46),
                                    utc_clock(2025, 12, 21, 23, 0)};
@@ -157,12 +159,19 @@ TEST_F(DaylightMapTest, TheNightSideIsWhereTheReferenceSunIsDownOnEveryShippedMa
                     screen_to_geo(static_cast<int16_t>(x), static_cast<int16_t>(y), latitude, west);
                     const double altitude = sun_altitude_from(ref_sun, latitude, -west);
                     if (marked && altitude > 1.0 && on_line[y * 640 + x] == 0) ++wrong;
+                    // Paper is kept around the picture's lines, away from the day-night line.
+                    if (marked && on_line[y * 640 + x] == 0)
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx)
+                                if (y + dy >= 0 && y + dy < 200 && x + dx >= 0 && x + dx < 640 &&
+                                    map_picture.ink[y + dy][x + dx] != 0)
+                                    ++wrong;
                     // A 4 x 4 tile deep in the night, inside the overlay's rows.
-                    if (x % 4 == 0 && y % 4 == 0 && y >= 12 && y + 3 <= 178 && x + 3 <= 639 &&
-                        altitude < -2.0) {
+                    if (x % 4 == 0 && y % 4 == 0 && y >= 12 && y + 4 <= 178 && x >= 1 &&
+                        x + 4 <= 639 && altitude < -7.0) {
                         int ink = 0, turned = 0;
-                        for (int ty = y; ty < y + 4; ++ty)
-                            for (int tx = x; tx < x + 4; ++tx) {
+                        for (int ty = y - 1; ty <= y + 4; ++ty)
+                            for (int tx = x - 1; tx <= x + 4; ++tx) {
                                 ink += map_picture.ink[ty][tx];
                                 turned += mask[ty * 640 + tx];
                             }

@@ -38,7 +38,7 @@ TEST_P(SubsolarPointAt, LiesWhereAnIndependentReckoningPutsTheSun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, SubsolarPointAt, ::testing::ValuesIn(moments),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ClockDayNumber, CountsFromTheLastMidnightOf1999) {
     EXPECT_DOUBLE_EQ(clock_day_number(static_cast<int32_t>(utc_clock(1999, 12, 31, 0))), 0.0);

@@ -275,6 +275,7 @@ describe('day and night on the map', () => {
       const byKey = await h.openPage(browser, address, h.scriptQuery('"0" shot screen.png'), { context });
       await h.ended(byKey);
       assert.equal(h.difference(await h.canvasPixels(byKey), expected), 'none');
+      assert.equal(await byKey.$eval('#daylight', (box) => box.checked), true, 'the check box follows the key');
       // The address.
       const byAddress = await h.openPage(browser, address, h.scriptQuery('shot screen.png', { daylight: '1' }), { context });
       await h.ended(byAddress);
