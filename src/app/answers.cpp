@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/daylight_answer.h"
 #include "app/settings.h"
 #include "cities/city_table.h"
 #include "cities/custom_cities.h"
@@ -28,7 +29,6 @@
 #include "platform/backends/headless.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "app/daylight_answer.h"
 #include "sun/sun_info.h"
 #include "sun/sun_info_dialog.h"
 

@@ -7,8 +7,8 @@
 #include "platform/clock.h"
 
 const char* const daylight_default_cities[8] = {
-    "London, United Kingdom", "Cairo",       "New Delhi", "Tokyo",
-    "Sydney",                 "Rio de Janeiro", "New York",  "Los Angeles",
+    "London, United Kingdom", "Cairo",    "New Delhi",   "Tokyo", "Sydney",
+    "Rio de Janeiro",         "New York", "Los Angeles",
 };
 
 namespace {
@@ -58,8 +58,8 @@ DaylightAnswer daylight_answer(int32_t moment, const std::vector<DaylightCity>& 
 }
 
 std::string daylight_answer_text(const DaylightAnswer& answer) {
-    std::string out = "Time     : " + utc_text(answer.moment) + " (local " +
-                      local_text(answer.moment) + ")\n";
+    std::string out =
+        "Time     : " + utc_text(answer.moment) + " (local " + local_text(answer.moment) + ")\n";
     out += "Sun over : " + angle_text(answer.sun.latitude, 'N', 'S') + ", " +
            angle_text(answer.sun.longitude, 'E', 'W') + "\n\n";
     out += padded("City", 40) + "Altitude  Phase\n";
@@ -81,7 +81,8 @@ nlohmann::json daylight_answer_json(const DaylightAnswer& answer) {
     }
     return nlohmann::json{{"utc_time", utc_text(answer.moment)},
                           {"local_time", local_text(answer.moment)},
-                          {"subsolar", {{"latitude_deg_north", answer.sun.latitude},
-                                        {"longitude_deg_east", answer.sun.longitude}}},
+                          {"subsolar",
+                           {{"latitude_deg_north", answer.sun.latitude},
+                            {"longitude_deg_east", answer.sun.longitude}}},
                           {"cities", cities}};
 }

@@ -211,15 +211,17 @@ std::vector<uint8_t> night_mask(const SubsolarPoint& sun) {
     }
     for (int y = a.top; y <= a.bottom; ++y) {
         const double latitude = std::fmax(
-            -90.0, std::fmin(90.0, static_cast<double>(d.center_latitude) +
-                                       (cy - (y + 0.5)) * static_cast<double>(d.latitude_span) / h));
+            -90.0,
+            std::fmin(90.0, static_cast<double>(d.center_latitude) +
+                                (cy - (y + 0.5)) * static_cast<double>(d.latitude_span) / h));
         const double phi = latitude * rad;
         const double a_term = std::sin(phi) * std::sin(delta);
         const double b_term = std::cos(phi) * std::cos(delta);
         for (int x = a.left; x <= a.right; ++x) {
             const double cos_z = a_term + b_term * cos_hour_angle[static_cast<std::size_t>(x)];
             if (cos_z >= 0) continue;
-            const uint8_t level = dither[static_cast<std::size_t>(y % 4)][static_cast<std::size_t>(x % 4)];
+            const uint8_t level =
+                dither[static_cast<std::size_t>(y % 4)][static_cast<std::size_t>(x % 4)];
             const bool dark = cos_z < twilight_edge;
             // Every other tile in civil twilight.
             const bool lit_tile = ((x / 4 + y / 4) & 1) != 0;
@@ -243,9 +245,8 @@ int32_t daylight_step_seconds() {
     if (!map_loaded()) return 60;
     const MapDefinition& d = map_definition;
     // The hour angle turns a degree in 240 seconds.
-    const double seconds = std::fabs(static_cast<double>(d.longitude_span) /
-                                     (d.map_right - d.map_left)) *
-                           240.0;
+    const double seconds =
+        std::fabs(static_cast<double>(d.longitude_span) / (d.map_right - d.map_left)) * 240.0;
     if (!(seconds >= 1.0)) return 1;
     if (seconds > 86400.0) return 86400;
     return static_cast<int32_t>(seconds);
@@ -266,8 +267,8 @@ bool daylight_from_environment() {
     const char* value = std::getenv("ORBISTO_DAYLIGHT");
     if (value == nullptr || *value == '\0' || std::strcmp(value, "0") == 0) return false;
     if (std::strcmp(value, "1") == 0) return true;
-    std::fprintf(stderr, "orbisto: ORBISTO_DAYLIGHT=%s is neither 1 nor 0; day and night stay off\n",
-                 value);
+    std::fprintf(
+        stderr, "orbisto: ORBISTO_DAYLIGHT=%s is neither 1 nor 0; day and night stay off\n", value);
     return false;
 }
 

@@ -23,11 +23,11 @@ struct ScreenPixel {
 // The state of the overlay on the screen.
 struct DaylightMap {
     bool on = false;
-    bool drawn = false;           // mask is on the screen
-    uint32_t picture_drawn = 0;   // map_picture.drawings when it was drawn
-    int32_t shown_step = 0;       // the moment it shows, in steps (daylight_step_seconds)
-    std::vector<uint8_t> mask;    // 200 x 640, 1 = the pixel is turned over
-    int request = -1;             // a choice made outside the program: 1 on, 0 off, -1 none
+    bool drawn = false;          // mask is on the screen
+    uint32_t picture_drawn = 0;  // map_picture.drawings when it was drawn
+    int32_t shown_step = 0;      // the moment it shows, in steps (daylight_step_seconds)
+    std::vector<uint8_t> mask;   // 200 x 640, 1 = the pixel is turned over
+    int request = -1;            // a choice made outside the program: 1 on, 0 off, -1 none
 };
 extern DaylightMap daylight_map;
 void reset_daylight_map();  // tests
@@ -60,6 +60,6 @@ void set_daylight(bool on, int32_t now);
 // A choice made by the host while the program waits (the page's own): applied at the next
 // daylight_follow_clock, so it is drawn between keys like every other map drawing.
 void request_daylight(bool on);
-// Keeps the overlay up to date in map mode: applies a requested choice, then drawn afresh when the map picture was redrawn since,
-// moved when the clock has reached the next step; nothing otherwise.
+// Keeps the overlay up to date in map mode: applies a requested choice, then drawn afresh when the
+// map picture was redrawn since, moved when the clock has reached the next step; nothing otherwise.
 void daylight_follow_clock(int32_t now);

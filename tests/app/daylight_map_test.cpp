@@ -14,8 +14,8 @@
 
 #include "map/map_fixture.h"
 #include "map/route_drawing.h"
-#include "support/solar_reference.h"
 #include "sun/daylight.h"
+#include "support/solar_reference.h"
 
 namespace {
 
@@ -68,8 +68,7 @@ constexpr Moment solstices_and_equinoxes[] = {
     {"march_equinox", 2026, 3, 20, 14, 46},      {"september_equinox", 2026, 9, 23, 0, 5},
 };
 
-class LineOnTheWorldMap : public DaylightMapTest,
-                          public ::testing::WithParamInterface<Moment> {};
+class LineOnTheWorldMap : public DaylightMapTest, public ::testing::WithParamInterface<Moment> {};
 
 // The line crosses the equator a quarter turn either side of the subsolar point and reaches
 // 90 degrees less the declination north and south, within two pixels of where the projection puts

@@ -1,6 +1,8 @@
 // Day and night on the map of the real program, headless: the world map at the June solstice noon
 // as a golden, the key, the option and the variable showing the same screen, F5 and a route drawn
 // twice leaving it as it was; and `orbisto daylight` against an independent reckoning of the Sun.
+#include "sun/daylight.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -11,7 +13,6 @@
 #include "support/golden.h"
 #include "support/golden_picture.h"
 #include "support/solar_reference.h"
-#include "sun/daylight.h"
 
 namespace {
 
@@ -91,8 +92,9 @@ TEST(DaylightOnTheMap, TheKeyTheOptionAndTheVariableShowTheSameScreen) {
 TEST(DaylightOnTheMap, ClrMapAndARouteDrawnTwiceLeaveTheScreenAsItWas) {
     // From Lima to Tokyo, the route drawn and drawn again, then ClrMap; the cursor moved first so
     // that it stands on the screen too.
-    const Shots s = run_with_shots("\"lima\" F1 \"tokyo\" F2 \"6\" SHOT F3 SHOT F3 SHOT F5 \"6\" \"4\" SHOT F10",
-                                   {}, {{"ORBISTO_DAYLIGHT", "1"}});
+    const Shots s = run_with_shots(
+        "\"lima\" F1 \"tokyo\" F2 \"6\" SHOT F3 SHOT F3 SHOT F5 \"6\" \"4\" SHOT F10", {},
+        {{"ORBISTO_DAYLIGHT", "1"}});
     ASSERT_EQ(s.pictures.size(), 4u);
     EXPECT_FALSE(same(s.pictures[0], s.pictures[1]));
     EXPECT_TRUE(same(s.pictures[0], s.pictures[2]));
@@ -137,9 +139,8 @@ TEST(DaylightAnswer, TheSubsolarPointAndThePhasesAgreeWithTheReferenceSun) {
         const json j = json::parse(r.out);
         const ReferenceSun ref = reference_subsolar_point(c.clock);
         EXPECT_NEAR(j["subsolar"]["latitude_deg_north"].get<double>(), ref.latitude, 0.1);
-        EXPECT_NEAR(std::remainder(j["subsolar"]["longitude_deg_east"].get<double>() -
-                                       ref.longitude,
-                                   360.0),
+        EXPECT_NEAR(std::remainder(
+                        j["subsolar"]["longitude_deg_east"].get<double>() - ref.longitude, 360.0),
                     0.0, 0.25);
         ASSERT_GE(j["cities"].size(), 6u);
         int checked = 0;

@@ -580,7 +580,8 @@ TEST_F(ProgramWindowTest, DayAndNightShowTheHeadlessProgramsPixels) {
         long wrong = 0;
         for (int y = 10 * scale; y < 179 * scale; ++y)
             for (int x_ = 0; x_ < 640 * scale; ++x_) {
-                const uint32_t expected = screen.at(x_ / scale, y / scale) != 0 ? 0x1E2830 : 0xC8D2B4;
+                const uint32_t expected =
+                    screen.at(x_ / scale, y / scale) != 0 ? 0x1E2830 : 0xC8D2B4;
                 const int wx = x_ + ox, wy = y + oy;
                 if (wx < 0 || wy < 0 || wx >= width || wy >= height ||
                     shown[static_cast<std::size_t>(wy) * width + wx] != expected)

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "support/solar_reference.h"
 #include "sun/sun.h"
+#include "support/solar_reference.h"
 
 namespace {
 
@@ -18,10 +18,10 @@ struct Moment {
 };
 
 constexpr Moment moments[] = {
-    {"june_solstice_noon", 2026, 6, 21, 12, 0},  {"december_solstice", 2026, 12, 21, 3, 30},
-    {"march_equinox", 2026, 3, 20, 14, 46},      {"september_equinox", 2026, 9, 23, 0, 5},
-    {"early_november", 2026, 11, 3, 18, 0},      {"february", 2027, 2, 11, 9, 15},
-    {"year_2000", 2000, 1, 1, 12, 0},            {"polar_night", 2025, 12, 22, 23, 59},
+    {"june_solstice_noon", 2026, 6, 21, 12, 0}, {"december_solstice", 2026, 12, 21, 3, 30},
+    {"march_equinox", 2026, 3, 20, 14, 46},     {"september_equinox", 2026, 9, 23, 0, 5},
+    {"early_november", 2026, 11, 3, 18, 0},     {"february", 2027, 2, 11, 9, 15},
+    {"year_2000", 2000, 1, 1, 12, 0},           {"polar_night", 2025, 12, 22, 23, 59},
 };
 
 class SubsolarPointAt : public ::testing::TestWithParam<Moment> {};
@@ -62,8 +62,10 @@ TEST(DayPhaseAt, ChangesAtTheRiseAndTwilightTimesOfSunInfo) {
         double latitude, longitude;
         int year, month, day;
     };
-    const Place places[] = {{40.0, -75.0, 2026, 6, 21}, {51.5, 0.0, 2026, 12, 21},
-                            {-33.9, 151.2, 2026, 3, 20}, {64.1, -21.9, 2026, 9, 23}};
+    const Place places[] = {{40.0, -75.0, 2026, 6, 21},
+                            {51.5, 0.0, 2026, 12, 21},
+                            {-33.9, 151.2, 2026, 3, 20},
+                            {64.1, -21.9, 2026, 9, 23}};
     for (const Place& p : places) {
         double rise = 0, set = 0, dawn = 0, dusk = 0;
         ASSERT_EQ(sun_rise_set(static_cast<int16_t>(p.year), static_cast<int16_t>(p.month),
@@ -74,8 +76,8 @@ TEST(DayPhaseAt, ChangesAtTheRiseAndTwilightTimesOfSunInfo) {
                                static_cast<int16_t>(p.day), p.longitude, p.latitude,
                                civil_twilight_altitude, 0, dawn, dusk),
                   0);
-        const double midnight = clock_day_number(
-            static_cast<int32_t>(utc_clock(p.year, p.month, p.day, 0)));
+        const double midnight =
+            clock_day_number(static_cast<int32_t>(utc_clock(p.year, p.month, p.day, 0)));
         auto phase_at_hours = [&](double hours) {
             return day_phase_at(subsolar_point(midnight + hours / 24.0), p.latitude, p.longitude);
         };

@@ -21,9 +21,9 @@ inline ReferenceSun reference_subsolar_point(std::time_t utc_seconds) {
     const double ecliptic_longitude =
         (mean_longitude + 1.915 * std::sin(mean_anomaly) + 0.020 * std::sin(2 * mean_anomaly)) * r;
     const double obliquity = (23.439 - 0.0000004 * n) * r;
-    const double right_ascension =
-        std::atan2(std::cos(obliquity) * std::sin(ecliptic_longitude), std::cos(ecliptic_longitude)) /
-        r;
+    const double right_ascension = std::atan2(std::cos(obliquity) * std::sin(ecliptic_longitude),
+                                              std::cos(ecliptic_longitude)) /
+                                   r;
     const double declination = std::asin(std::sin(obliquity) * std::sin(ecliptic_longitude)) / r;
     const double sidereal_hours = 18.697374558 + 24.06570982441908 * n;
     double longitude = right_ascension - 15.0 * sidereal_hours;
