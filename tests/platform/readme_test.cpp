@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/keycodes.h"
+#include "platform/host/keycodes.h"
 #include "support/run_orbisto.h"
 
 namespace {
