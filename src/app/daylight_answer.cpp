@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 const char* const daylight_default_cities[8] = {
     "London, United Kingdom", "Cairo",    "New Delhi",   "Tokyo", "Sydney",

@@ -13,7 +13,7 @@
 #include "nav/route_report.h"
 #include "nav/route_report_layout.h"
 #include "nav/waypoints.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "platform/pal.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
