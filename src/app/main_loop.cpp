@@ -1,8 +1,11 @@
 #include "app/main_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
+#include "app/daylight_map.h"
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "map/projection.h"
@@ -12,6 +15,7 @@
 #include "nav/route_report.h"
 #include "nav/route_report_layout.h"
 #include "nav/waypoints.h"
+#include "platform/host/clock.h"
 #include "platform/pal.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
@@ -39,17 +43,31 @@ const char* waypoint_row(int row) {
 }
 
 // Polls the keyboard every 120 ms, blinking the route markers every fourth poll and bringing the
-// title bar's clock up to date every hundredth. The polls up to the next moment the screen may
-// change wait as one (a window sleeps through them): the next blink while there are markers to
-// blink, else the clock. The blinks that draw nothing still count, so the markers keep their phase.
+// title bar's clock up to date every hundredth. Day and night, when shown, follow the clock. The
+// polls up to the next moment the screen may change wait as one (a window sleeps through them):
+// the next blink while there are markers to blink, the clock, the next step of day and night. The
+// blinks that draw nothing still count, so the markers keep their phase.
+// What a poll of map mode and its pause (PalDelay(120): two whole ticks) take of the clock.
+constexpr int map_poll_ms = 110;
+
 int map_mode_key_wait(int16_t from_city, int16_t to_city, int16_t waypoint) {
     int counter = 0;
+    daylight_follow_clock(pal_clock_now());
     for (;;) {
-        const int polls = route_markers_blinking(from_city, to_city, waypoint)
-                              ? 4 - counter % 4
-                              : 100 - counter;
+        int polls = route_markers_blinking(from_city, to_city, waypoint) ? 4 - counter % 4
+                                                                         : 100 - counter;
+        // A poll and its pause take at least map_poll_ms of clock time, so these polls end at
+        // the step of day and night or before it.
+        const int32_t next_step = daylight_next_change(pal_clock_now());
+        if (next_step != std::numeric_limits<int32_t>::max()) {
+            const int64_t left_ms = static_cast<int64_t>(next_step) * 1000 - pal_clock_ms();
+            polls = static_cast<int>(
+                std::clamp<int64_t>(left_ms / (map_poll_ms + 1), 1, static_cast<int64_t>(polls)));
+        }
         if (PalPollKey(polls, 120) != 0) return PalGetKey();
-        for (int i = 0; i < polls; ++i) {
+        for (int i = 1; i <= polls; ++i) {
+            // Only the last of these polls can reach the next step.
+            if (i == polls) daylight_follow_clock(pal_clock_now());
             ++counter;
             if (counter % 4 == 0) blink_route_markers(from_city, to_city, waypoint);
         }
@@ -88,6 +106,10 @@ constexpr CursorKey cursor_keys[] = {
 };
 
 bool dispatch_cursor_key(int key) {
+    if (key == daylight_key) {
+        set_daylight(!daylight_map.on, pal_clock_now());
+        return true;
+    }
     if (key == '5') {
         map_cursor.readout_pixels = map_cursor.readout_pixels != 0 ? 0 : 1;
         move_cursor(0, 1);

@@ -95,6 +95,11 @@ void PalTitleBar(const char* title, int force);
 // Text mode again, "Fatal error: %s\n" on standard error, exit with the status.
 [[noreturn]] void PalFatal(const char* message, int status);
 
+// The palmtop services' memory failure as an exit for memory running out (host/memory.h):
+// "PalMemFail: Out of memory !" through PalFatal, status 99.
+struct MemoryExit;
+extern const MemoryExit pal_memory_exit;
+
 // ---- Keys and delays
 // ------------------------------------------------------------------------------
 
@@ -107,6 +112,9 @@ int PalPollKey(int polls, int ms);
 // PalKeyWaiting until one finds a key (1) or, after one that finds none, the clock (pal_clock_ms)
 // has reached clock_ms (0). A window or a page sleeps until then or until a key.
 int PalKeyWaitingUntil(int64_t clock_ms);
+// Ends a running PalPollKey or PalKeyWaitingUntil at once, as if its time were up: for a change
+// the host makes between keys (a control of the page), so that it is drawn at once.
+void PalWakeUp();
 
 // ---- Dialogs
 // --------------------------------------------------------------------------------------

@@ -44,6 +44,9 @@ class Backend {
             if (now_ms() >= deadline_ms) return false;
         }
     }
+    // Ends a running key_waiting_for or key_waiting_until at once (it answers no key), for a change
+    // the host made between keys (a control of the page). Nothing on the virtual clock.
+    virtual void wake_up() {}
     // Milliseconds since 1970 of this backend's clock (real or virtual).
     virtual int64_t now_ms() = 0;
 };

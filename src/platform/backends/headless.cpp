@@ -9,11 +9,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/fatal.h"
-#include "platform/framebuffer.h"
-#include "platform/keycodes.h"
-#include "platform/png_shot.h"
-#include "platform/screen_reader.h"
+#include "platform/formats/png_shot.h"
+#include "platform/host/fatal.h"
+#include "platform/host/keycodes.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/scripting/screen_reader.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <string>
 
 #include "platform/backends/backend.h"
-#include "platform/key_script.h"
+#include "platform/scripting/key_script.h"
 
 // Where the steps come from: a script parsed whole, or one read as a stream.
 class KeyScriptSteps {

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/host_keys.h"
-#include "platform/host_leaving.h"
-#include "platform/palettes.h"
-#include "platform/png_shot.h"
+#include "platform/formats/png_shot.h"
+#include "platform/host/host_keys.h"
+#include "platform/host/host_leaving.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/palettes.h"
 
 // The page side. Kept to plain ES5: the JS optimizer of this emscripten mangles newer syntax.
 // clang-format off
@@ -271,6 +271,12 @@ class WebBackend : public Backend {
         return sleep_for_key(deadline_ms);
     }
 
+    void wake_up() override {
+        if (keys_from_) return;
+        woken_ = true;
+        web_wake();
+    }
+
     int64_t now_ms() override {
         if (keys_from_) return keys_from_->now_ms();
         return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -308,10 +314,11 @@ class WebBackend : public Backend {
     // is waiting.
     bool sleep_for_key(int64_t end_ms) {
         draw();
+        woken_ = false;
         for (;;) {
             if (!keys_.empty()) return true;
             const int64_t left = end_ms - now_ms();
-            if (left <= 0) return false;
+            if (left <= 0 || woken_) return false;
             keep_the_moment();
             web_wait(static_cast<int>(std::min<int64_t>(left, 60 * 1000)), 1);
         }
@@ -402,6 +409,7 @@ class WebBackend : public Backend {
     std::deque<int> keys_;
     std::vector<int> pressed_;       // the codes of one key press
     bool taken_since_kept_ = false;  // keys taken since the settings of the moment were kept
+    bool woken_ = false;             // wake_up came during the sleep for a key
 };
 
 WebBackend* WebBackend::the_backend = nullptr;
