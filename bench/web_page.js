@@ -11,7 +11,7 @@ const os = require('node:os');
 const h = require('../tests/web/harness.js');
 
 const loads = Number(process.argv[2] || 10);
-const idleSeconds = 10;
+const idleSeconds = Number(process.env.IDLE_SECONDS || 10);
 
 function sizes() {
   console.log('Sizes (gzip -9):');
@@ -71,9 +71,16 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+// The first screen against a blank page (the picture favicon.png alone, from the same server),
+// loads taken in turn in fresh contexts: the goal is at most twice the blank page's load.
 async function firstScreens(browser, address) {
   const times = [];
+  const blanks = [];
   for (let i = 0; i < loads; ++i) {
+    const blank = await h.openPage(browser, address, 'favicon.png');
+    await blank.waitForFunction(() => performance.getEntriesByType('navigation')[0].loadEventEnd > 0);
+    blanks.push(await blank.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+    await blank.browserContext().close();
     const page = await h.openPage(browser, address, '');  // a fresh context: nothing cached, nothing stored
     await h.running(page);
     times.push(await page.evaluate(() => window.orbisto.firstScreenMs));
@@ -81,6 +88,8 @@ async function firstScreens(browser, address) {
   }
   console.log(`First screen after the page load starts (${loads} cold loads): median ${median(times).toFixed(0)} ms, ` +
     `fastest ${Math.min(...times).toFixed(0)} ms, slowest ${Math.max(...times).toFixed(0)} ms`);
+  console.log(`A blank page's load in the same run: median ${median(blanks).toFixed(0)} ms; ` +
+    `first screen / blank page: ${(median(times) / median(blanks)).toFixed(2)} [<= 2]`);
 }
 
 // An idle page alone in a browser of its own: its main thread's busy time, its renderer process
