@@ -54,8 +54,8 @@ int map_mode_key_wait(int16_t from_city, int16_t to_city, int16_t waypoint) {
     int counter = 0;
     daylight_follow_clock(pal_clock_now());
     for (;;) {
-        int polls = route_markers_blinking(from_city, to_city, waypoint) ? 4 - counter % 4
-                                                                         : 100 - counter;
+        int polls =
+            route_markers_blinking(from_city, to_city, waypoint) ? 4 - counter % 4 : 100 - counter;
         // A poll and its pause take at least map_poll_ms of clock time, so these polls end at
         // the step of day and night or before it.
         const int32_t next_step = daylight_next_change(pal_clock_now());

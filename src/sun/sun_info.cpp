@@ -64,8 +64,8 @@ int64_t next_change_ms(int32_t last_key_time, int32_t shown_time, bool following
     if (zone_line_pending) next = idle_end_ms;
     if (following_clock) {
         const int32_t now = pal_clock_now();
-        next = std::min(next, now != shown_time ? idle_end_ms
-                                                : (static_cast<int64_t>(shown_time) + 1) * 1000);
+        next = std::min(
+            next, now != shown_time ? idle_end_ms : (static_cast<int64_t>(shown_time) + 1) * 1000);
     }
     return std::max(next, idle_end_ms);
 }
@@ -309,9 +309,9 @@ void show_sun_info(int16_t selected_city, int16_t current_waypoint, int16_t focu
         // sleeps through them).
         bool refreshed = false;
         for (;;) {
-            if (PalKeyWaitingUntil(next_change_ms(last_key_time, shown_time, following_clock,
-                                                  std::strcmp(shown_zone_line,
-                                                              figures.zone_line) != 0)) != 0)
+            if (PalKeyWaitingUntil(
+                    next_change_ms(last_key_time, shown_time, following_clock,
+                                   std::strcmp(shown_zone_line, figures.zone_line) != 0)) != 0)
                 break;
             const int32_t now = pal_clock_now();
             if (static_cast<int64_t>(now) - last_key_time > idle_seconds) {

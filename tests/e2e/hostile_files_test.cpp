@@ -138,16 +138,22 @@ std::string many_steps(int lines, const std::string& last) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyScripts, StreamedScripts,
-    testing::Values(
-        StreamedCase{"late_fault_file", false, many_steps(50000, "F8\nJump F10\n"), 2,
-                     ":50002: unknown token 'Jump'"},
-        StreamedCase{"late_fault_pipe", true, many_steps(50000, "F8\nJump F10\n"), 2,
-                     "stdin:50002: unknown token 'Jump'"},
-        StreamedCase{"long_file", false, many_steps(50000, "F10\n"), 0, ""},
-        StreamedCase{"long_pipe", true, many_steps(50000, "F10\n"), 0, ""},
-        StreamedCase{"mark_file", false, "\xEF\xBB\xBF" "F10\n", 0, ""},
-        StreamedCase{"mark_pipe", true, "\xEF\xBB\xBF" "F8 F10\n", 0, ""},
-        StreamedCase{"ended_pipe", true, many_steps(10, "F8\n"), 3, "key script ended"}),
+    testing::Values(StreamedCase{"late_fault_file", false, many_steps(50000, "F8\nJump F10\n"), 2,
+                                 ":50002: unknown token 'Jump'"},
+                    StreamedCase{"late_fault_pipe", true, many_steps(50000, "F8\nJump F10\n"), 2,
+                                 "stdin:50002: unknown token 'Jump'"},
+                    StreamedCase{"long_file", false, many_steps(50000, "F10\n"), 0, ""},
+                    StreamedCase{"long_pipe", true, many_steps(50000, "F10\n"), 0, ""},
+                    StreamedCase{"mark_file", false,
+                                 "\xEF\xBB\xBF"
+                                 "F10\n",
+                                 0, ""},
+                    StreamedCase{"mark_pipe", true,
+                                 "\xEF\xBB\xBF"
+                                 "F8 F10\n",
+                                 0, ""},
+                    StreamedCase{"ended_pipe", true, many_steps(10, "F8\n"), 3,
+                                 "key script ended"}),
     [](const testing::TestParamInfo<StreamedCase>& param) {
         return std::string(param.param.name);
     });

@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"# a comment\n  F1 # F2\n\n\tF3#F4\n", {0x3B00, 0x3D00}},
         KeyCase{"F1\r\nF2\r\n", {0x3B00, 0x3C00}},
         // A UTF-8 byte-order mark at the start is no token.
-        KeyCase{"\xEF\xBB\xBF" "F1 F2", {0x3B00, 0x3C00}},
+        KeyCase{"\xEF\xBB\xBF"
+                "F1 F2",
+                {0x3B00, 0x3C00}},
         KeyCase{"\xEF\xBB\xBF", {}}, KeyCase{"\xEF\xBB\xBF\"a\"", {0x1E61}}),
     CaseIndexName());
 
@@ -138,9 +140,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"read 0 0 10 small small", 1, "unknown token 'small'"},
         BadCase{"read 0 0 10 \"open", 1, "unterminated string"},
         // Only a whole byte-order mark, and only at the start, is skipped.
-        BadCase{"F1 \xEF\xBB\xBF" "F2", 1, "unknown token '\xEF\xBB\xBF" "F2'"},
-        BadCase{"\xEF\xBB" "F1", 1, "unknown token '\xEF\xBB" "F1'"},
-        BadCase{"\n\xEF\xBB\xBF" "F1", 2, "unknown token '\xEF\xBB\xBF" "F1'"}),
+        BadCase{"F1 \xEF\xBB\xBF"
+                "F2",
+                1,
+                "unknown token '\xEF\xBB\xBF"
+                "F2'"},
+        BadCase{"\xEF\xBB"
+                "F1",
+                1,
+                "unknown token '\xEF\xBB"
+                "F1'"},
+        BadCase{"\n\xEF\xBB\xBF"
+                "F1",
+                2,
+                "unknown token '\xEF\xBB\xBF"
+                "F1'"}),
     CaseIndexName());
 
 // A NUL byte would cut the host path short and send the picture to another file.

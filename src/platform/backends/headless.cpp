@@ -240,13 +240,15 @@ std::size_t check_script(std::FILE* file, std::FILE* copy_to, const std::string&
     KeyScriptStep step;
     std::string text;
     std::size_t steps = 0;
-    while (reader.next(step, text)) steps += step.kind == KeyScriptStep::Kind::text ? step.length : 1;
+    while (reader.next(step, text))
+        steps += step.kind == KeyScriptStep::Kind::text ? step.length : 1;
     if (reader.failed()) reader.read_to_end();  // its size and read errors come first
     if (reader.read_fault() == KeyScriptReadFault::failed)
         refuse(name, "cannot read the key script");
     if (reader.read_fault() == KeyScriptReadFault::too_large)
         refuse(name, "key script larger than 16 MiB");
-    if (reader.failed()) refuse(name + ":" + std::to_string(reader.error().line), reader.error().message);
+    if (reader.failed())
+        refuse(name + ":" + std::to_string(reader.error().line), reader.error().message);
     return steps;
 }
 

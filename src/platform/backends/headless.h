@@ -69,8 +69,8 @@ class HeadlessBackend : public Backend {
 
     const Framebuffer* fb_ = nullptr;  // the screen shot and read, handed over by open
     std::unique_ptr<KeyScriptSteps> steps_;
-    KeyScriptStep step_;      // the step at hand, when have_step_
-    std::string step_text_;   //   and its characters
+    KeyScriptStep step_;     // the step at hand, when have_step_
+    std::string step_text_;  //   and its characters
     bool have_step_ = false;
     std::size_t steps_left_;  // counted as steps_left counts them
     int64_t now_ms_;
