@@ -1,5 +1,6 @@
 #include "platform/backends/headless.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -266,9 +267,11 @@ std::unique_ptr<Backend> make_headless_backend() {
         name = "stdin";
         file = stdin;
     }
-    // The second reading: the same file from where the first began, or what was read from
-    // standard input that cannot go back (a pipe, a terminal), kept in an unnamed temporary file.
-    const long start = std::ftell(file);
+    // The second reading: a regular file again from where the first began; anything else (a pipe,
+    // a terminal, a device) kept in an unnamed temporary file as it is read.
+    struct stat status {};
+    const bool regular = ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    const long start = regular ? std::ftell(file) : -1;
     std::FILE* copy = nullptr;
     if (start < 0) {
         copy = std::tmpfile();
