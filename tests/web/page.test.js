@@ -26,8 +26,7 @@ function noErrors(page) {
   assert.deepEqual(page.orbistoErrors, [], 'errors on the page');
 }
 
-// Lines of output without their line structure: the page gets standard output line by line and a
-// flushed bell as a line of its own.
+// Lines of output without their line structure.
 const joined = (text) => text.replace(/\n/g, '');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -203,6 +202,40 @@ describe('screens against the native headless program', () => {
       assert.equal(run.exitStatus, 2);
       assert.equal(run.out, '');
       assert.equal(run.err, native.err.replace('keys.txt', '/script/keys'));
+      noErrors(page);
+      await page.browserContext().close();
+    } finally {
+      native.cleanup();
+    }
+  });
+});
+
+describe('the bell', () => {
+  // A map whose files are missing rings the bell: standard output gets character 7 alone, flushed.
+  const keys = 'F6 "mars" Enter';
+
+  it('reaches the page when it rings, typed on the page', async () => {
+    const page = await h.openPage(browser, address, '?palette=paper');
+    await h.running(page);
+    const before = await page.evaluate(() => window.orbisto.out);
+    await h.typeScript(page, keys);
+    // The program waits for the next key: nothing follows the bell that would carry it along.
+    await h.waitFor(page, () => window.orbisto.bells === 1, 'the bell rung once');
+    assert.equal(await page.evaluate(() => window.orbisto.out), before + '\x07');
+    noErrors(page);
+    await page.browserContext().close();
+  });
+
+  it('is in the output of a key script where the native program writes it', async () => {
+    const native = h.runNative(keys);
+    try {
+      assert.equal(native.status, 3, native.err);
+      assert.match(native.out, /\x07/);
+      const page = await h.openPage(browser, address, h.scriptQuery(keys));
+      await h.ended(page);
+      const run = await page.evaluate(() => window.orbisto);
+      assert.equal(run.out, native.out);
+      assert.equal(run.bells, 1);
       noErrors(page);
       await page.browserContext().close();
     } finally {
