@@ -192,6 +192,30 @@ describe('screens against the native headless program', () => {
     });
   }
 
+  // Where the clocks go back, 02:30 comes twice: both builds read the first (summer time), so the
+  // dialog's +y (365 days on, after the next year's change) shows 1:30. Where they go forward,
+  // the skipped 02:30 is read as 03:30 in both.
+  for (const start of ['2021-10-31 02:30:00', '2021-03-28 02:30:00']) {
+    it(`the clock started at ${start} in Europe/Berlin, Sun Info after +y`, async () => {
+      const keys = 'F8 "berl" F7 Tab Tab Space read 187 144 300 shot screen.png';
+      const native = h.runNative(keys, { timezone: 'Europe/Berlin', start });
+      try {
+        assert.equal(native.status, 3, native.err);
+        const page = await h.openPage(browser, address, h.scriptQuery(keys, { clock: start }), { timezone: 'Europe/Berlin' });
+        await h.ended(page);
+        const run = await page.evaluate(() => window.orbisto);
+        assert.equal(run.exitStatus, native.status);
+        assert.equal(run.err, native.err);  // the clock line, read back
+        assert.match(run.err, start.startsWith('2021-10') ? / 1:30:00 / : / 3:30:00 /);
+        assert.equal(h.difference(await h.canvasPixels(page), h.shotPixels(native.read('screen.png')), 10), 'none', 'the canvas');
+        noErrors(page);
+        await page.browserContext().close();
+      } finally {
+        native.cleanup();
+      }
+    });
+  }
+
   it('a malformed script is refused before start-up with status 2', async () => {
     const native = h.runNative('F1 nonsense');
     try {
