@@ -139,6 +139,26 @@ Module['preRun'] = Module['preRun'] || [];
     }
   };
 
+  // A tab hidden or closed right after a key may come before the program has had its turn to take
+  // the keys given: they are handed over now (the program takes every key waiting, up to its next
+  // wait), so that the settings of the moment written and stored next (the program's own handling
+  // of the hidden tab, registered later, runs after this) hold them. On pagehide, which a tab
+  // going away may send without being hidden first, the settings of the moment are written and
+  // stored here.
+  function takeGivenKeys() {
+    var wake = Module['orbistoKeyWake'];
+    if (wake) wake();
+  }
+  if (typeof document !== 'undefined' && page.keys === undefined) {
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) takeGivenKeys();
+    });
+    window.addEventListener('pagehide', function () {
+      takeGivenKeys();
+      if (Module['calledRun']) Module['_web_leave_now']();
+    });
+  }
+
   // Every end of the program (F10, a fatal error, the end of a key script) comes through exit:
   // no event reaches the program after it, the folder is stored, the page is told the status.
   // Emscripten also comes here when main first gives the browser its turn (main's call returns

@@ -401,6 +401,37 @@ describe('files', () => {
     await context.close();
   });
 
+  // The keys are given and the tab hidden in one turn of the page, before the program has had
+  // its turn to take them: what is written and stored holds them all the same.
+  it('a tab hidden the moment its last keys are given keeps them in the settings', async () => {
+    const keys = 'F8 F3 Tab Tab Backspace Backspace Backspace "75"';
+    const native = h.runNative(keys + ' F10');
+    native.cleanup();
+    assert.equal(native.status, 0, native.err);
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(browser, address, '?palette=paper', { context });
+    await h.running(page);
+    const written = await page.evaluate(() => {
+      const press = (key, code) => document.dispatchEvent(new KeyboardEvent('keydown', { key, code, bubbles: true, cancelable: true }));
+      for (const key of ['F8', 'F3', 'Tab', 'Tab', 'Backspace', 'Backspace', 'Backspace']) press(key, key);
+      press('7', 'Digit7');
+      press('5', 'Digit5');
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+      const bytes = Module.orbistoFiles.read('/orbisto/orbisto.env');
+      return bytes && new TextDecoder().decode(bytes);
+    });
+    assert.equal(written, native.settings, 'the settings written when the tab was hidden');
+    noErrors(page);
+    await page.close();
+    const again = await h.openPage(browser, address, '?palette=paper', { context });
+    await h.running(again);
+    assert.equal(await readFile(again, 'orbisto.env'), native.settings, 'the settings stored');
+    noErrors(again);
+    await context.close();
+  });
+
   it('an imported orbisto.dat comes first in the list after the page starts again', async () => {
     const dat = h.scratch('import');
     const file = path.join(dat, 'my cities.dat');

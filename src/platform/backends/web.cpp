@@ -44,7 +44,8 @@ EM_JS(void, web_canvas_draw, (const uint8_t* rgba), {
 
 // Gives the browser its turn for ms milliseconds (ms < 0: until woken), or until a key when
 // wake_on_key; the program goes on from here afterwards. When it then ends (exit), the ExitStatus
-// that unwinds it stops here, as it would in emscripten's own timers.
+// that unwinds it stops here, as it would in emscripten's own timers. Once a key has come,
+// Module.orbistoKeyWake lets the page hand it over at once (a tab going away cannot wait).
 EM_JS(void, web_wait, (int ms, int wake_on_key), {
     Asyncify.handleSleep(function(wakeUp) {
         var done = false;
@@ -52,6 +53,7 @@ EM_JS(void, web_wait, (int ms, int wake_on_key), {
             if (done) return;
             done = true;
             Module['orbistoWake'] = null;
+            Module['orbistoKeyWake'] = null;
             try {
                 wakeUp();
             } catch (e) {
@@ -59,7 +61,7 @@ EM_JS(void, web_wait, (int ms, int wake_on_key), {
             }
         }
         if (ms >= 0) setTimeout(wake, ms);
-        if (wake_on_key) Module['orbistoWake'] = function() { setTimeout(wake, 0); };
+        if (wake_on_key) Module['orbistoWake'] = function() { Module['orbistoKeyWake'] = wake; setTimeout(wake, 0); };
     });
 });
 
