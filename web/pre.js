@@ -140,13 +140,14 @@ Module['preRun'] = Module['preRun'] || [];
   };
 
   // A tab hidden or closed right after a key may come before the program has had its turn to take
-  // the keys given: they are handed over now (the program takes every key waiting, up to its next
-  // wait), so that the settings of the moment written and stored next (the program's own handling
-  // of the hidden tab, registered later, runs after this) hold them. On pagehide, which a tab
-  // going away may send without being hidden first, the settings of the moment are written and
-  // stored here.
+  // the keys given: the program takes them now, without pausing, up to its next wait for a key, so
+  // that the settings of the moment written and stored next (by the program's own handling of the
+  // hidden tab, registered later, so run after this) hold them. On pagehide, which a tab going
+  // away may send without being hidden first, the settings of the moment are written and stored
+  // here.
   function takeGivenKeys() {
-    var wake = Module['orbistoKeyWake'];
+    if (!Module['calledRun'] || !Module['_web_take_keys_now']()) return;
+    var wake = Module['orbistoWaitWake'];
     if (wake) wake();
   }
   if (typeof document !== 'undefined' && page.keys === undefined) {
