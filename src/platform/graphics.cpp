@@ -1,5 +1,5 @@
 // The screen of the palmtop services: framebuffer, drawing state and the drawing primitives,
-// graphics on and off, keys and delays through the backend, memory and the fatal exit.
+// graphics on and off, delays through the backend, memory and the fatal exit.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +33,10 @@ void reset_drawing() {
     std::memset(g.screen.pixel, pal_paper, sizeof g.screen.pixel);
 }
 
+}  // namespace
+
 // The key functions may be used before the graphics are on; they open the backend then.
-Backend* key_backend() {
+Backend* pal_key_backend() {
     GraphicsState& g = graphics();
     if (!g.backend) {
         std::unique_ptr<Backend> backend = make_backend();
@@ -44,8 +46,6 @@ Backend* key_backend() {
     }
     return g.backend.get();
 }
-
-}  // namespace
 
 Framebuffer& pal_framebuffer() {
     return graphics().screen;
@@ -92,6 +92,8 @@ bool pal_graphics_init_with(std::unique_ptr<Backend> backend) {
     g.backend = std::move(backend);
     reset_drawing();
     pal_reset_title_bar();
+    pal_reset_pointer();
+    pal_forget_open_dialogs();
     pal_present();
     return true;
 }
@@ -320,18 +322,10 @@ void PalText(int x, int y, const char* text) {
     exit_with_message(status, "Fatal error: %s\n", message != nullptr ? message : "");
 }
 
-int PalKeyWaiting() {
-    return key_backend()->key_waiting() ? 1 : 0;
-}
-
-int PalGetKey() {
-    return key_backend()->get_key();
-}
-
 // The palmtop's delay counts whole ticks of the 18.2 Hz clock: ms / 55 ticks, truncated (so the
 // program's 120 ms poll waits two ticks, 110 ms), but at least one tick for any positive wait.
 void PalDelay(int ms) {
     if (ms <= 0) return;
     const int ticks = std::max(ms / 55, 1);
-    key_backend()->delay(ticks * 55);
+    pal_key_backend()->delay(ticks * 55);
 }

@@ -30,7 +30,7 @@ std::unique_ptr<Backend> make_window_backend();
 // The module's entry point, by this name: a new backend, or null when the module was built for
 // another version of this interface.
 inline constexpr const char* window_module_entry = "orbisto_window_backend";
-inline constexpr int window_module_interface = 1;
+inline constexpr int window_module_interface = 2;
 extern "C" {
 using WindowModuleEntry = Backend* (*)(int interface_version);
 }
