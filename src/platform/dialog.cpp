@@ -190,9 +190,9 @@ bool focus_hot_item(DialogHeader* dialog, char letter) {
 // for the dialog handler; otherwise key stays key_point and result is the item's answer.
 bool point_at_item(DialogHeader* dialog, const PalAction& action, int& key, int& result) {
     if (!dlg_is_open(dialog)) return false;
-    const int item = pal_dialog_item_at(dialog, action.x, action.y);
-    if (item < 0) return false;
     const bool wheel = action.kind == PalAction::Kind::wheel;
+    const int item = pal_dialog_item_at(dialog, action.x, action.y, wheel);
+    if (item < 0) return false;
     if ((dialog->items[item].flags & item_pointer_keys) != 0 && (wheel || action.double_click)) {
         if (!move_focus_to(dialog, item)) return false;
         key = wheel ? key_tab : key_enter;
@@ -230,14 +230,18 @@ bool pal_dialog_covers(int x, int y, unsigned order) {
     return false;
 }
 
-int pal_dialog_item_at(const DialogHeader* dialog, int x, int y) {
+int pal_dialog_item_at(const DialogHeader* dialog, int x, int y, bool wheel) {
     if (!dlg_is_open(dialog) || dialog->items == nullptr) return -1;
     // Only what the dialog's own rectangle shows.
     if (x < dialog->open_x || x >= dialog->open_x + dialog->width || y < dialog->open_y ||
         y >= dialog->open_y + dialog->height)
         return -1;
-    for (int i = 0; i < dialog->item_count; ++i)
-        if (dlg_item_contains(dialog, i, x, y)) return i;
+    for (int i = 0; i < dialog->item_count; ++i) {
+        if (!dlg_item_contains(dialog, i, x, y)) continue;
+        const DialogItem& it = dialog->items[i];
+        if (wheel && it.kind != IhList && (it.flags & item_pointer_keys) == 0) return -1;
+        return i;
+    }
     return -1;
 }
 

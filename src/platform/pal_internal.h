@@ -79,6 +79,7 @@ void pal_forget_open_dialogs();
 DialogHeader* pal_top_dialog();
 // True when a dialog opened after `order` covers the pixel (its frame, title or shadow).
 bool pal_dialog_covers(int x, int y, unsigned order);
-// The item of the open dialog under the pixel that a pointer acts on (a list box, an edit field
-// with its label, a push button), or -1.
-int pal_dialog_item_at(const DialogHeader* dialog, int x, int y);
+// The item of the open dialog under the pixel that a click acts on (a list box, an edit field
+// with its label, a push button) or, for a wheel step, that the wheel acts on (a list box, an
+// item flagged item_pointer_keys); -1 where there is none.
+int pal_dialog_item_at(const DialogHeader* dialog, int x, int y, bool wheel);

@@ -1,8 +1,8 @@
 // Keys and the pointer: the backend's inputs made into actions. A press and a release near the
 // same pixel are a click (a tap); the click is found a place: a slot of the key bar gives its
 // function key, an item of the dialog opened last is a click for PalDlgRun, and while no dialog
-// is open the click is the bare pixel (key_point). A wheel step counts only over an item of the
-// dialog opened last. Everything else the pointer does is dropped.
+// is open the click is the bare pixel (key_point). A wheel step counts only over a list box (or an
+// item flagged item_pointer_keys) of the dialog opened last. Everything else the pointer does is dropped.
 #include <cstdlib>
 
 #include "platform/backends/backend.h"
@@ -55,7 +55,7 @@ bool place_click(int x, int y, PalAction& out) {
         return true;
     }
     const DialogHeader* top = pal_top_dialog();
-    if (top != nullptr && pal_dialog_item_at(top, x, y) < 0) return false;
+    if (top != nullptr && pal_dialog_item_at(top, x, y, false) < 0) return false;
     const int64_t now = pal_key_backend()->now_ms();
     const bool twice = pointer.clicked && now - pointer.click_ms <= double_click_ms &&
                        near(x, y, pointer.click_x, pointer.click_y);
@@ -91,7 +91,7 @@ bool take(const PalInput& in, PalAction& out) {
             return place_click(pointer.press_x, pointer.press_y, out);
         case PalInput::Kind::wheel: {
             const DialogHeader* top = pal_top_dialog();
-            if (in.rows == 0 || top == nullptr || pal_dialog_item_at(top, in.x, in.y) < 0)
+            if (in.rows == 0 || top == nullptr || pal_dialog_item_at(top, in.x, in.y, true) < 0)
                 return false;
             out = PalAction{PalAction::Kind::wheel, 0, in.x, in.y, in.rows, false};
             return true;
