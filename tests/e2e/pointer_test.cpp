@@ -189,3 +189,17 @@ TEST(PointerKeyBar, ANewPictureGetsTheKeyBarOfItsSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// A malformed pointer token is refused before start-up like any other: file, line, status 2.
+TEST(PointerTokens, AMalformedOneIsRefusedWithItsLine) {
+    const RunResult r = run_script("F8\n# a comment\nclick 700 5\nF10");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(":3: click: X must be a number from 0 to 639, not '700'\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
