@@ -26,8 +26,8 @@
 #include "nav/route_state.h"
 #include "nav/waypoints.h"
 #include "platform/backends/headless.h"
-#include "platform/cp437.h"
-#include "platform/dos.h"
+#include "platform/host/cp437.h"
+#include "platform/host/dos.h"
 #include "sun/sun_info.h"
 #include "sun/sun_info_dialog.h"
 

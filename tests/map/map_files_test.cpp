@@ -8,9 +8,9 @@
 #include <string>
 
 #include "map/map_fixture.h"
-#include "platform/pal_internal.h"
-#include "platform/pcx.h"
-#include "platform/screen_reader.h"
+#include "platform/formats/pcx.h"
+#include "platform/screen/pal_internal.h"
+#include "platform/scripting/screen_reader.h"
 #include "support/case_names.h"
 
 namespace {

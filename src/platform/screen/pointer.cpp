@@ -7,7 +7,7 @@
 
 #include "platform/backends/backend.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
+#include "platform/screen/pal_internal.h"
 
 namespace {
 
