@@ -5,6 +5,12 @@
 //   F12   saves the screen as a PNG      (orbisto-YYYYMMDD-HHMMSS.png in the current folder,
 //         ink black on white like the headless `shot`)
 //
+// The pointer: the left mouse button (press, its moves while down, release), the mouse wheel
+// (one row a notch, a turn away from the user is up) and fingers on a touch screen (press, move,
+// release), each at the screen pixel under it: the window's scaling and centring are undone as
+// the picture is drawn, in full screen too, and a point on the border around the picture goes
+// to the nearest pixel of its edge. The other mouse buttons are not used.
+//
 // Closing the window (or SIGTERM / SIGINT, which SDL turns into the same quit event) ends the
 // program the normal way: the window disappears and from then on get_key answers F10, F10, F10,
 // Esc, over and over. F10 is the quit key of both modes and ends every dialog that reports it
