@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "app/daylight_map.h"
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "map/projection.h"
@@ -13,6 +14,7 @@
 #include "nav/route_report.h"
 #include "nav/route_report_layout.h"
 #include "nav/waypoints.h"
+#include "platform/host/clock.h"
 #include "platform/pal.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
@@ -40,12 +42,14 @@ const char* waypoint_row(int row) {
 }
 
 // Polls the keyboard every 120 ms, blinking the route markers every fourth poll and bringing the
-// title bar's clock up to date every hundredth.
+// title bar's clock up to date every hundredth. Day and night, when shown, follow the clock.
 int map_mode_key_wait(int16_t from_city, int16_t to_city, int16_t waypoint) {
     int counter = 0;
+    daylight_follow_clock(pal_clock_now());
     for (;;) {
         if (PalKeyWaiting() != 0) return PalGetKey();
         PalDelay(120);
+        daylight_follow_clock(pal_clock_now());
         ++counter;
         if (counter % 4 == 0) blink_route_markers(from_city, to_city, waypoint);
         if (counter == 100) {
@@ -231,6 +235,10 @@ void map_cursor_key(MainLoop& loop) {
     move_cursor(loop.key, 0);
 }
 
+void map_daylight(MainLoop&) {
+    set_daylight(!daylight_map.on, pal_clock_now());
+}
+
 // A click on the map: the cursor goes to that pixel.
 void map_point(MainLoop&) {
     int x = 0, y = 0;
@@ -357,6 +365,7 @@ const ModeKey map_mode_keys[] = {
     {key_end, nullptr, nullptr, nullptr, map_cursor_key},
     {key_pgup, nullptr, nullptr, nullptr, map_cursor_key},
     {key_pgdn, nullptr, nullptr, nullptr, map_cursor_key},
+    {daylight_key, nullptr, nullptr, nullptr, map_daylight},
     {key_point, nullptr, nullptr, nullptr, map_point},
 };
 const std::span<const ModeKey> map_mode_key_table{map_mode_keys};
