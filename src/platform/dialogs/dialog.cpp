@@ -50,12 +50,27 @@ struct OpenDialog {
     DialogHeader* dialog;
     unsigned order;
 };
-std::vector<OpenDialog> open_dialogs;
+struct OpenDialogs {
+    unsigned display = 0;  // the display they are open on (pal_display_generation)
+    std::vector<OpenDialog> list;
+};
+OpenDialogs open_dialogs_state;
+
+// The dialogs open on this display: a display that opens shows none of those before.
+std::vector<OpenDialog>& open_dialogs() {
+    OpenDialogs& open = open_dialogs_state;
+    if (open.display != pal_display_generation()) {
+        open.list.clear();
+        open.display = pal_display_generation();
+    }
+    return open.list;
+}
 
 void forget_open(const DialogHeader* dialog) {
-    for (auto it = open_dialogs.begin(); it != open_dialogs.end(); ++it) {
+    std::vector<OpenDialog>& open = open_dialogs();
+    for (auto it = open.begin(); it != open.end(); ++it) {
         if (it->dialog == dialog) {
-            open_dialogs.erase(it);
+            open.erase(it);
             return;
         }
     }
@@ -179,16 +194,13 @@ bool point_at_item(DialogHeader* dialog, const PalAction& action, int& key, int&
 
 }  // namespace
 
-void pal_forget_open_dialogs() {
-    open_dialogs.clear();
-}
-
 DialogHeader* pal_top_dialog() {
-    return open_dialogs.empty() ? nullptr : open_dialogs.back().dialog;
+    const std::vector<OpenDialog>& open = open_dialogs();
+    return open.empty() ? nullptr : open.back().dialog;
 }
 
 bool pal_dialog_covers(int x, int y, unsigned order) {
-    for (const OpenDialog& open : open_dialogs) {
+    for (const OpenDialog& open : open_dialogs()) {
         if (open.order <= order) continue;
         const auto* saved = static_cast<const SavedScreen*>(open.dialog->saved_screen);
         if (saved != nullptr && x >= saved->x && x < saved->x + saved->w && y >= saved->y &&
@@ -282,7 +294,7 @@ void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title) {
         std::memcpy(saved->pixels() + static_cast<std::size_t>(row) * w, &fb.pixel[sy1 + row][sx1],
                     static_cast<std::size_t>(w));
     dialog->saved_screen = saved;
-    open_dialogs.push_back(OpenDialog{dialog, pal_next_screen_order()});
+    open_dialogs().push_back(OpenDialog{dialog, pal_next_screen_order()});
 
     // The focus goes to the initial item. One that takes no focus (a label) keeps it all the same,
     // shown by no control: Tab, Enter or a hot key moves it on to an item that takes it.

@@ -22,6 +22,11 @@ struct GraphicsState {
     PalDrawState draw{pal_font_normal, pal_ink, pal_rule_replace, 0, 0, 639, 199};
     // The second of the clock when the title bar was last drawn; a value no clock gives at first.
     int64_t title_second = INT64_MIN;
+    // The displays opened so far, and the order of what came on this one's screen (the key bar,
+    // the dialogs) for the pointer.
+    unsigned display_generation = 0;
+    unsigned screen_order = 0;
+    unsigned key_bar_order = 0;
 };
 
 GraphicsState& graphics() {
@@ -47,6 +52,22 @@ Backend* pal_key_backend() {
         g.backend = std::move(backend);
     }
     return g.backend.get();
+}
+
+unsigned pal_display_generation() {
+    return graphics().display_generation;
+}
+
+unsigned pal_next_screen_order() {
+    return ++graphics().screen_order;
+}
+
+unsigned pal_key_bar_order() {
+    return graphics().key_bar_order;
+}
+
+void pal_note_key_bar() {
+    graphics().key_bar_order = pal_next_screen_order();
 }
 
 Framebuffer& pal_framebuffer() {
@@ -98,8 +119,9 @@ bool pal_graphics_init_with(std::unique_ptr<Backend> backend) {
     g.backend = std::move(backend);
     reset_drawing();
     g.title_second = INT64_MIN;
-    pal_reset_pointer();
-    pal_forget_open_dialogs();
+    ++g.display_generation;
+    g.screen_order = 0;
+    g.key_bar_order = 0;
     pal_present();
     return true;
 }

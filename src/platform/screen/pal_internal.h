@@ -45,7 +45,7 @@ bool pal_graphics_init_with(std::unique_ptr<Backend> backend);
 // the second changed); forgotten whenever a display opens.
 int64_t& pal_title_bar_second();
 
-// ---- The pointer ---------------------------------------------------------------------------------
+// ---- The pointer (dialogs/pointer.cpp) ------------------------------------------------------
 
 // The open backend, opened first when the graphics are not on yet (the key functions may be used
 // before PalGraphicsInit).
@@ -67,16 +67,19 @@ struct PalAction {
 bool pal_action_waiting();
 // Waits for the next action.
 PalAction pal_next_action();
-// Forgets the pointer's state and the key bar (PalGraphicsInit).
-void pal_reset_pointer();
+// Grows by one each time a display opens (PalGraphicsInit): what is kept of the screen before
+// (the open dialogs, the pointer) is of another display then.
+unsigned pal_display_generation();
 // A number that grows with every call: the order in which the key bar and the dialogs came on
 // the screen.
 unsigned pal_next_screen_order();
-// The key bar was drawn.
+// The order (pal_next_screen_order) of the key bar's last drawing on this display; 0: not drawn.
+unsigned pal_key_bar_order();
+// The key bar was drawn (PalKeyBar).
 void pal_note_key_bar();
 
-// Forgets which dialogs are open (PalGraphicsInit: a new screen shows none).
-void pal_forget_open_dialogs();
+// ---- The dialogs under the pointer (dialogs/) ------------------------------------------------
+
 // The dialog opened last that is still open, or null.
 DialogHeader* pal_top_dialog();
 // True when a dialog opened after `order` covers the pixel (its frame, title or shadow).

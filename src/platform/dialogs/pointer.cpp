@@ -22,6 +22,7 @@ constexpr int bar_top = 190;
 constexpr int bar_slot = 64;
 
 struct PointerState {
+    unsigned display = 0;  // the display this state is of (pal_display_generation)
     bool pressed = false;
     int press_x = 0, press_y = 0;
     bool pending = false;  // an action is waiting in `action`
@@ -30,11 +31,18 @@ struct PointerState {
     int64_t click_ms = 0;
     int click_x = 0, click_y = 0;
     int point_x = 0, point_y = 0;  // the last key_point
-    unsigned order = 0;
-    unsigned bar_order = 0;  // when the key bar was last drawn; 0: never
 };
 
-PointerState pointer;
+PointerState pointer_state;
+
+// The pointer's state, forgotten whenever a display opens.
+PointerState& pointer_now() {
+    if (pointer_state.display != pal_display_generation()) {
+        pointer_state = PointerState{};
+        pointer_state.display = pal_display_generation();
+    }
+    return pointer_state;
+}
 
 bool near(int x1, int y1, int x2, int y2) {
     return std::abs(x1 - x2) <= click_slack && std::abs(y1 - y2) <= click_slack;
@@ -42,13 +50,15 @@ bool near(int x1, int y1, int x2, int y2) {
 
 // The function key of the key-bar slot under the pixel, or 0 where the bar is not shown there.
 int key_bar_key(int x, int y) {
-    if (pointer.bar_order == 0 || y < bar_top || y >= pal_screen_height) return 0;
-    if (pal_dialog_covers(x, y, pointer.bar_order)) return 0;
+    const unsigned bar = pal_key_bar_order();
+    if (bar == 0 || y < bar_top || y >= pal_screen_height) return 0;
+    if (pal_dialog_covers(x, y, bar)) return 0;
     return key_f1 + (x / bar_slot) * (key_f2 - key_f1);
 }
 
 // What a click at the pixel means; false when it means nothing.
 bool place_click(int x, int y, PalAction& out) {
+    PointerState& pointer = pointer_now();
     if (const int key = key_bar_key(x, y); key != 0) {
         out = PalAction{PalAction::Kind::key, key, 0, 0, 0, false};
         pointer.clicked = false;
@@ -70,6 +80,7 @@ bool place_click(int x, int y, PalAction& out) {
 
 // Makes the input into an action; false when it is none (yet).
 bool take(const PalInput& in, PalAction& out) {
+    PointerState& pointer = pointer_now();
     switch (in.kind) {
         case PalInput::Kind::key:
             out = PalAction{PalAction::Kind::key, in.key, 0, 0, 0, false};
@@ -102,19 +113,8 @@ bool take(const PalInput& in, PalAction& out) {
 
 }  // namespace
 
-unsigned pal_next_screen_order() {
-    return ++pointer.order;
-}
-
-void pal_note_key_bar() {
-    pointer.bar_order = pal_next_screen_order();
-}
-
-void pal_reset_pointer() {
-    pointer = PointerState{};
-}
-
 bool pal_action_waiting() {
+    PointerState& pointer = pointer_now();
     if (pointer.pending) return true;
     Backend* backend = pal_key_backend();
     while (backend->key_waiting()) {
@@ -127,6 +127,7 @@ bool pal_action_waiting() {
 }
 
 PalAction pal_next_action() {
+    PointerState& pointer = pointer_now();
     if (pointer.pending) {
         pointer.pending = false;
         return pointer.action;
@@ -148,6 +149,7 @@ int PalGetKey() {
         if (action.kind == PalAction::Kind::key) return action.key;
         // A click on a dialog's item is PalDlgRun's; one where no dialog is open is the pixel's.
         if (action.kind == PalAction::Kind::click && pal_top_dialog() == nullptr) {
+            PointerState& pointer = pointer_now();
             pointer.point_x = action.x;
             pointer.point_y = action.y;
             return key_point;
@@ -156,6 +158,7 @@ int PalGetKey() {
 }
 
 void PalPointer(int* x, int* y) {
+    const PointerState& pointer = pointer_now();
     if (x != nullptr) *x = pointer.point_x;
     if (y != nullptr) *y = pointer.point_y;
 }
