@@ -172,8 +172,7 @@ void map_route(MainLoop& loop) {
 void map_way_points(MainLoop& loop) {
     RouteState& rs = loop.route_state;
     if (rs.waypoint_delta >= 0 && route.waypoint_count == 0) {
-        find_way_points(rs.from_city, rs.to_city, loop.city_count, rs.waypoint_delta,
-                        rs.use_miles);
+        find_way_points(rs.from_city, rs.to_city, loop.city_count, rs.waypoint_delta, rs.use_miles);
         rs.current_waypoint = 0;
     }
     draw_waypoint_markers();
@@ -280,8 +279,7 @@ void list_way_points(MainLoop& loop) {
     read_tolerance_field(loop);
     if (rs.waypoint_delta >= 0) {
         draw_text_box(route_report_layout.via_line, "Via:  One moment please...");
-        find_way_points(rs.from_city, rs.to_city, loop.city_count, rs.waypoint_delta,
-                        rs.use_miles);
+        find_way_points(rs.from_city, rs.to_city, loop.city_count, rs.waypoint_delta, rs.use_miles);
         loop.waypoints_to_draw = 1;
     }
     if (route.waypoint_count > 0) {
@@ -327,7 +325,8 @@ void show_keys(std::span<const ModeKey> keys, const MainLoop& loop) {
     for (const ModeKey& k : keys) {
         const int slot = (k.key - key_f1) / (key_f2 - key_f1);
         if (k.label == nullptr || slot < 0 || slot >= 10 || (k.key & 0xFF) != 0) continue;
-        labels[slot] = k.label_on != nullptr && k.on != nullptr && k.on(loop) ? k.label_on : k.label;
+        labels[slot] =
+            k.label_on != nullptr && k.on != nullptr && k.on(loop) ? k.label_on : k.label;
     }
     show_key_bar(labels);
 }

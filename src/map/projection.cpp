@@ -186,8 +186,7 @@ bool place_cursor(int x, int y) {
         y > layout.cursor_bottom)
         return false;
     if (map_cursor.cursor_hidden == 0)
-        draw_marker(map_cursor.cursor_x, map_cursor.cursor_y, layout.cursor_half_size,
-                    marker_plus);
+        draw_marker(map_cursor.cursor_x, map_cursor.cursor_y, layout.cursor_half_size, marker_plus);
     map_cursor.cursor_x = static_cast<int16_t>(x);
     map_cursor.cursor_y = static_cast<int16_t>(y);
     map_cursor.cursor_hidden = 0;

@@ -112,8 +112,8 @@ extern const MemoryExit pal_memory_exit;
 // the key bar, wherever the bar is shown and no dialog opened after it covers the slot, is that
 // slot's function key; a click or a wheel step on an item of the dialog opened last is for
 // PalDlgRun; a click where no dialog is open is key_point; anything else is nothing.
-int PalKeyWaiting();    // 1 when a key (or a pointer action of the kinds above) is waiting
-int PalGetKey();        // waits for a key and returns its code (or key_point)
+int PalKeyWaiting();  // 1 when a key (or a pointer action of the kinds above) is waiting
+int PalGetKey();      // waits for a key and returns its code (or key_point)
 // The screen pixel of the last key_point.
 void PalPointer(int* x, int* y);
 void PalDelay(int ms);  // waits in whole 55 ms clock ticks
@@ -175,7 +175,7 @@ inline constexpr uint32_t item_left_aligned = 8;  // flag bit 3
 // An edit field whose dialog walks through texts by Tab: a wheel step over it is Tab, a double
 // click on it Enter (flag bit 4).
 inline constexpr uint32_t item_pointer_keys = 16;
-inline constexpr uint32_t dialog_no_wait = 1;     // flag bit 0
+inline constexpr uint32_t dialog_no_wait = 1;  // flag bit 0
 
 // One item of a dialog, its position relative to the dialog's. The data gives the fields up to
 // kind (with designated initialisers); the state is the control's own, made by ItemMsg::init.

@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointerMeansNothing, ::testing::ValuesIn(nothing
 // F5 and F6 put map mode's key bar back over the new picture, its F9 label by the search switch.
 TEST(PointerKeyBar, ANewPictureGetsTheKeyBarOfItsSearch) {
     const RunResult by_city = run_script("F5 read 0 191 640 small F10");
-    const RunResult by_country = run_script("F9 F5 read 0 191 640 small F6 Enter read 0 191 640 small F10");
+    const RunResult by_country =
+        run_script("F9 F5 read 0 191 640 small F6 Enter read 0 191 640 small F10");
     ASSERT_EQ(by_city.status, 0) << by_city.err;
     ASSERT_EQ(by_country.status, 0) << by_country.err;
     ASSERT_EQ(by_city.readout.size(), 1u);
@@ -184,8 +185,10 @@ TEST(PointerKeyBar, ANewPictureGetsTheKeyBarOfItsSearch) {
     EXPECT_NE(by_city.readout[0].find("ClrMap  LdMap   NearBy  List    SCtry   Quit"),
               std::string::npos)
         << by_city.readout[0];
-    EXPECT_NE(by_country.readout[0].find("SCity   Quit"), std::string::npos) << by_country.readout[0];
-    EXPECT_NE(by_country.readout[1].find("SCity   Quit"), std::string::npos) << by_country.readout[1];
+    EXPECT_NE(by_country.readout[0].find("SCity   Quit"), std::string::npos)
+        << by_country.readout[0];
+    EXPECT_NE(by_country.readout[1].find("SCity   Quit"), std::string::npos)
+        << by_country.readout[1];
 }
 
 }  // namespace

@@ -93,9 +93,10 @@ TEST(KeyScriptParser, NonKeyStepsKeepTheirArgumentsAndOrder) {
 TEST(KeyScriptParser, PointerTokensGiveTheirStepsWithTheirPixels) {
     KeyScript script;
     KeyScriptError error;
-    ASSERT_TRUE(parse_key_script("click 0 0 PRESS 639 199\nmove 10 20 release 11 21\n"
-                                 "wheel 5 6 -3 Wheel 7 8 100 F1",
-                                 script, error))
+    ASSERT_TRUE(
+        parse_key_script("click 0 0 PRESS 639 199\nmove 10 20 release 11 21\n"
+                         "wheel 5 6 -3 Wheel 7 8 100 F1",
+                         script, error))
         << error.message;
     using K = KeyScriptStep::Kind;
     struct Expected {
@@ -103,8 +104,8 @@ TEST(KeyScriptParser, PointerTokensGiveTheirStepsWithTheirPixels) {
         int x, y, rows, line;
     };
     const Expected expected[] = {
-        {K::press, 0, 0, 0, 1},      {K::release, 0, 0, 0, 1}, {K::press, 639, 199, 0, 1},
-        {K::move, 10, 20, 0, 2},     {K::release, 11, 21, 0, 2}, {K::wheel, 5, 6, -3, 3},
+        {K::press, 0, 0, 0, 1},   {K::release, 0, 0, 0, 1},   {K::press, 639, 199, 0, 1},
+        {K::move, 10, 20, 0, 2},  {K::release, 11, 21, 0, 2}, {K::wheel, 5, 6, -3, 3},
         {K::wheel, 7, 8, 100, 3},
     };
     ASSERT_EQ(script.steps.size(), std::size(expected) + 1);
@@ -165,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"read 0 0 0", 1, "read: W must be a number from 1 to 640, not '0'"},
         BadCase{"read 0 0 small", 1, "read: W must be a number from 1 to 640, not 'small'"},
         BadCase{"read 0 0 10 small small", 1, "unknown token 'small'"},
-        BadCase{"F1\nclick 10", 2, "click needs X Y"},
-        BadCase{"click", 1, "click needs X Y"},
+        BadCase{"F1\nclick 10", 2, "click needs X Y"}, BadCase{"click", 1, "click needs X Y"},
         BadCase{"click 640 0", 1, "click: X must be a number from 0 to 639, not '640'"},
         BadCase{"press 0 200", 1, "press: Y must be a number from 0 to 199, not '200'"},
         BadCase{"move -1 5", 1, "move: X must be a number from 0 to 639, not '-1'"},

@@ -557,15 +557,14 @@ struct PointerStep {
 // Map mode's List, the fifth Cities row, From, three rows down, To/Add, WayPts, the third way
 // point, Map, a pixel of the map.
 const PointerStep window_trip[] = {
-    {"click", 470, 195}, {"click", 50, 122}, {"click", 30, 195},  {"wheel", 90, 100},
-    {"wheel", 90, 100},  {"wheel", 90, 100}, {"click", 94, 195},  {"click", 250, 195},
+    {"click", 470, 195}, {"click", 50, 122},  {"click", 30, 195}, {"wheel", 90, 100},
+    {"wheel", 90, 100},  {"wheel", 90, 100},  {"click", 94, 195}, {"click", 250, 195},
     {"click", 250, 100}, {"click", 470, 195}, {"click", 300, 80},
 };
 
 enum class WindowSize { twice, three_times, full_screen };
 
-class PointerWindowTest : public ProgramWindowTest,
-                          public testing::WithParamInterface<WindowSize> {
+class PointerWindowTest : public ProgramWindowTest, public testing::WithParamInterface<WindowSize> {
   protected:
     void SetUp() override {
         // Room for a window three times the screen.
@@ -610,8 +609,7 @@ TEST_P(PointerWindowTest, ATripByPointingDoesWhatTheHeadlessTokensDo) {
     auto size_is = [&](int w, int h) {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (read_window(x.display(), window, width, height, shown) && width == w &&
-                height == h)
+            if (read_window(x.display(), window, width, height, shown) && width == w && height == h)
                 return true;
             std::this_thread::sleep_for(20ms);
         }

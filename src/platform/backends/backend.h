@@ -17,8 +17,8 @@ struct Framebuffer;
 struct PalInput {
     enum class Kind : uint8_t { key, press, move, release, wheel };
     Kind kind = Kind::key;
-    int key = 0;   // key: the palmtop key code
-    int x = 0;     // press, move, release, wheel: the screen pixel
+    int key = 0;  // key: the palmtop key code
+    int x = 0;    // press, move, release, wheel: the screen pixel
     int y = 0;
     int rows = 0;  // wheel: rows to move, negative up (away from the user)
 };

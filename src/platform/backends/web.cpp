@@ -402,7 +402,8 @@ class WebBackend : public Backend {
         modifiers.altgr = modifiers.ctrl && modifiers.alt && !typed_text(e).empty();
         pressed_.clear();
         if (pal_keys_for_press(key, modifiers, typed_text(e), pressed_) == 0) return;
-        for (const int code : pressed_) keys_.push_back(PalInput{PalInput::Kind::key, code, 0, 0, 0});
+        for (const int code : pressed_)
+            keys_.push_back(PalInput{PalInput::Kind::key, code, 0, 0, 0});
         web_keys_taken(pressed_.data(), static_cast<int>(pressed_.size()));
         used = true;
         web_wake();
@@ -437,10 +438,10 @@ class WebBackend : public Backend {
     Framebuffer shown_{};       // what the canvas shows
     bool shown_valid_ = false;  // false: draw again whatever the framebuffer holds
     std::vector<uint32_t> rgba_ = std::vector<uint32_t>(Framebuffer::width * Framebuffer::height);
-    std::deque<PalInput> keys_;      // keys and pointer events, in the order they came
-    std::vector<int> pressed_;       // the codes of one key press
+    std::deque<PalInput> keys_;       // keys and pointer events, in the order they came
+    std::vector<int> pressed_;        // the codes of one key press
     bool pointer_listening_ = false;  // the canvas's pointer events come (they stay once set)
-    bool taken_since_kept_ = false;  // keys taken since the settings of the moment were kept
+    bool taken_since_kept_ = false;   // keys taken since the settings of the moment were kept
 };
 
 WebBackend* WebBackend::the_backend = nullptr;

@@ -356,7 +356,7 @@ class WindowBackend : public Backend {
             case SDL_MOUSEWHEEL: {
                 if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0) break;
                 const int away = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
-                                                                                  : event.wheel.y;
+                                                                                 : event.wheel.y;
                 int wx = 0, wy = 0;
                 SDL_GetMouseState(&wx, &wy);
                 PalInput input = pointer_input(PalInput::Kind::wheel, window_point(wx, wy));
@@ -406,8 +406,7 @@ class WindowBackend : public Backend {
         const int sh = surface != nullptr ? surface->h : wh;
         const int64_t px = ww > 0 ? static_cast<int64_t>(wx) * sw / ww : wx;
         const int64_t py = wh > 0 ? static_cast<int64_t>(wy) * sh / wh : wy;
-        const int scale =
-            std::max(1, std::min(sw / Framebuffer::width, sh / Framebuffer::height));
+        const int scale = std::max(1, std::min(sw / Framebuffer::width, sh / Framebuffer::height));
         const int ox = (sw - Framebuffer::width * scale) / 2;
         const int oy = (sh - Framebuffer::height * scale) / 2;
         const int64_t x = px - ox < 0 ? -1 : (px - ox) / scale;
@@ -589,7 +588,7 @@ class WindowBackend : public Backend {
     int quit_keys_ = 0;
     // Text to drop after the key just made: 0 none, -1 any, else that character.
     int swallow_text_ = 0;
-    std::deque<PalInput> keys_;  // keys and pointer events, in the order they came
+    std::deque<PalInput> keys_;   // keys and pointer events, in the order they came
     std::vector<int> text_keys_;  // the codes of one text event
 };
 

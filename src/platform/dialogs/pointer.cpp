@@ -2,7 +2,8 @@
 // same pixel are a click (a tap); the click is found a place: a slot of the key bar gives its
 // function key, an item of the dialog opened last is a click for PalDlgRun, and while no dialog
 // is open the click is the bare pixel (key_point). A wheel step counts only over a list box (or an
-// item flagged item_pointer_keys) of the dialog opened last. Everything else the pointer does is dropped.
+// item flagged item_pointer_keys) of the dialog opened last. Everything else the pointer does is
+// dropped.
 #include <cstdlib>
 
 #include "platform/backends/backend.h"

@@ -30,10 +30,8 @@ struct PointerWord {
     bool then_release;
 };
 constexpr PointerWord pointer_words[] = {
-    {"click", KeyScriptStep::Kind::press, true},
-    {"press", KeyScriptStep::Kind::press, false},
-    {"move", KeyScriptStep::Kind::move, false},
-    {"release", KeyScriptStep::Kind::release, false},
+    {"click", KeyScriptStep::Kind::press, true},  {"press", KeyScriptStep::Kind::press, false},
+    {"move", KeyScriptStep::Kind::move, false},   {"release", KeyScriptStep::Kind::release, false},
     {"wheel", KeyScriptStep::Kind::wheel, false},
 };
 
@@ -279,11 +277,10 @@ class Parser {
                      (i < 2 || values[i] != 0);
             }
             if (!ok)
-                return fail(line, name + ": " + names[i] + " must be a number from " +
-                                      std::to_string(limits[i][0]) + " to " +
-                                      std::to_string(limits[i][1]) +
-                                      (i == 2 ? " other than 0" : "") + ", not '" + shown(arg) +
-                                      "'");
+                return fail(
+                    line, name + ": " + names[i] + " must be a number from " +
+                              std::to_string(limits[i][0]) + " to " + std::to_string(limits[i][1]) +
+                              (i == 2 ? " other than 0" : "") + ", not '" + shown(arg) + "'");
         }
         KeyScriptStep step;
         step.line = line;
