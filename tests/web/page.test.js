@@ -312,6 +312,14 @@ describe('the pointer', () => {
       const page = await h.openPage(browser, address, h.scriptQuery(keys));
       await h.ended(page);
       assert.equal(h.difference(await h.canvasPixels(page), h.shotPixels(native.read('screen.png'))), 'none');
+      noErrors(page);
+      await page.browserContext().close();
+    } finally {
+      native.cleanup();
+    }
+  });
+});
+
 describe('the bell', () => {
   // A map whose files are missing rings the bell: standard output gets character 7 alone, flushed.
   const keys = 'F6 "mars" Enter';
