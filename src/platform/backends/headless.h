@@ -15,9 +15,9 @@
 // The clock moves only by `wait`, by delays (already whole ticks) and by 1 ms for every
 // key_waiting that finds no input. The steps wait, shot and read run when the program next asks
 // for an input (key_waiting, get_key or get_input), in order, before the following input becomes
-// available; while a
-// wait is running key_waiting answers no, get_key moves the clock to its end. When the program
-// asks for a key after the last one: "orbisto: key script ended" on standard error, status 3.
+// available; while a wait is running key_waiting answers no, get_key and get_input move the clock
+// to its end. get_key passes over pointer steps to the next key. When the program asks for an
+// input after the last one: "orbisto: key script ended" on standard error, status 3.
 #pragma once
 
 #include <cstdint>
