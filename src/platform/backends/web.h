@@ -21,8 +21,8 @@
 //                written) and the page's files are stored; a closed tab is hidden first
 //
 // With a key script (ORBISTO_VIDEO=headless in a page) the keys, the pointer, the clock, `shot` and
-// `read` are the headless backend's and the page's keyboard and pointer are not listened to; the screen is drawn on the
-// canvas all the same, so a page can be compared with a native headless run.
+// `read` are the headless backend's and the page's keyboard and pointer are not listened to; the
+// screen is drawn on the canvas all the same, so a page can be compared with a native headless run.
 #pragma once
 
 #include <memory>
