@@ -352,29 +352,32 @@ int answer_distance(const Options& o, const Tables& t) {
     const double heading_deg = route_heading(from.city, to.city);
     const std::string distance_text = trimmed(pass.view.distance_line.text).substr(10);
 
-    json answer{{"from", city_json(from.city)},
-                {"to", city_json(to.city)},
-                {"units", unit_name(miles)},
-                {"distance", shortest(pass.state.leg_distance)},
-                {"distance_text", distance_text},
-                {"heading_deg", heading_deg},
-                {"heading_text", trim_blanks(trimmed(heading.text).substr(9))}};
-    answer["from"]["text"] = trimmed(pass.view.from_line.text);
-    answer["from"]["coordinates_text"] = trimmed(pass.view.from_coordinates.text);
-    answer["to"]["text"] = trimmed(pass.view.to_line.text);
-    answer["to"]["coordinates_text"] = trimmed(pass.view.to_coordinates.text);
+    json answer;  // the JSON only when it is asked for: a batch of text answers goes faster
+    if (o.json) {
+        answer = json{{"from", city_json(from.city)},
+                      {"to", city_json(to.city)},
+                      {"units", unit_name(miles)},
+                      {"distance", shortest(pass.state.leg_distance)},
+                      {"distance_text", distance_text},
+                      {"heading_deg", heading_deg},
+                      {"heading_text", trim_blanks(trimmed(heading.text).substr(9))}};
+        answer["from"]["text"] = trimmed(pass.view.from_line.text);
+        answer["from"]["coordinates_text"] = trimmed(pass.view.from_coordinates.text);
+        answer["to"]["text"] = trimmed(pass.view.to_line.text);
+        answer["to"]["coordinates_text"] = trimmed(pass.view.to_coordinates.text);
+    }
     tell_others(o, o.positional[0], from, answer, "from");
     tell_others(o, o.positional[1], to, answer, "to");
     if (o.json) {
         print_json(answer);
         return 0;
     }
-    std::printf("%s%s\n", padded(trimmed(pass.view.from_line.text), 44).c_str(),
-                trimmed(pass.view.from_coordinates.text).c_str());
-    std::printf("%s%s\n", padded(trimmed(pass.view.to_line.text), 44).c_str(),
-                trimmed(pass.view.to_coordinates.text).c_str());
-    std::printf("Distance: %s\n", distance_text.c_str());
-    std::printf("%s\n", trimmed(heading.text).c_str());
+    std::printf("%s%s\n%s%s\nDistance: %s\n%s\n",
+                padded(trimmed(pass.view.from_line.text), 44).c_str(),
+                trimmed(pass.view.from_coordinates.text).c_str(),
+                padded(trimmed(pass.view.to_line.text), 44).c_str(),
+                trimmed(pass.view.to_coordinates.text).c_str(), distance_text.c_str(),
+                trimmed(heading.text).c_str());
     return 0;
 }
 
@@ -661,7 +664,7 @@ int answer_cities(const Options& o, const Tables& t) {
         }
     }
     if (o.json && !o.json_lines) print_json(answer);
-    if (found == 0 && !o.json) std::fprintf(stderr, "orbisto: no city matches\n");
+    if (found == 0 && !o.json) std::fprintf(stderr, "%sno city matches\n", message_start.c_str());
     return 0;
 }
 
