@@ -104,9 +104,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         line.action = CommandLine::Action::version;
     return line;
 }
+
 const char* usage_text() {
     return "Usage: orbisto [OPTION]...\n"
-           "       orbisto distance|waypoints|sun|nearby|cities ARGUMENTS... (see below)\n"
+           "       orbisto distance|waypoints|sun|nearby|cities|batch ARGUMENTS... (see below)\n"
            "A travel companion on a 640 x 200 one-bit screen: great-circle distance and heading,\n"
            "way points near the route, the city nearest a point of the map, and sunrise, sunset,\n"
            "twilight and the Sun's position for about five hundred world cities and your own.\n"
