@@ -417,50 +417,60 @@ int answer_waypoints(const Options& o, const Tables& t) {
     table.shown_to = to.city;
     table.shown_units = miles;
 
-    json answer{{"from", city_json(from.city)},
-                {"to", city_json(to.city)},
-                {"units", unit_name(miles)},
-                {"delta", shortest(delta)},
-                {"waypoints", json::array()}};
+    // The JSON only when it is asked for: a batch of text answers goes faster.
+    json answer;
+    if (o.json)
+        answer = json{{"from", city_json(from.city)},
+                      {"to", city_json(to.city)},
+                      {"units", unit_name(miles)},
+                      {"delta", shortest(delta)},
+                      {"waypoints", json::array()}};
     tell_others(o, o.positional[0], from, answer, "from");
     tell_others(o, o.positional[1], to, answer, "to");
     const RouteReportPass leg = report_for(from.city, to.city, miles, table, 0, delta);
-    answer["distance"] = shortest(leg.state.leg_distance);
-    answer["distance_text"] = trimmed(leg.view.distance_line.text).substr(10);
-    answer["count_text"] = trimmed(leg.view.waypoint_count_line.text);
+    const std::string distance_text = trimmed(leg.view.distance_line.text).substr(10);
+    if (o.json) {
+        answer["distance"] = shortest(leg.state.leg_distance);
+        answer["distance_text"] = distance_text;
+        answer["count_text"] = trimmed(leg.view.waypoint_count_line.text);
+    }
 
     // The text's columns: number, place, position, distance and detour.
     std::vector<std::array<std::string, 5>> rows;
     for (int16_t i = 0; i < table.waypoint_count; ++i) {
         const RouteReportPass pass = report_for(from.city, to.city, miles, table, i, delta);
         const WayPoint& w = table.waypoints[i];
+        std::array<std::string, 5> row = {
+            std::to_string(i + 1), trimmed(pass.view.via_line.text),
+            trimmed(pass.view.via_coordinates.text),
+            trimmed(pass.view.waypoint_distance_line.text).substr(13),
+            trimmed(pass.view.waypoint_detour_line.text).substr(14)};
+        if (!o.json) {
+            row[1].erase(0, 6);  // "Via:  "
+            rows.push_back(std::move(row));
+            continue;
+        }
         const float percent =
             pass.state.leg_distance > 0.0f ? w.distance * 100.0f / pass.state.leg_distance : 0.0f;
         json item = city_json(w.city);
-        item["via_text"] = trimmed(pass.view.via_line.text);
-        item["coordinates_text"] = trimmed(pass.view.via_coordinates.text);
+        item["via_text"] = row[1];
+        item["coordinates_text"] = row[2];
         item["distance"] = shortest(w.distance);
         item["percent"] = shortest(percent);
-        item["distance_text"] = trimmed(pass.view.waypoint_distance_line.text).substr(13);
+        item["distance_text"] = row[3];
         item["detour"] = shortest(w.detour);
-        item["detour_text"] = trimmed(pass.view.waypoint_detour_line.text).substr(14);
-        if (o.json_lines) {
+        item["detour_text"] = row[4];
+        if (o.json_lines)
             print_json(item);
-        } else if (o.json) {
+        else
             answer["waypoints"].push_back(item);
-        } else {
-            rows.push_back({std::to_string(i + 1), item["via_text"].get<std::string>().substr(6),
-                            item["coordinates_text"].get<std::string>(),
-                            item["distance_text"].get<std::string>(),
-                            item["detour_text"].get<std::string>()});
-        }
     }
     if (o.json) {
         if (!o.json_lines) print_json(answer);
         return 0;
     }
     std::printf("%s -> %s: %s, %d way points within %.0f %s\n", city_label(from.city).c_str(),
-                city_label(to.city).c_str(), answer["distance_text"].get<std::string>().c_str(),
+                city_label(to.city).c_str(), distance_text.c_str(),
                 table.waypoint_count, static_cast<double>(delta), unit_name(miles).c_str());
     if (rows.empty()) return 0;
     // Each column as wide as its widest entry and a blank, and no narrower than the usual.
