@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/palettes.h"
+#include "platform/screen/palettes.h"
 
 #ifndef ORBISTO_VERSION
 #define ORBISTO_VERSION "unknown"

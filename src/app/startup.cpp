@@ -12,9 +12,9 @@
 #include "map/projection.h"
 #include "nav/list_dialog.h"
 #include "nav/route_state.h"
-#include "platform/dos.h"
-#include "platform/host_leaving.h"
-#include "platform/memory.h"
+#include "platform/host/dos.h"
+#include "platform/host/host_leaving.h"
+#include "platform/host/memory.h"
 #include "platform/pal.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
@@ -40,7 +40,7 @@ void write_back_settings(const MainLoop& loop, float waypoint_delta) {
 int orbisto_main() {
     // From here on no allocation throws: memory running out ends the program through the exit of
     // the operation in progress (the palmtop services' own, unless the operation chose another).
-    install_memory_exit();
+    install_memory_exit(pal_memory_exit);
 
     static MainLoop loop;
 

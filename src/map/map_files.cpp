@@ -13,10 +13,10 @@
 
 #include "map/map_name_dialog.h"
 #include "map/projection.h"
-#include "platform/dos.h"
-#include "platform/host_files.h"
+#include "platform/host/dos.h"
+#include "platform/host/host_files.h"
+#include "platform/host/text_rules.h"
 #include "platform/pal.h"
-#include "platform/text_rules.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
 

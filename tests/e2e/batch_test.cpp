@@ -10,7 +10,7 @@
 
 #include "cities/city_table.h"
 #include "e2e/e2e_fixture.h"
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace {
 

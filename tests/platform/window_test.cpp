@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/keycodes.h"
+#include "platform/host/keycodes.h"
 #include "platform/pal.h"
 #include "support/golden.h"
 #include "support/run_orbisto.h"

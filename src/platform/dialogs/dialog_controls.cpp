@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dialog.h"
-#include "platform/framebuffer.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/host/text_rules.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
-#include "platform/redraw.h"
-#include "platform/text_rules.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pal_internal.h"
+#include "platform/screen/redraw.h"
 
 namespace {
 

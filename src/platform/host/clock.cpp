@@ -1,10 +1,10 @@
 // The clock: the backend's (real in a window, virtual in headless mode), the real time without one.
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 #include <chrono>
 
 #include "platform/backends/backend.h"
-#include "platform/pal_internal.h"
+#include "platform/screen/pal_internal.h"
 
 int64_t pal_clock_ms() {
     if (Backend* backend = pal_backend(); backend != nullptr) return backend->now_ms();

@@ -1,4 +1,4 @@
-#include "platform/fatal.h"
+#include "platform/host/fatal.h"
 
 #include <cstdio>
 #include <cstdlib>

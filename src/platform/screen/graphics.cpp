@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "platform/backends/backend.h"
-#include "platform/fatal.h"
-#include "platform/framebuffer.h"
-#include "platform/memory.h"
+#include "platform/host/fatal.h"
+#include "platform/host/memory.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
-#include "platform/screen_reader.h"
-#include "platform/spans.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pal_internal.h"
+#include "platform/screen/spans.h"
+#include "platform/scripting/screen_reader.h"
 
 namespace {
 
@@ -20,6 +20,8 @@ struct GraphicsState {
     Framebuffer screen{};
     std::unique_ptr<Backend> backend;
     PalDrawState draw{pal_font_normal, pal_ink, pal_rule_replace, 0, 0, 639, 199};
+    // The second of the clock when the title bar was last drawn; a value no clock gives at first.
+    int64_t title_second = INT64_MIN;
 };
 
 GraphicsState& graphics() {
@@ -73,6 +75,10 @@ const PalFont& pal_current_font() {
     return pal_font(graphics().draw.font);
 }
 
+int64_t& pal_title_bar_second() {
+    return graphics().title_second;
+}
+
 Backend* pal_backend() {
     return graphics().backend.get();
 }
@@ -91,7 +97,7 @@ bool pal_graphics_init_with(std::unique_ptr<Backend> backend) {
     if (!backend || !backend->open(g.screen)) return false;
     g.backend = std::move(backend);
     reset_drawing();
-    pal_reset_title_bar();
+    g.title_second = INT64_MIN;
     pal_present();
     return true;
 }
@@ -319,6 +325,16 @@ void PalText(int x, int y, const char* text) {
     PalGraphicsExit();
     exit_with_message(status, "Fatal error: %s\n", message != nullptr ? message : "");
 }
+
+namespace {
+
+[[noreturn]] void pal_memory_fail() {
+    PalFatal("PalMemFail: Out of memory !", 99);
+}
+
+}  // namespace
+
+const MemoryExit pal_memory_exit{pal_memory_fail, 99};
 
 int PalKeyWaiting() {
     return key_backend()->key_waiting() ? 1 : 0;

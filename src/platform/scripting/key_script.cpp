@@ -1,11 +1,11 @@
-#include "platform/key_script.h"
+#include "platform/scripting/key_script.h"
 
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/keycodes.h"
+#include "platform/host/keycodes.h"
+#include "platform/host/text_rules.h"
 #include "platform/pal.h"
-#include "platform/text_rules.h"
 
 namespace {
 

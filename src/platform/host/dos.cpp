@@ -1,6 +1,6 @@
 // DOS services on the host: the current directory, the existence test, find first/next, and the
 // folders that stand for c:\_dat and d:\_sys.
-#include "platform/dos.h"
+#include "platform/host/dos.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/text_rules.h"
+#include "platform/host/text_rules.h"
 
 namespace fs = std::filesystem;
 

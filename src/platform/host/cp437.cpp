@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 #include <cstdint>
 #include <utility>

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
-#include "platform/font.h"
+#include "platform/screen/font.h"
 
 class Backend;
 
@@ -39,5 +40,6 @@ Backend* pal_backend();
 // the drawing state and the screen. Returns false when the backend cannot be opened.
 bool pal_graphics_init_with(std::unique_ptr<Backend> backend);
 
-// For tests: forgets the title bar's last drawn second, so the next call draws again.
-void pal_reset_title_bar();
+// The second of the clock when the title bar was last drawn (PalTitleBar draws again only when
+// the second changed); forgotten whenever a display opens.
+int64_t& pal_title_bar_second();

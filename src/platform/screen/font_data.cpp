@@ -6,7 +6,7 @@
 // Do not edit: rebuild with the target regenerate_fonts.
 // One word per glyph row, bit 15 the leftmost column; code page 437 order.
 // clang-format off
-#include "platform/font.h"
+#include "platform/screen/font.h"
 
 const uint16_t font_normal_rows[256][11] = {
     {0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000},  // 0x00 U+0000

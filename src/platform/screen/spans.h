@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/framebuffer.h"
 #include "platform/pal.h"
+#include "platform/screen/framebuffer.h"
 
 // The four write rules and two colours come down to four things a rule can do to a pixel.
 enum class PixelOp : uint8_t { ink, paper, invert, keep };

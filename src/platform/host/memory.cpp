@@ -1,23 +1,15 @@
-#include "platform/memory.h"
+#include "platform/host/memory.h"
 
 #include <cstdlib>
 #include <new>
 
-#include "platform/pal.h"
+#include "platform/host/fatal.h"
 
 namespace {
 
-[[noreturn]] void pal_memory_fail() {
-    PalFatal("PalMemFail: Out of memory !", 99);
-}
-
-}  // namespace
-
-const MemoryExit pal_memory_exit{pal_memory_fail, 99};
-
-namespace {
-
-const MemoryExit* current_exit = &pal_memory_exit;
+// The base exit start-up names; until it does, the message of the palmtop services' own exit,
+// with nothing to close before it.
+const MemoryExit* current_exit = nullptr;
 
 // Set once an exit has begun: its message is out and its status chosen.
 bool ending = false;
@@ -29,11 +21,14 @@ void on_failed_new() {
 
 }  // namespace
 
-void install_memory_exit() {
+void install_memory_exit(const MemoryExit& base) {
+    current_exit = &base;
     std::set_new_handler(on_failed_new);
 }
 
 void out_of_memory() {
+    if (current_exit == nullptr)
+        exit_with_message(99, "Fatal error: PalMemFail: Out of memory !\n");
     out_of_memory(*current_exit);
 }
 

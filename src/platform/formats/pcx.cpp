@@ -1,5 +1,5 @@
 // PCX pictures: loading, releasing and copying to the screen.
-#include "platform/pcx.h"
+#include "platform/formats/pcx.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
-#include "platform/spans.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pal_internal.h"
+#include "platform/screen/spans.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/framebuffer.h"
-#include "platform/png_shot.h"
+#include "platform/formats/png_shot.h"
+#include "platform/screen/framebuffer.h"
 
 namespace {
 

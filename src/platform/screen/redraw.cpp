@@ -1,10 +1,10 @@
-#include "platform/redraw.h"
+#include "platform/screen/redraw.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/framebuffer.h"
-#include "platform/pal_internal.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pal_internal.h"
 
 namespace {
 

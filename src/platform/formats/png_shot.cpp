@@ -1,4 +1,4 @@
-#include "platform/png_shot.h"
+#include "platform/formats/png_shot.h"
 
 #ifdef ORBISTO_HAVE_LIBPNG
 #include <png.h>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/framebuffer.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
+#include "platform/screen/framebuffer.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/keycodes.h"
+#include "platform/host/keycodes.h"
+#include "platform/host/text_rules.h"
 #include "platform/pal.h"
-#include "platform/text_rules.h"
 
 namespace {
 

@@ -14,18 +14,15 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
+#include "platform/screen/pal_internal.h"
 
 namespace {
 
 constexpr int title_date_x = 480;
 constexpr int title_clip_right = 471;
 constexpr int key_slot = 64;
-
-// The second of the clock when the title bar was last drawn; a value no clock gives at first.
-int64_t title_second = INT64_MIN;
 
 void restore(const PalDrawState& saved) {
     PalDrawState now = saved;
@@ -35,12 +32,9 @@ void restore(const PalDrawState& saved) {
 
 }  // namespace
 
-void pal_reset_title_bar() {
-    title_second = INT64_MIN;
-}
-
 void PalTitleBar(const char* title, int force) {
     const int32_t now = pal_clock_now();
+    int64_t& title_second = pal_title_bar_second();
     if (force == 0 && now == title_second) return;
     title_second = now;
 

@@ -1,18 +1,19 @@
 // The dialog machinery: opening a dialog over the screen and closing it again, the frame and
 // title, the focus and the routing of keys to the controls, and the item and list operations that
-// reach a control's state. The controls themselves are in dialog_controls.cpp.
-#include "platform/dialog.h"
+// reach a control's state. The controls themselves are in dialog_controls.cpp, the parts both use
+// in dialog_parts.cpp.
+#include "platform/dialogs/dialog.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/framebuffer.h"
-#include "platform/keycodes.h"
+#include "platform/host/keycodes.h"
+#include "platform/host/text_rules.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
-#include "platform/text_rules.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pal_internal.h"
 
 namespace {
 
@@ -20,24 +21,6 @@ namespace {
 struct SavedScreen {
     int x, y, w, h;
     uint8_t* pixels() { return reinterpret_cast<uint8_t*>(this + 1); }
-};
-
-// Keeps the program's drawing state across the dialog's own drawing, which always starts from
-// replace, ink and the normal font.
-class DrawScope {
-  public:
-    DrawScope() : saved_(pal_draw_state()) {
-        PalSetRule(pal_rule_replace);
-        PalSetColor(pal_ink);
-        PalSetFont(pal_font_normal);
-        PalSetClip(0, 0, pal_screen_width, pal_screen_height);
-    }
-    ~DrawScope() { pal_set_draw_state(saved_); }
-    DrawScope(const DrawScope&) = delete;
-    DrawScope& operator=(const DrawScope&) = delete;
-
-  private:
-    PalDrawState saved_;
 };
 
 // Where the frame of a dialog opened at (x, y) goes. Corners inclusive, not clipped.
@@ -58,21 +41,6 @@ FrameBox frame_box(const DialogHeader* dialog, int x, int y, const char* title) 
     box.title_y = y >= dlg_title_height ? y - dlg_title_height : y;
     box.top = box.has_title ? std::min(box.title_y, y) : y;
     return box;
-}
-
-bool valid_item(const DialogHeader* dialog, int item) {
-    return dialog != nullptr && dialog->items != nullptr && item >= 0 && item < dialog->item_count;
-}
-
-int send(DialogHeader* dialog, int item, ItemCall& call) {
-    if (!valid_item(dialog, item)) return 0;
-    ItemKind kind = dialog->items[item].kind;
-    return kind != nullptr ? kind(dialog, item, call) : 0;
-}
-
-int send(DialogHeader* dialog, int item, ItemMsg msg) {
-    ItemCall call{msg, 0, nullptr, nullptr, 0};
-    return send(dialog, item, call);
 }
 
 void draw_frame(const DialogHeader* dialog) {
@@ -98,26 +66,26 @@ void draw_frame(const DialogHeader* dialog) {
 }
 
 void draw_all(DialogHeader* dialog) {
-    DrawScope scope;
+    DlgDrawScope scope;
     draw_frame(dialog);
     for (int i = 0; i < dialog->item_count; ++i) {
         dlg_clip_to_dialog(dialog);
         PalSetRule(pal_rule_replace);
         PalSetColor(pal_ink);
         PalSetFont(pal_font_normal);
-        send(dialog, i, ItemMsg::draw);
+        dlg_send(dialog, i, ItemMsg::draw);
     }
 }
 
 // Gives the focus to `item` when it takes it; the item that had it loses it. Both are redrawn.
 bool move_focus_to(DialogHeader* dialog, int item) {
-    if (!valid_item(dialog, item)) return false;
+    if (!dlg_valid_item(dialog, item)) return false;
     const int old = dialog->focused_item;
     if (item == old) return true;
-    if (send(dialog, item, ItemMsg::focus) == item_focus_refused) return false;
+    if (dlg_send(dialog, item, ItemMsg::focus) == item_focus_refused) return false;
     dialog->focused_item = static_cast<int16_t>(item);
-    if (valid_item(dialog, old)) {
-        send(dialog, old, ItemMsg::unfocus);
+    if (dlg_valid_item(dialog, old)) {
+        dlg_send(dialog, old, ItemMsg::unfocus);
         dlg_redraw_item(dialog, old);
     }
     dlg_redraw_item(dialog, item);
@@ -128,7 +96,7 @@ bool move_focus_to(DialogHeader* dialog, int item) {
 bool step_focus(DialogHeader* dialog, int step) {
     const int n = dialog->item_count;
     if (n <= 0) return false;
-    const int from = valid_item(dialog, dialog->focused_item) ? dialog->focused_item : 0;
+    const int from = dlg_valid_item(dialog, dialog->focused_item) ? dialog->focused_item : 0;
     for (int i = 1; i < n; ++i) {
         const int item = ((from + step * i) % n + n) % n;
         if (move_focus_to(dialog, item)) return true;
@@ -168,104 +136,11 @@ bool focus_hot_item(DialogHeader* dialog, char letter) {
 
 }  // namespace
 
-// ---- Helpers shared with the controls
-// ------------------------------------------------------------
-
-int dlg_list_page(int height) {
-    return std::max(1, (height - dlg_list_rows_dy - 1) / dlg_list_row_height);
-}
-
-int dlg_edit_text_dy(int height) {
-    return std::max(0, (height - dlg_cell_rows - 1) / 2);
-}
-
-int dlg_button_text_dy(int height) {
-    return std::max(0, (height - dlg_cell_rows) / 2);
-}
-
-bool dlg_is_open(const DialogHeader* dialog) {
-    return dialog != nullptr && dialog->saved_screen != nullptr;
-}
-
-bool dlg_has_focus(const DialogHeader* dialog, int item) {
-    return dialog != nullptr && dialog->focused_item == item;
-}
-
-int dlg_item_x(const DialogHeader* dialog, int item) {
-    return dialog->open_x + dialog->items[item].x;
-}
-
-int dlg_item_y(const DialogHeader* dialog, int item) {
-    return dialog->open_y + dialog->items[item].y;
-}
-
-void dlg_clip_to_dialog(const DialogHeader* dialog) {
-    PalSetClip(dialog->open_x, dialog->open_y, dialog->open_x + dialog->width - 1,
-               dialog->open_y + dialog->height - 1);
-}
-
-void dlg_redraw_item(DialogHeader* dialog, int item) {
-    if (!dlg_is_open(dialog) || !valid_item(dialog, item)) return;
-    DrawScope scope;
-    dlg_clip_to_dialog(dialog);
-    send(dialog, item, ItemMsg::draw);
-}
-
-char dlg_hot_letter(const char* label) {
-    if (label == nullptr) return 0;
-    for (const char* p = label; *p != '\0'; ++p) {
-        if (*p != '&') continue;
-        if (p[1] == '&') {
-            ++p;
-            continue;
-        }
-        return ascii_lower(p[1]);
-    }
-    return 0;
-}
-
-int dlg_hot_text_width(const char* label) {
-    if (label == nullptr) return 0;
-    int cells = 0;
-    for (const char* p = label; *p != '\0'; ++p) {
-        if (*p == '&') {
-            if (p[1] != '&') continue;
-            ++p;
-        }
-        ++cells;
-    }
-    return cells * dlg_advance;
-}
-
-void dlg_draw_hot_text(int x, int y, const char* label, bool underline) {
-    if (label == nullptr) return;
-    char cell[2] = {0, 0};
-    bool hot = false;
-    for (const char* p = label; *p != '\0'; ++p) {
-        if (*p == '&' && p[1] != '&') {
-            hot = true;
-            continue;
-        }
-        if (*p == '&') ++p;
-        cell[0] = *p;
-        PalText(x, y, cell);
-        if (hot && underline) PalLine(x, y + dlg_cell_rows, x + 6, y + dlg_cell_rows);
-        hot = false;
-        x += dlg_advance;
-    }
-}
-
-void dlg_fill(int x1, int y1, int x2, int y2, int colour) {
-    const PalDrawState state = pal_draw_state();
-    PalSetRule(pal_rule_replace);
-    PalSetColor(colour);
-    PalRect(x1, y1, x2, y2, 1);
-    PalSetRule(state.rule);
-    PalSetColor(state.colour);
-}
+// ---- For tests
+// -----------------------------------------------------------------------------------
 
 DlgListState* dlg_list_state(DialogHeader* dialog, int item) {
-    if (!valid_item(dialog, item) || dialog->items[item].kind != IhList) return nullptr;
+    if (!dlg_valid_item(dialog, item) || dialog->items[item].kind != IhList) return nullptr;
     return static_cast<DlgListState*>(dialog->items[item].state);
 }
 
@@ -273,7 +148,7 @@ void pal_dialog_release(DialogHeader* dialog) {
     if (dialog == nullptr) return;
     PalDlgClose(dialog);
     for (int i = 0; i < dialog->item_count && dialog->items != nullptr; ++i) {
-        if (dialog->items[i].state != nullptr) send(dialog, i, ItemMsg::release);
+        if (dialog->items[i].state != nullptr) dlg_send(dialog, i, ItemMsg::release);
         dialog->items[i].state = nullptr;
     }
 }
@@ -284,16 +159,16 @@ void pal_dialog_release(DialogHeader* dialog) {
 void PalDlgInit(DialogHeader* dialog) {
     if (dialog == nullptr) return;
     for (int i = 0; i < dialog->item_count && dialog->items != nullptr; ++i) {
-        if (dialog->items[i].state != nullptr) send(dialog, i, ItemMsg::release);
+        if (dialog->items[i].state != nullptr) dlg_send(dialog, i, ItemMsg::release);
         dialog->items[i].state = nullptr;
-        send(dialog, i, ItemMsg::init);
+        dlg_send(dialog, i, ItemMsg::init);
     }
     const int initial = dialog->initial_focus;
-    dialog->focused_item = static_cast<int16_t>(valid_item(dialog, initial) ? initial : 0);
+    dialog->focused_item = static_cast<int16_t>(dlg_valid_item(dialog, initial) ? initial : 0);
     if (dlg_is_open(dialog)) {
         // An initial item that takes no focus (a label) keeps it all the same, shown by no
         // control, until a key moves it on.
-        send(dialog, dialog->focused_item, ItemMsg::focus);
+        dlg_send(dialog, dialog->focused_item, ItemMsg::focus);
         draw_all(dialog);
     }
 }
@@ -303,7 +178,7 @@ void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title) {
     if (dlg_is_open(dialog)) PalDlgClose(dialog);
     // Items never initialised (no PalDlgInit yet) get their state now.
     for (int i = 0; i < dialog->item_count && dialog->items != nullptr; ++i)
-        if (dialog->items[i].state == nullptr) send(dialog, i, ItemMsg::init);
+        if (dialog->items[i].state == nullptr) dlg_send(dialog, i, ItemMsg::init);
 
     dialog->open_x = static_cast<int16_t>(x);
     dialog->open_y = static_cast<int16_t>(y);
@@ -333,10 +208,10 @@ void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title) {
 
     // The focus goes to the initial item. One that takes no focus (a label) keeps it all the same,
     // shown by no control: Tab, Enter or a hot key moves it on to an item that takes it.
-    if (!valid_item(dialog, dialog->focused_item))
+    if (!dlg_valid_item(dialog, dialog->focused_item))
         dialog->focused_item = static_cast<int16_t>(
-            valid_item(dialog, dialog->initial_focus) ? dialog->initial_focus : 0);
-    send(dialog, dialog->focused_item, ItemMsg::focus);
+            dlg_valid_item(dialog, dialog->initial_focus) ? dialog->initial_focus : 0);
+    dlg_send(dialog, dialog->focused_item, ItemMsg::focus);
 
     draw_all(dialog);
     pal_present();
@@ -346,7 +221,7 @@ int PalDlgHandler(DialogHeader* dialog, int key) {
     if (dialog == nullptr) return dlg_unused;
     const int focused = dialog->focused_item;
     ItemCall call{ItemMsg::key, key, nullptr, nullptr, 0};
-    const int taken = send(dialog, focused, call);
+    const int taken = dlg_send(dialog, focused, call);
 
     // Esc may have been used by the focused field (restoring its text); it still cancels.
     if (key == key_f10) return dlg_quit;
@@ -424,18 +299,18 @@ void PalDlgClose(DialogHeader* dialog) {
 // -----------------------------------------------------------------------------
 
 void PalItemSet(DialogHeader* dialog, int item, int sub, const char* text) {
-    if (sub != 0 || !valid_item(dialog, item) || dialog->items[item].state == nullptr) return;
+    if (sub != 0 || !dlg_valid_item(dialog, item) || dialog->items[item].state == nullptr) return;
     ItemCall call{ItemMsg::set_text, 0, text != nullptr ? text : "", nullptr, 0};
-    send(dialog, item, call);
+    dlg_send(dialog, item, call);
     pal_present();
 }
 
 void PalItemGet(DialogHeader* dialog, int item, int sub, char* buffer, std::size_t size) {
     if (buffer == nullptr || size == 0) return;
     buffer[0] = '\0';
-    if (sub != 0 || !valid_item(dialog, item) || dialog->items[item].state == nullptr) return;
+    if (sub != 0 || !dlg_valid_item(dialog, item) || dialog->items[item].state == nullptr) return;
     ItemCall call{ItemMsg::get_text, 0, nullptr, buffer, size};
-    send(dialog, item, call);
+    dlg_send(dialog, item, call);
     buffer[size - 1] = '\0';
 }
 
@@ -443,18 +318,6 @@ void PalListSetSource(DialogHeader* dialog, int item, ListSource source) {
     DlgListState* list = dlg_list_state(dialog, item);
     if (list == nullptr || list->count != 0) return;  // only while the list has no rows
     list->source = source;
-}
-
-void dlg_list_keep_in_view(DlgListState& list, int page) {
-    if (list.count <= 0) {
-        list.top = 0;
-        return;
-    }
-    if (list.selected >= 0) {
-        if (list.selected < list.top) list.top = list.selected;
-        if (list.selected >= list.top + page) list.top = list.selected - page + 1;
-    }
-    list.top = std::clamp(list.top, 0, std::max(0, list.count - page));
 }
 
 void PalListSetCount(DialogHeader* dialog, int item, int count) {

@@ -1,5 +1,6 @@
 // What the dialog machinery (dialog.cpp) and the dialog controls (dialog_controls.cpp) share: the
-// layout of a dialog and its controls, the per-item state records and small drawing helpers. Not
+// layout of a dialog and its controls, the per-item state records and small drawing helpers
+// (dialog_parts.cpp). Not
 // for program code, which uses pal.h only; tests use the layout numbers to find what a dialog
 // shows.
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/pal.h"
+#include "platform/screen/pal_internal.h"
 
 // ---- Layout
 // --------------------------------------------------------------------------------------
@@ -79,6 +81,24 @@ DlgListState* dlg_list_state(DialogHeader* dialog, int item);
 
 // ---- Helpers for the controls
 // --------------------------------------------------------------------
+
+// Keeps the program's drawing state across the dialog's own drawing, which always starts from
+// replace, ink and the normal font.
+class DlgDrawScope {
+  public:
+    DlgDrawScope();
+    ~DlgDrawScope();
+    DlgDrawScope(const DlgDrawScope&) = delete;
+    DlgDrawScope& operator=(const DlgDrawScope&) = delete;
+
+  private:
+    PalDrawState saved_;
+};
+
+bool dlg_valid_item(const DialogHeader* dialog, int item);
+// Hands the call to the item's control; 0 when there is no such item or it has no control.
+int dlg_send(DialogHeader* dialog, int item, ItemCall& call);
+int dlg_send(DialogHeader* dialog, int item, ItemMsg msg);
 
 bool dlg_is_open(const DialogHeader* dialog);
 bool dlg_has_focus(const DialogHeader* dialog, int item);

@@ -1,6 +1,7 @@
 // Memory running out: one exit for the whole program instead of an exception. A failed operator
 // new (a string, a vector, a path) ends the program through the exit of the operation in
-// progress; by default that is the palmtop services' own memory failure.
+// progress; by default that is the base exit start-up installs (the palmtop services' own memory
+// failure, pal_memory_exit in pal.h).
 #pragma once
 
 // How the program ends when memory runs out. end writes the message and ends the program with
@@ -11,12 +12,10 @@ struct MemoryExit {
     int status;
 };
 
-// The palmtop services' memory failure: "PalMemFail: Out of memory !" through PalFatal, status 99.
-extern const MemoryExit pal_memory_exit;
-
 // Makes every failed operator new end the program through the current exit rather than throw
-// std::bad_alloc. Start-up calls it before anything else.
-void install_memory_exit();
+// std::bad_alloc, and makes `base` the exit of every operation without one of its own. Start-up
+// calls it before anything else.
+void install_memory_exit(const MemoryExit& base);
 
 // Ends the program through the current exit, or through the one given.
 [[noreturn]] void out_of_memory();

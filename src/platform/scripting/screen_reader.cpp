@@ -11,7 +11,7 @@
 // alpha look alike: 'a' wins). The gap since the end of the previous cell gives one blank per whole
 // advance. A cell that matches nothing reads as '?' and is skipped. Blanks at the end are not
 // written.
-#include "platform/screen_reader.h"
+#include "platform/scripting/screen_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -19,9 +19,9 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/framebuffer.h"
 #include "platform/pal.h"
+#include "platform/screen/font.h"
+#include "platform/screen/framebuffer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/host_leaving.h"
+#include "platform/host/host_leaving.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The host keyboard as palmtop key codes (see host_keys.h).
-#include "platform/host_keys.h"
+#include "platform/host/host_keys.h"
 
-#include "platform/cp437.h"
-#include "platform/keycodes.h"
+#include "platform/host/cp437.h"
+#include "platform/host/keycodes.h"
 #include "platform/pal.h"
 
 namespace {

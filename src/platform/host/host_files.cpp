@@ -1,4 +1,4 @@
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/memory.h"
+#include "platform/host/memory.h"
 
 namespace fs = std::filesystem;
 
