@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/settings.h"
@@ -34,9 +35,9 @@
 #include "platform/backends/headless.h"
 #include "platform/host/cp437.h"
 #include "platform/host/dos.h"
+#include "shell/helpers.h"
 #include "sun/sun_info.h"
 #include "sun/sun_info_dialog.h"
-#include "shell/helpers.h"
 
 namespace {
 
@@ -79,8 +80,7 @@ double read_number(const std::string& text, const char* what) {
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(p, &end);
-    if (end == p || *end != '\0' || std::isnan(v) ||
-        (std::isinf(v) && errno != ERANGE))
+    if (end == p || *end != '\0' || std::isnan(v) || (std::isinf(v) && errno != ERANGE))
         throw BadArgument(std::string(what) + " must be a number, not '" + text + "'");
     if (std::isinf(v)) throw BadArgument(std::string(what) + " is too large: '" + text + "'");
     return v;
@@ -237,8 +237,7 @@ Chosen choose_city(const std::string& text, int16_t city_count) {
         country = text.substr(comma + 1);
         country.erase(0, country.find_first_not_of(' '));
     }
-    if (name.find_first_not_of(' ') == std::string::npos)
-        throw BadArgument("a city needs a name");
+    if (name.find_first_not_of(' ') == std::string::npos) throw BadArgument("a city needs a name");
     const std::string name437 = to_table_text(name);
     const std::string country437 = to_table_text(country);
     // A text matches only a name at most one character shorter: one longer than that past the
@@ -440,11 +439,10 @@ int answer_waypoints(const Options& o, const Tables& t) {
     for (int16_t i = 0; i < table.waypoint_count; ++i) {
         const RouteReportPass pass = report_for(from.city, to.city, miles, table, i, delta);
         const WayPoint& w = table.waypoints[i];
-        std::array<std::string, 5> row = {
-            std::to_string(i + 1), trimmed(pass.view.via_line.text),
-            trimmed(pass.view.via_coordinates.text),
-            trimmed(pass.view.waypoint_distance_line.text).substr(13),
-            trimmed(pass.view.waypoint_detour_line.text).substr(14)};
+        std::array<std::string, 5> row = {std::to_string(i + 1), trimmed(pass.view.via_line.text),
+                                          trimmed(pass.view.via_coordinates.text),
+                                          trimmed(pass.view.waypoint_distance_line.text).substr(13),
+                                          trimmed(pass.view.waypoint_detour_line.text).substr(14)};
         if (!o.json) {
             row[1].erase(0, 6);  // "Via:  "
             rows.push_back(std::move(row));
@@ -470,8 +468,8 @@ int answer_waypoints(const Options& o, const Tables& t) {
         return 0;
     }
     std::printf("%s -> %s: %s, %d way points within %.0f %s\n", city_label(from.city).c_str(),
-                city_label(to.city).c_str(), distance_text.c_str(),
-                table.waypoint_count, static_cast<double>(delta), unit_name(miles).c_str());
+                city_label(to.city).c_str(), distance_text.c_str(), table.waypoint_count,
+                static_cast<double>(delta), unit_name(miles).c_str());
     if (rows.empty()) return 0;
     // Each column as wide as its widest entry and a blank, and no narrower than the usual.
     const std::array<std::string, 5> header = {"#", "Via", "Position", "Way Pt Dist",
@@ -497,9 +495,10 @@ int32_t shown_moment(const Options& o) {
     int64_t ms = 0;
     const std::string at = o.at->size() == 10 ? *o.at + " 00:00:00" : *o.at;
     if (!parse_clock_start(at.c_str(), ms))
-        throw BadArgument("--at needs a local time YYYY-MM-DD HH:MM:SS from 1902 to 2037 (or a "
-                          "date YYYY-MM-DD for its midnight), not '" +
-                          *o.at + "'");
+        throw BadArgument(
+            "--at needs a local time YYYY-MM-DD HH:MM:SS from 1902 to 2037 (or a "
+            "date YYYY-MM-DD for its midnight), not '" +
+            *o.at + "'");
     const int64_t seconds = ms / 1000;
     if (seconds < INT32_MIN || seconds > INT32_MAX)
         throw BadArgument("--at '" + *o.at + "' is outside the clock's range");
@@ -708,16 +707,19 @@ CLI::Validator checked_by(Reader reader) {
 
 void add_units(CLI::App& parser, Options& o) {
     // The last of --km and --mi counts.
-    parser.add_flag_callback("--km", [&o] { o.use_miles = 0; })->trigger_on_parse()->disable_flag_override();
-    parser.add_flag_callback("--mi", [&o] { o.use_miles = 1; })->trigger_on_parse()->disable_flag_override();
+    parser.add_flag_callback("--km", [&o] { o.use_miles = 0; })
+        ->trigger_on_parse()
+        ->disable_flag_override();
+    parser.add_flag_callback("--mi", [&o] { o.use_miles = 1; })
+        ->trigger_on_parse()
+        ->disable_flag_override();
 }
 
 void add_text(CLI::App& parser, const char* name, std::optional<std::string>& value,
               CLI::Validator check = CLI::Validator()) {
     parser
-        .add_option_function<std::string>(
-            name, [&value](const std::string& text) { value = text; })
-        ->check(check);
+        .add_option_function<std::string>(name, [&value](const std::string& text) { value = text; })
+        ->check(std::move(check));
 }
 
 const Subcommand subcommands[] = {
@@ -741,11 +743,12 @@ const Subcommand subcommands[] = {
          add_text(parser, "--days", o.days, checked_by(days_of));
      },
      answer_sun},
-    {"nearby", "orbisto nearby LAT LON [--map NAME]", 2, 2,
-     "LAT and LON (north and east positive)",
+    {"nearby", "orbisto nearby LAT LON [--map NAME]", 2, 2, "LAT and LON (north and east positive)",
      [](CLI::App& parser, Options& o) { add_text(parser, "--map", o.map); }, answer_nearby},
     {"cities", "orbisto cities [PREFIX] [--country]", 0, 1, "at most one PREFIX",
-     [](CLI::App& parser, Options& o) { parser.add_flag("--country", o.by_country)->disable_flag_override(); },
+     [](CLI::App& parser, Options& o) {
+         parser.add_flag("--country", o.by_country)->disable_flag_override();
+     },
      answer_cities},
 };
 
@@ -757,7 +760,7 @@ const Subcommand* find_subcommand(const std::string& name) {
 
 // The parser of one subcommand, made once and used for every question to it.
 class QuestionParser {
-public:
+  public:
     explicit QuestionParser(const Subcommand& command) : command_(command) {
         parser_.set_help_flag();
         parser_.allow_extras(false);
@@ -797,7 +800,7 @@ public:
         return options_;
     }
 
-private:
+  private:
     const Subcommand& command_;
     CLI::App parser_;
     Options options_;
@@ -873,7 +876,8 @@ int answer_batch(const std::vector<std::string>& arguments) {
             if (const char* error = split_shell_words(text, words)) throw BadArgument(error);
             const Subcommand* command = find_subcommand(words.front());
             if (command == nullptr)
-                throw BadArgument("'" + words.front() + "' is no question (distance, waypoints, "
+                throw BadArgument("'" + words.front() +
+                                  "' is no question (distance, waypoints, "
                                   "sun, nearby or cities)");
             Options o = read_question(*command, words, 1);
             if (json_lines) {
@@ -949,7 +953,8 @@ const char* answers_usage_text() {
            "default to the settings, the tolerance as the screen searches with it: in the other\n"
            "unit converted and rounded to a whole number, as F3 shows it. Nothing is written.\n"
            "batch answers one question a line of standard input, each the words after\n"
-           "`orbisto` with the shell's quoting (distance \"london, u\" tokyo --km), in order; text\n"
+           "`orbisto` with the shell's quoting (distance \"london, u\" tokyo --km), in order; "
+           "text\n"
            "as the single questions print it, or with --json-lines one object a line naming\n"
            "its \"line\" (a line that fails: {\"line\":N,\"error\":...}). Blank lines and lines\n"
            "starting with # are passed over. Status 2 when any line failed.\n";

@@ -111,6 +111,7 @@ void load_custom_cities(int16_t& count) {
     }
     // A full table: the cities that are still to come are counted, not kept.
     if (count >= city_table_size)
-        while (custom_cities_left_out < INT16_MAX && skip_city(file, field)) ++custom_cities_left_out;
+        while (custom_cities_left_out < INT16_MAX && skip_city(file, field))
+            ++custom_cities_left_out;
     std::fclose(file);
 }

@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Quotes join what touches them; an empty pair is an empty word.
         SplitCase{"a\"b c\"'d e'f \"\" ''", {"ab cd ef", "", ""}, nullptr},
         // Inside double quotes a backslash escapes " \ $ ` and stands for itself elsewhere.
-        SplitCase{R"(x "a\"b" "c\\d" "e\$f" "g\nh" "i\`")", {"x", "a\"b", "c\\d", "e$f",
-                                                               "g\\nh", "i`"},
+        SplitCase{R"(x "a\"b" "c\\d" "e\$f" "g\nh" "i\`")",
+                  {"x", "a\"b", "c\\d", "e$f", "g\\nh", "i`"},
                   nullptr},
         // Inside single quotes nothing is special.
         SplitCase{R"('a\"b' 'c"d')", {"a\\\"b", "c\"d"}, nullptr},

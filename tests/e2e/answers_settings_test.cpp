@@ -71,7 +71,8 @@ std::string repeat(const std::string& key, int n) {
 
 // ---- A name ending in a blank
 
-const Files quell_cities{"", "Quellmo/Q/47.5/-8.5/1/n\nQuell/Q/46.5/-9.5/1/n\nQuell Ost/Q/46/-9/1/n\n"};
+const Files quell_cities{"",
+                         "Quellmo/Q/47.5/-8.5/1/n\nQuell/Q/46.5/-9.5/1/n\nQuell Ost/Q/46/-9/1/n\n"};
 
 class BlankEnded : public testing::TestWithParam<const char*> {};
 
@@ -147,20 +148,18 @@ TEST_P(DefaultTolerance, IsWhatTheScreenSearchesWith) {
     EXPECT_NE(text.out.find(within), std::string::npos) << text.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, DefaultTolerance,
-    testing::Values(ToleranceCase{"0 137 world", "--mi", 85.0f, "mi"},
-                    ToleranceCase{"1 50 world", "--km", 80.0f, "km"},
-                    ToleranceCase{"5 60 world", "", 60.0f, "mi"},
-                    ToleranceCase{"5 60 world", "--mi", 60.0f, "mi"},
-                    ToleranceCase{"-2 60 world", "--km", 97.0f, "km"},
-                    ToleranceCase{"0 100 world", "--km", 100.0f, "km"}));
+INSTANTIATE_TEST_SUITE_P(Settings, DefaultTolerance,
+                         testing::Values(ToleranceCase{"0 137 world", "--mi", 85.0f, "mi"},
+                                         ToleranceCase{"1 50 world", "--km", 80.0f, "km"},
+                                         ToleranceCase{"5 60 world", "", 60.0f, "mi"},
+                                         ToleranceCase{"5 60 world", "--mi", 60.0f, "mi"},
+                                         ToleranceCase{"-2 60 world", "--km", 97.0f, "km"},
+                                         ToleranceCase{"0 100 world", "--km", 100.0f, "km"}));
 
 // ---- The end of the clock
 
 TEST(SunDays, PastTheLastMomentOfTheClockAreRefusedWhole) {
-    const RunResult r =
-        ask({}, {"sun", "paris", "--at", "2037-12-30 12:00:00", "--days", "40"});
+    const RunResult r = ask({}, {"sun", "paris", "--at", "2037-12-30 12:00:00", "--days", "40"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("at most 20 days"), std::string::npos) << r.err;
@@ -265,8 +264,9 @@ INSTANTIATE_TEST_SUITE_P(Points, NearbyText,
 
 // A way point from a country with a long name: every column still starts where its heading does.
 TEST(WaypointColumns, AreAsWideAsTheirLongestEntry) {
-    const Files files{"", "Alpha/Xland/10/-40/0/n\nOmega/Xland/10/-60/0/n\n"
-                          "Middleton/The Most Serene Republic of Somewhere Far/10.05/-50/0/n\n"};
+    const Files files{"",
+                      "Alpha/Xland/10/-40/0/n\nOmega/Xland/10/-60/0/n\n"
+                      "Middleton/The Most Serene Republic of Somewhere Far/10.05/-50/0/n\n"};
     const RunResult r = ask(files, {"waypoints", "alpha", "omega", "--delta", "5"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines;

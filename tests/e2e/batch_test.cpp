@@ -100,8 +100,8 @@ std::vector<Question> random_questions(int count, unsigned seed) {
                 if (pick(3) == 0) w.insert(w.end(), {"--map", pick(2) == 0 ? "europe" : "world"});
                 break;
             case 4:
-                w = {"cities", std::string(1, static_cast<char>('a' + pick(26))) +
-                                   (pick(2) == 0 ? "a" : "")};
+                w = {"cities",
+                     std::string(1, static_cast<char>('a' + pick(26))) + (pick(2) == 0 ? "a" : "")};
                 if (pick(3) == 0) w.emplace_back("--country");
                 break;
             case 5:
@@ -150,8 +150,8 @@ TEST(Batch, AnswersAsTheSingleQuestionsDo) {
              at = end + 1) {
             const std::string line = single.err.substr(at, end - at);
             if (line.rfind("orbisto: ", 0) == 0)
-                expected_err += "orbisto: line " + std::to_string(k + 1) + ": " + line.substr(9) +
-                                "\n";
+                expected_err +=
+                    "orbisto: line " + std::to_string(k + 1) + ": " + line.substr(9) + "\n";
         }
         singles.push_back(std::move(single));
     }
@@ -224,17 +224,20 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"distance \"london tokyo", "a double quote is not closed"},
                     LineCase{"distance 'london tokyo", "a single quote is not closed"},
                     LineCase{"distance london tokyo\\", "a backslash ends the line"},
-                    LineCase{"flight london tokyo",
-                             "'flight' is no question (distance, waypoints, sun, nearby or cities)"},
-                    LineCase{"batch", "'batch' is no question (distance, waypoints, sun, nearby "
-                                      "or cities)"},
+                    LineCase{
+                        "flight london tokyo",
+                        "'flight' is no question (distance, waypoints, sun, nearby or cities)"},
+                    LineCase{"batch",
+                             "'batch' is no question (distance, waypoints, sun, nearby "
+                             "or cities)"},
                     LineCase{"distance paris tokyo --help", "unknown option '--help' for distance"},
                     LineCase{"sun paris --at 2024-06-15 --days 99999",
                              "--days must be a whole number from 1 to 3660, not '99999'"}));
 
 // Blank lines and notes are passed over but counted; a line may end in a carriage return.
 TEST(Batch, PassesOverBlankLinesAndNotes) {
-    const RunResult r = run({"batch", "--json-lines"}, "\n  # a note\ncities pari\r\n\t\ncities x y\n");
+    const RunResult r =
+        run({"batch", "--json-lines"}, "\n  # a note\ncities pari\r\n\t\ncities x y\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out.find("{\"by\":\"city\""), 0u) << r.out;
     const std::size_t second = r.out.find('\n') + 1;
