@@ -843,6 +843,17 @@ void say(const std::string& message) {
 
 // ---- batch: one question a line of standard input
 
+// "distance, waypoints, ... or cities".
+std::string subcommand_names() {
+    std::string names;
+    for (std::size_t k = 0; k < std::size(subcommands); ++k)
+        names += (k == 0                            ? ""
+                  : k + 1 == std::size(subcommands) ? " or "
+                                                    : ", ") +
+                 std::string(subcommands[k].name);
+    return names;
+}
+
 int answer_batch(const std::vector<std::string>& arguments) {
     bool json_lines = false;
     for (std::size_t k = 1; k < arguments.size(); ++k) {
@@ -876,9 +887,8 @@ int answer_batch(const std::vector<std::string>& arguments) {
             if (const char* error = split_shell_words(text, words)) throw BadArgument(error);
             const Subcommand* command = find_subcommand(words.front());
             if (command == nullptr)
-                throw BadArgument("'" + words.front() +
-                                  "' is no question (distance, waypoints, "
-                                  "sun, nearby or cities)");
+                throw BadArgument("'" + words.front() + "' is no question (" + subcommand_names() +
+                                  ")");
             Options o = read_question(*command, words, 1);
             if (json_lines) {
                 // The whole answer as one object, as --json gives it, with the line's number.
