@@ -939,7 +939,8 @@ int run_answer(const std::vector<std::string>& arguments) {
         return command->answer(o, t);
     } catch (const BadShape& bad) {
         say(bad.what());
-        std::fprintf(stderr, "Usage: %s\n(orbisto --help tells more)\n", command->usage);
+        if (command != nullptr)
+            std::fprintf(stderr, "Usage: %s\n(orbisto --help tells more)\n", command->usage);
         return 2;
     } catch (const BadArgument& bad) {
         say(bad.what());
