@@ -211,9 +211,6 @@ TEST(Numbers, HeldAsFloatsAreWrittenShortest) {
         for (auto m = std::sregex_iterator(r.out.begin(), r.out.end(), field);
              m != std::sregex_iterator(); ++m, ++seen) {
             const std::string number = (*m)[2];
-            if ((*m)[1] == "latitude_deg_north" && question[0] == "nearby" &&
-                m->position() < static_cast<long>(r.out.find("\"city\"")))
-                continue;  // the point asked about, a double
             const float value = std::strtof(number.c_str(), nullptr);
             // No shorter text reads back to the same float.
             char shorter[32];
