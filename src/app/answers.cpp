@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/daylight_answer.h"
 #include "app/settings.h"
 #include "app/shell_words.h"
 #include "cities/city_table.h"
@@ -600,6 +601,34 @@ int answer_sun(const Options& o, const Tables& t) {
     return 0;
 }
 
+// ---- daylight [CITY...]
+
+int answer_daylight(const Options& o, const Tables& t) {
+    const int32_t moment = shown_moment(o);
+    std::vector<DaylightCity> cities;
+    auto add = [&](int16_t i) {
+        const City& c = CityTable[i];
+        cities.push_back({shown(c.name), shown(city_country(i)), static_cast<double>(c.latitude),
+                          -static_cast<double>(c.longitude), city_json(i)});
+    };
+    if (o.positional.empty()) {
+        for (const char* name : daylight_default_cities) {
+            try {
+                add(choose_city(name, t.city_count).city);
+            } catch (const BadArgument&) {
+                // A table without that city answers for the others.
+            }
+        }
+    }
+    for (const std::string& text : o.positional) add(choose_city(text, t.city_count).city);
+    const DaylightAnswer answer = daylight_answer(moment, cities);
+    if (o.json)
+        print_json(daylight_answer_json(answer));
+    else
+        std::fputs(daylight_answer_text(answer).c_str(), stdout);
+    return 0;
+}
+
 // ---- nearby LAT LON
 
 int answer_nearby(const Options& o, const Tables& t) {
@@ -722,6 +751,16 @@ void add_text(CLI::App& parser, const char* name, std::optional<std::string>& va
         ->check(std::move(check));
 }
 
+// --at: a moment of the clock, local time.
+void add_at(CLI::App& parser, Options& o) {
+    add_text(parser, "--at", o.at, checked_by([](const std::string& text) {
+                 Options at;
+                 at.at = text;
+                 shown_moment(at);
+             }));
+}
+
+// The subcommands: a new one is a row here, its answer and its line of the usage.
 const Subcommand subcommands[] = {
     {"distance", "orbisto distance FROM TO [--km|--mi]", 2, 2, "FROM and TO", add_units,
      answer_distance},
@@ -735,11 +774,7 @@ const Subcommand subcommands[] = {
     {"sun", "orbisto sun CITY [--at \"YYYY-MM-DD HH:MM:SS\"|--at YYYY-MM-DD] [--days N]", 1, 1,
      "a CITY",
      [](CLI::App& parser, Options& o) {
-         add_text(parser, "--at", o.at, checked_by([](const std::string& text) {
-                      Options at;
-                      at.at = text;
-                      shown_moment(at);
-                  }));
+         add_at(parser, o);
          add_text(parser, "--days", o.days, checked_by(days_of));
      },
      answer_sun},
@@ -750,6 +785,8 @@ const Subcommand subcommands[] = {
          parser.add_flag("--country", o.by_country)->disable_flag_override();
      },
      answer_cities},
+    {"daylight", "orbisto daylight [CITY...] [--at \"YYYY-MM-DD HH:MM:SS\"]", 0, SIZE_MAX,
+     "CITY...", [](CLI::App& parser, Options& o) { add_at(parser, o); }, answer_daylight},
 };
 
 const Subcommand* find_subcommand(const std::string& name) {
@@ -956,6 +993,8 @@ const char* answers_usage_text() {
            "  orbisto sun CITY [--at \"YYYY-MM-DD HH:MM:SS\"|--at YYYY-MM-DD] [--days N]\n"
            "  orbisto nearby LAT LON [--map NAME]   (LAT north positive, LON east positive)\n"
            "  orbisto cities [PREFIX] [--country]\n"
+           "  orbisto daylight [CITY...] [--at \"YYYY-MM-DD HH:MM:SS\"]   (where the Sun stands\n"
+           "                        overhead, and day, civil twilight or night in each city)\n"
            "  orbisto batch [--json-lines] < QUESTIONS\n"
            "A CITY is the first in table order whose name begins with the text (letter case\n"
            "folded; a blank at the end matches the end of the name or a blank in it),\n"

@@ -81,7 +81,7 @@ std::vector<Question> random_questions(int count, unsigned seed) {
     std::vector<Question> questions;
     for (int n = 0; n < count; ++n) {
         std::vector<std::string> w;
-        switch (pick(7)) {
+        switch (pick(8)) {
             case 0:
                 w = {"distance", city(), city()};
                 if (pick(2) == 0) w.emplace_back(pick(2) == 0 ? "--km" : "--mi");
@@ -111,6 +111,9 @@ std::vector<Question> random_questions(int count, unsigned seed) {
                     {"sun", city(), "--km", "--at", "2024-01-01"},
                     {"waypoints", city()},
                     {"sun", city(), "--days", "0", "--at", "2024-01-01"}}[pick(4)];
+                break;
+            case 6:
+                w = {"daylight", city(), city(), "--at", moment()};
                 break;
             default:
                 w = {"distance", city(), city(), "--json"};
@@ -219,20 +222,20 @@ TEST_P(BatchLines, AreAnsweredOrRefusedAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BatchLines,
-    testing::Values(LineCase{"distance 'london, u' \"tokyo\" --km", nullptr},
-                    LineCase{"sun \"reykjav\xC3\xADk\" --at \"2024-06-15 12:00:00\"", nullptr},
-                    LineCase{"distance \"london tokyo", "a double quote is not closed"},
-                    LineCase{"distance 'london tokyo", "a single quote is not closed"},
-                    LineCase{"distance london tokyo\\", "a backslash ends the line"},
-                    LineCase{
-                        "flight london tokyo",
-                        "'flight' is no question (distance, waypoints, sun, nearby or cities)"},
-                    LineCase{"batch",
-                             "'batch' is no question (distance, waypoints, sun, nearby "
-                             "or cities)"},
-                    LineCase{"distance paris tokyo --help", "unknown option '--help' for distance"},
-                    LineCase{"sun paris --at 2024-06-15 --days 99999",
-                             "--days must be a whole number from 1 to 3660, not '99999'"}));
+    testing::Values(
+        LineCase{"distance 'london, u' \"tokyo\" --km", nullptr},
+        LineCase{"sun \"reykjav\xC3\xADk\" --at \"2024-06-15 12:00:00\"", nullptr},
+        LineCase{"distance \"london tokyo", "a double quote is not closed"},
+        LineCase{"distance 'london tokyo", "a single quote is not closed"},
+        LineCase{"distance london tokyo\\", "a backslash ends the line"},
+        LineCase{"flight london tokyo",
+                 "'flight' is no question (distance, waypoints, sun, nearby, cities or daylight)"},
+        LineCase{"batch",
+                 "'batch' is no question (distance, waypoints, sun, nearby, "
+                 "cities or daylight)"},
+        LineCase{"distance paris tokyo --help", "unknown option '--help' for distance"},
+        LineCase{"sun paris --at 2024-06-15 --days 99999",
+                 "--days must be a whole number from 1 to 3660, not '99999'"}));
 
 // Blank lines and notes are passed over but counted; a line may end in a carriage return.
 TEST(Batch, PassesOverBlankLinesAndNotes) {
