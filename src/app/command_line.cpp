@@ -61,10 +61,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     // A repeated option: the last one counts, as the variable it sets would.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     bool headless = false;
-    bool daylight = false;
+    bool day_and_night = false;
     bool version = false;
     app.add_flag("--headless", headless)->disable_flag_override();
-    app.add_flag("--daylight", daylight)->disable_flag_override();
+    app.add_flag("--daylight", day_and_night)->disable_flag_override();
     app.add_flag("--version", version)->disable_flag_override();
     std::string values[std::size(value_options)];
     CLI::Option* given[std::size(value_options)];
@@ -97,7 +97,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         return refuse(e.what());
     }
     if (headless) line.environment.emplace_back("ORBISTO_VIDEO", "headless");
-    if (daylight) line.environment.emplace_back("ORBISTO_DAYLIGHT", "1");
+    if (day_and_night) line.environment.emplace_back("ORBISTO_DAYLIGHT", "1");
     for (std::size_t k = 0; k < std::size(value_options); ++k) {
         if (given[k]->count() == 0) continue;
         if (values[k].empty()) return refuse(std::string(value_options[k].name) + " needs a value");
