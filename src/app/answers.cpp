@@ -854,6 +854,16 @@ QuestionParser& parser_for(const Subcommand& command) {
 Options read_question(const Subcommand& command, const std::vector<std::string>& words,
                       std::size_t first) {
     std::vector<std::string> reversed(words.rbegin(), words.rend() - static_cast<long>(first));
+    // A negative number is no option: the parser knows "-5" and "-0.5" so, "-.5" as the same
+    // "-0.5".
+    for (std::string& word : reversed) {
+        if (word.size() < 3 || word[0] != '-' || word[1] != '.' ||
+            std::isdigit(static_cast<unsigned char>(word[2])) == 0)
+            continue;
+        char* end = nullptr;
+        std::strtod(word.c_str(), &end);
+        if (*end == '\0') word.insert(1, "0");
+    }
     return parser_for(command).parse(reversed);
 }
 

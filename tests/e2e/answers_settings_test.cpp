@@ -195,6 +195,14 @@ TEST(Numbers, TooSmallForADoubleAreReadAsTheNearestOne) {
     EXPECT_EQ(w.at("delta"), 0.0);
 }
 
+// "-.5" is a number, not an option, wherever a number goes.
+TEST(Numbers, NegativeWithoutALeadingZeroAreNumbers) {
+    EXPECT_EQ(ask_json({}, {"nearby", "-.5", "-.5"}), ask_json({}, {"nearby", "-0.5", "-0.5"}));
+    const RunResult r = ask({}, {"waypoints", "paris", "tokyo", "--delta", "-.5"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--delta must be 0 or more"), std::string::npos) << r.err;
+}
+
 // Every figure held as a float is written with the fewest digits that read back to it.
 TEST(Numbers, HeldAsFloatsAreWrittenShortest) {
     const std::vector<std::vector<std::string>> questions = {
