@@ -65,6 +65,7 @@ struct Options {
     std::optional<int16_t> use_miles;
     std::optional<std::string> delta;
     std::optional<std::string> at;
+    std::optional<int32_t> at_moment;  // the moment --at names, once its check has read it
     std::optional<std::string> days;
     std::optional<std::string> map;
     bool by_country = false;
@@ -492,6 +493,7 @@ int answer_waypoints(const Options& o, const Tables& t) {
 
 // The moment --at names: "YYYY-MM-DD HH:MM:SS", or a bare date for its midnight, local time.
 int32_t shown_moment(const Options& o) {
+    if (o.at_moment) return *o.at_moment;
     if (!o.at) return static_cast<int32_t>(std::time(nullptr));
     int64_t ms = 0;
     const std::string at = o.at->size() == 10 ? *o.at + " 00:00:00" : *o.at;
@@ -753,10 +755,11 @@ void add_text(CLI::App& parser, const char* name, std::optional<std::string>& va
 
 // --at: a moment of the clock, local time.
 void add_at(CLI::App& parser, Options& o) {
-    add_text(parser, "--at", o.at, checked_by([](const std::string& text) {
+    // The check reads the moment, and the answer takes it from there.
+    add_text(parser, "--at", o.at, checked_by([&o](const std::string& text) {
                  Options at;
                  at.at = text;
-                 shown_moment(at);
+                 o.at_moment = shown_moment(at);
              }));
 }
 
@@ -801,6 +804,8 @@ class QuestionParser {
     explicit QuestionParser(const Subcommand& command) : command_(command) {
         parser_.set_help_flag();
         parser_.allow_extras(false);
+        // A repeated option: the last one counts.
+        parser_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         parser_.add_flag("--json", options_.json)->disable_flag_override();
         parser_.add_flag_callback("--json-lines", [this] { options_.json_lines = true; })
             ->disable_flag_override();

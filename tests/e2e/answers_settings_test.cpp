@@ -203,6 +203,21 @@ TEST(Numbers, NegativeWithoutALeadingZeroAreNumbers) {
     EXPECT_NE(r.err.find("--delta must be 0 or more"), std::string::npos) << r.err;
 }
 
+// An option given twice: the last one counts.
+TEST(RepeatedOptions, TheLastCounts) {
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> pairs = {
+        {{"sun", "paris", "--at", "2024-01-01", "--at", "2024-06-15 12:00:00"},
+         {"sun", "paris", "--at", "2024-06-15 12:00:00"}},
+        {{"waypoints", "paris", "tokyo", "--delta", "5", "--delta", "90"},
+         {"waypoints", "paris", "tokyo", "--delta", "90"}},
+        {{"distance", "paris", "tokyo", "--km", "--mi"}, {"distance", "paris", "tokyo", "--mi"}},
+        {{"distance", "paris", "tokyo", "--mi", "--km"}, {"distance", "paris", "tokyo", "--km"}},
+        {{"nearby", "50", "10", "--map", "world", "--map", "europe"},
+         {"nearby", "50", "10", "--map", "europe"}}};
+    for (const auto& [twice, once] : pairs)
+        EXPECT_EQ(ask_json({}, twice), ask_json({}, once)) << twice[0];
+}
+
 // Every figure held as a float is written with the fewest digits that read back to it.
 TEST(Numbers, HeldAsFloatsAreWrittenShortest) {
     const std::vector<std::vector<std::string>> questions = {
