@@ -10,6 +10,19 @@
 
 struct Framebuffer;
 
+// One input from the user: a key, or the pointer (mouse, finger, pen) pressed, moved or released
+// at a pixel of the screen, or the wheel turned there. The pixel is the screen's own, 0-639 x
+// 0-199, whatever the scale of the display: the backend undoes its own scaling and centring, and
+// a point outside the picture (on the border around it) comes clamped to its nearest edge.
+struct PalInput {
+    enum class Kind : uint8_t { key, press, move, release, wheel };
+    Kind kind = Kind::key;
+    int key = 0;  // key: the palmtop key code
+    int x = 0;    // press, move, release, wheel: the screen pixel
+    int y = 0;
+    int rows = 0;  // wheel: rows to move, negative up (away from the user)
+};
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -19,33 +32,26 @@ class Backend {
     virtual void close() = 0;
     // The framebuffer changed; show it (the window backend may defer to the next key poll).
     virtual void present(const Framebuffer& fb) = 0;
-    // True when a key is waiting; never blocks. Must not spin a core when polled in a loop.
+    // True when an input (a key, or a pointer event where the backend has a pointer) is waiting;
+    // never blocks. Must not spin a core when polled in a loop.
     virtual bool key_waiting() = 0;
-    // Waits for a key and returns its palmtop code.
+    // Waits for a key and returns its palmtop code; pointer events before it are dropped.
     virtual int get_key() = 0;
+    // Waits for the next input. A backend without a pointer gives keys only.
+    virtual PalInput get_input() { return PalInput{PalInput::Kind::key, get_key(), 0, 0, 0}; }
     // Waits ms milliseconds (already rounded to whole ticks by the caller).
     virtual void delay(int ms) = 0;
-    // Polls up to polls times, waiting ms (whole ticks) after each poll that finds no key; true
-    // at the first poll that finds one. A backend on the real clock may instead sleep through the
-    // whole time at once and wake at the key; the clock then stands where the polls would have
-    // left it when no key came.
-    virtual bool key_waiting_for(int polls, int ms) {
-        for (int i = 0; i < polls; ++i) {
-            if (key_waiting()) return true;
-            delay(ms);
-        }
+    // A backend on the real clock sleeps until an input is waiting (true) or its clock reaches
+    // deadline_ms (false), showing the screen first; the platform's longer waits for a key use it
+    // in place of polls and delays. One on the virtual clock cannot (can_sleep false): the
+    // platform polls and delays there as the program would.
+    virtual bool can_sleep() const { return false; }
+    virtual bool sleep_until_input(int64_t deadline_ms) {
+        (void)deadline_ms;
         return false;
     }
-    // Polls until one poll finds a key (true) or, after one that finds none, the clock has reached
-    // deadline_ms (false). A backend on the real clock sleeps until the key or the deadline.
-    virtual bool key_waiting_until(int64_t deadline_ms) {
-        for (;;) {
-            if (key_waiting()) return true;
-            if (now_ms() >= deadline_ms) return false;
-        }
-    }
-    // Ends a running key_waiting_for or key_waiting_until at once (it answers no key), for a change
-    // the host made between keys (a control of the page). Nothing on the virtual clock.
+    // Ends a running sleep_until_input at once (it answers no input), for a change the host made
+    // between keys (a control of the page). Nothing on the virtual clock.
     virtual void wake_up() {}
     // Milliseconds since 1970 of this backend's clock (real or virtual).
     virtual int64_t now_ms() = 0;

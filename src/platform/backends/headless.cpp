@@ -129,6 +129,10 @@ bool HeadlessBackend::prepare(bool block) {
         const KeyScriptStep& step = step_;
         switch (step.kind) {
             case KeyScriptStep::Kind::key:
+            case KeyScriptStep::Kind::press:
+            case KeyScriptStep::Kind::move:
+            case KeyScriptStep::Kind::release:
+            case KeyScriptStep::Kind::wheel:
                 return true;
             case KeyScriptStep::Kind::text:
                 if (text_pos_ < step.length) return true;
@@ -167,19 +171,48 @@ bool HeadlessBackend::key_waiting() {
 }
 
 int HeadlessBackend::get_key() {
+    for (;;) {
+        const PalInput input = get_input();
+        if (input.kind == PalInput::Kind::key) return input.key;
+    }
+}
+
+PalInput HeadlessBackend::get_input() {
     prepare(true);
-    if (step_.kind != KeyScriptStep::Kind::text) {
-        const int code = step_.code;
-        step_done();
-        return code;
+    const KeyScriptStep& step = step_;
+    PalInput input;
+    switch (step.kind) {
+        case KeyScriptStep::Kind::text: {
+            const unsigned char c = static_cast<unsigned char>(step_text_[text_pos_++]);
+            if (steps_left_ > 0) --steps_left_;
+            if (text_pos_ >= step.length) {
+                text_pos_ = 0;
+                step_done();
+            }
+            input.key = pal_key_for_char(c);
+            return input;
+        }
+        case KeyScriptStep::Kind::press:
+            input.kind = PalInput::Kind::press;
+            break;
+        case KeyScriptStep::Kind::move:
+            input.kind = PalInput::Kind::move;
+            break;
+        case KeyScriptStep::Kind::release:
+            input.kind = PalInput::Kind::release;
+            break;
+        case KeyScriptStep::Kind::wheel:
+            input.kind = PalInput::Kind::wheel;
+            input.rows = step.code;
+            break;
+        default:
+            input.key = step.code;
+            break;
     }
-    const unsigned char c = static_cast<unsigned char>(step_text_[text_pos_++]);
-    if (steps_left_ > 0) --steps_left_;
-    if (text_pos_ >= step_.length) {
-        text_pos_ = 0;
-        step_done();
-    }
-    return pal_key_for_char(c);
+    input.x = step.x;
+    input.y = step.y;
+    step_done();
+    return input;
 }
 
 std::size_t HeadlessBackend::steps_left() const {

@@ -106,6 +106,21 @@ class KeyScriptInput {
 
 namespace {
 
+// Most rows one wheel step may move.
+constexpr int64_t max_wheel_rows = 100;
+
+// The pointer tokens and the steps they stand for (a click is a press and a release).
+struct PointerWord {
+    const char* word;
+    KeyScriptStep::Kind first;
+    bool then_release;
+};
+constexpr PointerWord pointer_words[] = {
+    {"click", KeyScriptStep::Kind::press, true},  {"press", KeyScriptStep::Kind::press, false},
+    {"move", KeyScriptStep::Kind::move, false},   {"release", KeyScriptStep::Kind::release, false},
+    {"wheel", KeyScriptStep::Kind::wheel, false},
+};
+
 class Parser {
   public:
     Parser(KeyScriptInput& input, KeyScriptError& error) : in_(input), error_(error) {}
@@ -113,6 +128,11 @@ class Parser {
     // The next step and the characters of a text or shot step; false at the end of the script
     // or on a fault (failed() then true, the fault in the error).
     bool next_step(KeyScriptStep& step, std::string& text) {
+        if (have_queued_) {
+            have_queued_ = false;
+            step = queued_;
+            return true;
+        }
         out_ = &step;
         out_text_ = &text;
         emitted_ = false;
@@ -224,7 +244,14 @@ class Parser {
         emit(step);
     }
 
+    // The step handed out by this call of next_step; a second one (the release of a click) comes
+    // at the next call.
     void emit(const KeyScriptStep& step) {
+        if (emitted_) {
+            queued_ = step;
+            have_queued_ = true;
+            return;
+        }
         *out_ = step;
         emitted_ = true;
     }
@@ -350,8 +377,52 @@ class Parser {
             emit(step);
             return true;
         }
+        for (const PointerWord& p : pointer_words) {
+            if (same_text_ignoring_case(word, p.word)) return pointer(p, line);
+        }
         if (word.empty()) return fail(line, "empty token");
         return fail(line, "unknown token '" + shown(word) + "'");
+    }
+
+    // A pointer token and its X Y (and N for the wheel).
+    bool pointer(const PointerWord& p, int line) {
+        const bool wheel = p.first == KeyScriptStep::Kind::wheel;
+        const std::string name = p.word;
+        const std::string needs = name + (wheel ? " needs X Y N" : " needs X Y");
+        const int64_t limits[3][2] = {{0, pal_screen_width - 1},
+                                      {0, pal_screen_height - 1},
+                                      {-max_wheel_rows, max_wheel_rows}};
+        const char* names[3] = {"X", "Y", "N"};
+        int64_t values[3] = {};
+        std::string_view arg;
+        for (int i = 0; i < (wheel ? 3 : 2); ++i) {
+            if (!argument(arg, line, needs.c_str())) return false;
+            bool ok;
+            if (i == 2 && !arg.empty() && arg[0] == '-') {
+                ok = number(arg.substr(1), 1, -limits[2][0], false, values[2]);
+                values[2] = -values[2];
+            } else {
+                ok = number(arg, limits[i][0], limits[i][1], false, values[i]) &&
+                     (i < 2 || values[i] != 0);
+            }
+            if (!ok)
+                return fail(
+                    line, name + ": " + names[i] + " must be a number from " +
+                              std::to_string(limits[i][0]) + " to " + std::to_string(limits[i][1]) +
+                              (i == 2 ? " other than 0" : "") + ", not '" + shown(arg) + "'");
+        }
+        KeyScriptStep step;
+        step.line = line;
+        step.kind = p.first;
+        step.x = static_cast<int16_t>(values[0]);
+        step.y = static_cast<int16_t>(values[1]);
+        step.code = static_cast<int32_t>(values[2]);
+        emit(step);
+        if (p.then_release) {
+            step.kind = KeyScriptStep::Kind::release;
+            emit(step);
+        }
+        return true;
     }
 
     KeyScriptInput& in_;
@@ -366,6 +437,8 @@ class Parser {
     KeyScriptStep* out_ = nullptr;
     std::string* out_text_ = nullptr;
     bool emitted_ = false;
+    KeyScriptStep queued_;
+    bool have_queued_ = false;
 };
 
 }  // namespace
