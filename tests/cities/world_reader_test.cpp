@@ -345,6 +345,35 @@ TEST_F(WorldReaderTest, RecordsThatRunPastTheLastSlotAreLeftOut) {
     EXPECT_EQ(world_cities_left_out, 0);
 }
 
+// Behind 570 custom cities a file of 10 records keeps 8 (slots 570 to 577). The country holder
+// the last three kept cities name may be the last record kept, the first left out or a later one
+// left out; either way each shows that country and names a slot of the table that holds it.
+TEST_F(WorldReaderTest, KeptCitiesFindTheirCountryWhereverItsHolderFell) {
+    for (const int holder : {7, 8, 9}) {
+        SCOPED_TRACE(testing::Message() << "holder " << holder);
+        reset_city_table();
+        BitWriter file;
+        file.put_bits(10, 16);
+        for (int k = 0; k < 10; ++k) {
+            if (k == 0 || k == holder)
+                put_record(file, world_new_country, city("C" + std::to_string(k), k == 0 ? "Near" : "Edge"));
+            else
+                put_record(file, k >= 5 ? holder : 0, city("C" + std::to_string(k), ""));
+        }
+        ASSERT_EQ(load(file.bytes(), 570), 578);
+        EXPECT_EQ(world_cities_left_out, 2);
+        for (int k = 0; k < 8; ++k) {
+            const int slot = 570 + k;
+            const bool edge = k >= 5 || k == holder;
+            EXPECT_STREQ(city_country(slot), edge ? "Edge" : "Near") << k;
+            const int16_t index = CityTable[slot].country_index;
+            ASSERT_GE(index, 570) << k;
+            ASSERT_LT(index, 578) << k;
+            EXPECT_STREQ(CityTable[index].country_name, edge ? "Edge" : "Near") << k;
+        }
+    }
+}
+
 TEST_F(WorldReaderDeathTest, RecordsLeftOutAreStillChecked) {
     BitWriter out;
     out.put_bits(3, 16);
