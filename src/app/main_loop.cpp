@@ -167,12 +167,12 @@ void map_mode_step(MainLoop& loop) {
             draw_waypoint_markers();
             return;
         case key_f5:
+            // Drawing the map again hides the cursor; a map that cannot be loaded leaves the
+            // screen and its cursor as they are.
             load_map(map_definition.map_name, loop.search_by_city);
-            map_cursor.cursor_hidden = 1;
             return;
         case key_f6:
             select_map(loop.search_by_city);
-            map_cursor.cursor_hidden = 1;
             return;
         case key_f7:
             nearby_city(loop.selected_city, loop.city_count);

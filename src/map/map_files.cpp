@@ -214,8 +214,9 @@ void load_map(char* name, int search_by_city) {
     show_map_picture(picture, search_by_city);
     std::memcpy(loaded.map_name, map_definition.map_name, sizeof loaded.map_name);
     map_definition = loaded;
-    // The picture wiped the blinking markers.
+    // The picture wiped the blinking markers and the cursor; a map that is not shown leaves both.
     map_cursor.route_markers_on = 0;
+    map_cursor.cursor_hidden = 1;
 }
 
 bool read_map_definition(const char* stem, MapDefinition& definition) {

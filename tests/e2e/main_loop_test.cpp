@@ -324,6 +324,33 @@ TEST(MapMode, ClrMapTakesAwayRouteMarkersAndCursor) {
     EXPECT_TRUE(moved.none()) << describe_difference(moved, start_moved, start_moved);
 }
 
+// A map that is not drawn again (the Map Name dialog left with Esc, a name without files) leaves
+// the cursor on the screen: the next cursor key moves that one cursor, as if the keys had not
+// been pressed. A map that is drawn again (the world map chosen again) takes the cursor away first.
+class MapNotDrawnAgain : public testing::TestWithParam<const char*> {};
+
+TEST_P(MapNotDrawnAgain, TheNextCursorKeyMovesTheOneCursor) {
+    TempDir out;
+    const auto shot = [&](const char* name) { return " shot " + (out / name).string() + " "; };
+    const RunResult plain = run_script("\"5\" \"6\"" + shot("plain.png") + "F10");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string keys = GetParam();
+    const RunResult r = run_script("\"5\" " + keys + " \"6\"" + shot("after.png") + "F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const GoldenPicture expected = map_area(out / "plain.png");
+    const PictureDifference d = compare_pictures(expected, map_area(out / "after.png"));
+    EXPECT_TRUE(d.none()) << keys << ": " << describe_difference(d, expected, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MapNotDrawnAgain,
+    testing::Values("F6 Esc",
+                    "F6 Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
+                    "Backspace \"nowhere\" Enter",
+                    "F6 Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
+                    "Backspace \"world\" Enter"),
+    CaseIndexName());
+
 // Key 5 switches the read-out between the cursor's pixel and its position (longitude west
 // positive, then latitude), without moving it. On the world map the centre pixel (319, 94) is
 // 0, 0 and a pixel is 360 / 639 degrees across and 180 / 168 degrees high: (320, 100) is -0.56,

@@ -61,11 +61,13 @@ TEST(Startup, WithoutAnyMapMapModeWorksOnABlankScreen) {
     const RunResult r = run_script(
         "read 0 1 640 small read 0 191 640 small" + status + " shot " + (out / "blank.png").string() +
             " Down" + status + " \"5\" " + read_step(map_mode_layout.cursor_readout) + " shot " +
-            (out / "cursor.png").string() + " F8 \"rome\" F1 F8" + status + " F10",
+            (out / "cursor.png").string() + " F5 \"6\" \"4\" shot " + (out / "again.png").string() +
+            " F8 \"rome\" F1 F8" + status + " F10",
         {{"ORBISTO_SYS_DIR", sys.path().string()}, {"ORBISTO_DAT_DIR", dat.path().string()}});
     ASSERT_EQ(r.status, 0) << r.err;
-    // A bell for each map that was looked for and not found.
-    EXPECT_EQ(r.out, progress_lines(0, shipped_city_count()) + "\a\a");
+    // A bell for each map that was looked for and not found: the remembered one, the world map
+    // and F5's.
+    EXPECT_EQ(r.out, progress_lines(0, shipped_city_count()) + "\a\a\a");
     ASSERT_EQ(r.readout.size(), 6u);
     EXPECT_EQ(r.readout[0].rfind(" Orbisto travel companion", 0), 0u) << r.readout[0];
     std::stringstream labels(r.readout[1]);
@@ -95,6 +97,10 @@ TEST(Startup, WithoutAnyMapMapModeWorksOnABlankScreen) {
             if (cursor.at(x, y) != (on_plus ? 1 : 0)) plus = false;
         }
     }
+    // F5 finds no map to draw: the cursor stays, and moving it there and back shows it alone.
+    GoldenPicture again;
+    ASSERT_TRUE(read_png_picture(out / "again.png", again));
+    EXPECT_TRUE(compare_pictures(cursor, again).none());
     EXPECT_EQ(blank_ink, 0);
     EXPECT_EQ(cursor_ink, 60);
     EXPECT_TRUE(plus);
