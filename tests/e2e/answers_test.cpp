@@ -483,6 +483,36 @@ TEST(Answers, TheSettingsToleranceIsConvertedIntoTheUnitsAsked) {
     }
 }
 
+// A name that begins no city is answered with the nearest names, at most three: all the table
+// has when it holds fewer.
+TEST(Answers, ANameThatBeginsNoCityIsToldTheNearestNamesTheTableHas) {
+    struct Case {
+        const char* custom_cities;
+        const char* nearest;
+    };
+    const Case cases[] = {
+        {"Springfield/USA/39.8/89.6/-6/n\n", "(nearest names: Springfield, USA)\n"},
+        {"Springfield/USA/39.8/89.6/-6/n\nShelbyville/USA/39.4/88.8/-6/n\n",
+         "(nearest names: Springfield, USA; Shelbyville, USA)\n"},
+        {"Springfield/USA/39.8/89.6/-6/n\nShelbyville/USA/39.4/88.8/-6/n\n"
+         "Ogdenville/USA/40.0/90.0/-6/n\nSprungfeld/Germany/50.0/-8.0/1/e\n",
+         "(nearest names: Springfield, USA; Sprungfeld, Germany; Shelbyville, USA)\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir sys, cwd;
+        // A world.dat of no records: the table holds the custom cities alone.
+        sys.write("world.dat", std::string(2, '\0'));
+        cwd.write("orbisto.dat", c.custom_cities);
+        RunOptions options;
+        options.arguments = {"sun", "springfeld"};
+        options.cwd = cwd.path();
+        options.env = {{"ORBISTO_SYS_DIR", sys.path().string()}};
+        const RunResult r = run_orbisto(options);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string("orbisto: no city begins with 'springfeld' ") + c.nearest);
+    }
+}
+
 // "#N" names table entry N, from #0 to the last; one past the last is no entry.
 TEST(Answers, TableEntriesRunFromZeroToTheLast) {
     const std::vector<TableRow> rows = table_rows();
