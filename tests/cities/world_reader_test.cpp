@@ -356,7 +356,8 @@ TEST_F(WorldReaderTest, KeptCitiesFindTheirCountryWhereverItsHolderFell) {
         file.put_bits(10, 16);
         for (int k = 0; k < 10; ++k) {
             if (k == 0 || k == holder)
-                put_record(file, world_new_country, city("C" + std::to_string(k), k == 0 ? "Near" : "Edge"));
+                put_record(file, world_new_country,
+                           city("C" + std::to_string(k), k == 0 ? "Near" : "Edge"));
             else
                 put_record(file, k >= 5 ? holder : 0, city("C" + std::to_string(k), ""));
         }

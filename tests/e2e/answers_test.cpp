@@ -278,7 +278,9 @@ std::vector<TableRow> table_rows() {
         for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
         if (fields.size() < 6) continue;
         // + 0.0 turns a -0 into 0, as the table holds it.
-        const auto thirds = [](const std::string& d) { return std::round(std::stod(d) * 3) / 3 + 0.0; };
+        const auto thirds = [](const std::string& d) {
+            return std::round(std::stod(d) * 3) / 3 + 0.0;
+        };
         rows.push_back({fields[0], fields[1], thirds(fields[4]), thirds(fields[5])});
     }
     return rows;
@@ -353,7 +355,8 @@ TEST_P(CitiesText, ListsEveryMatchInTableOrderWithItsPosition) {
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(shipped_city_count()));
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (c.prefix.empty() || begins_folded(c.by_country ? rows[i].country : rows[i].name, c.prefix))
+        if (c.prefix.empty() ||
+            begins_folded(c.by_country ? rows[i].country : rows[i].name, c.prefix))
             expected.push_back(cities_line(rows, i));
     ASSERT_FALSE(expected.empty());
     const RunResult r = answer(c.arguments);
@@ -404,7 +407,8 @@ TEST(Answers, WayPointsTextListsTheCitiesNearTheRouteWithTheirFigures) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 2 + found.size()) << r.out;
-    const std::regex head(R"((.+) \(#(\d+)\) -> (.+) \(#(\d+)\): ([\d.]+) mi, (\d+) way points within (\d+) mi)");
+    const std::regex head(
+        R"((.+) \(#(\d+)\) -> (.+) \(#(\d+)\): ([\d.]+) mi, (\d+) way points within (\d+) mi)");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(lines[0], m, head)) << lines[0];
     EXPECT_EQ(m[1], "Paris, France");
@@ -526,8 +530,8 @@ TEST(Answers, TableEntriesRunFromZeroToTheLast) {
         const RunResult r = answer({"sun", "#" + std::to_string(past)});
         EXPECT_EQ(r.status, 2) << past;
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("no table entry #" + std::to_string(past) + " (the table holds #0 to #" +
-                             last + ")"),
+        EXPECT_NE(r.err.find("no table entry #" + std::to_string(past) +
+                             " (the table holds #0 to #" + last + ")"),
                   std::string::npos)
             << r.err;
     }
@@ -536,8 +540,8 @@ TEST(Answers, TableEntriesRunFromZeroToTheLast) {
 // The clock counts seconds in 32 bits and ends at 2038-01-19 03:14:07 UTC: the days stop there
 // and never wrap round to 1901.
 TEST(Answers, SunDaysStopAtTheEndOfTheClock) {
-    const RunResult r = answer({"sun", "paris", "--at", "2037-12-31 12:00:00", "--days", "40",
-                                "--json-lines"});
+    const RunResult r =
+        answer({"sun", "paris", "--at", "2037-12-31 12:00:00", "--days", "40", "--json-lines"});
     std::string previous;
     for (const std::string& line : lines_of(r.out)) {
         const std::string day = text_of(json::parse(line), "local_time");
@@ -572,15 +576,16 @@ AlmanacDay almanac(int year, int month, int day, double latitude, double east, d
     const double n = jdn - 2451545.0 + 0.0008;
     const double j_star = n - east / 360;
     const double m = std::fmod(357.5291 + 0.98560028 * j_star, 360);
-    const double c = 1.9148 * std::sin(m * rad) + 0.02 * std::sin(2 * m * rad) +
-                     0.0003 * std::sin(3 * m * rad);
+    const double c =
+        1.9148 * std::sin(m * rad) + 0.02 * std::sin(2 * m * rad) + 0.0003 * std::sin(3 * m * rad);
     const double lambda = std::fmod(m + c + 180 + 102.9372, 360);
     const double transit =
         2451545.0 + j_star + 0.0053 * std::sin(m * rad) - 0.0069 * std::sin(2 * lambda * rad);
     const double delta = std::asin(std::sin(lambda * rad) * std::sin(23.4397 * rad));
-    const double omega = std::acos((std::sin(h0 * rad) - std::sin(latitude * rad) * std::sin(delta)) /
-                                   (std::cos(latitude * rad) * std::cos(delta))) /
-                         rad;
+    const double omega =
+        std::acos((std::sin(h0 * rad) - std::sin(latitude * rad) * std::sin(delta)) /
+                  (std::cos(latitude * rad) * std::cos(delta))) /
+        rad;
     const auto hours_ut = [&](double jd) { return std::fmod(jd - jdn + 0.5 + 1.0, 1.0) * 24; };
     return {hours_ut(transit - omega / 360), hours_ut(transit + omega / 360)};
 }
@@ -599,27 +604,31 @@ std::vector<std::string> words(const std::string& line) {
 
 // Paris (49.0 N, 2.33 E, one hour east of Greenwich, two in summer) on 21 to 23 June 2024.
 TEST(Answers, SunTextShowsThePlaceAndEachDaysTimes) {
-    const RunResult r =
-        answer({"sun", "paris", "--at", "2024-06-21 12:00:00", "--days", "3"}, "2024-06-21 12:00:00");
+    const RunResult r = answer({"sun", "paris", "--at", "2024-06-21 12:00:00", "--days", "3"},
+                               "2024-06-21 12:00:00");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> l = lines_of(r.out);
     ASSERT_EQ(l.size(), 3u + 3u * 8u) << r.out;
     EXPECT_EQ(words(l[0]), (std::vector<std::string>{"City", ":", "Paris"}));
     EXPECT_EQ(words(l[1]), (std::vector<std::string>{"Country", ":", "France"}));
     // The place's texts are those of the Sun Info dialog.
-    const RunResult screen = run_script("F8 \"paris\" F7 Tab " + read_step(sun_item_box(sun_item_longitude)) +
-                                        read_step(sun_item_box(sun_item_latitude)) + "Esc F10");
+    const RunResult screen =
+        run_script("F8 \"paris\" F7 Tab " + read_step(sun_item_box(sun_item_longitude)) +
+                   read_step(sun_item_box(sun_item_latitude)) + "Esc F10");
     ASSERT_EQ(screen.status, 0) << screen.err;
     const std::vector<std::string> place = screen_lines(screen);
     ASSERT_EQ(place.size(), 2u);
     EXPECT_EQ(words(l[2]), (std::vector<std::string>{"Long", ":", place[0], "Lat", ":", place[1]}));
-    EXPECT_EQ(place[1], "49\xC2\xB0" "00'");
+    EXPECT_EQ(place[1],
+              "49\xC2\xB0"
+              "00'");
     const char* const dates[] = {"124/06/21 (Fri)", "124/06/22 (Sat)", "124/06/23 (Sun)"};
     for (int d = 0; d < 3; ++d) {
         SCOPED_TRACE(dates[d]);
         const std::size_t at = 3 + 8 * static_cast<std::size_t>(d);
         EXPECT_EQ(l[at], "");
-        EXPECT_EQ(collapsed(l[at + 1]), std::string("Local Time : ") + dates[d] + " 12:00:00 (DST)");
+        EXPECT_EQ(collapsed(l[at + 1]),
+                  std::string("Local Time : ") + dates[d] + " 12:00:00 (DST)");
         EXPECT_EQ(collapsed(l[at + 2]), "Local Time = GMT +1.0 +1.0 (DST)");
         EXPECT_EQ(words(l[at + 3]), (std::vector<std::string>{"Rise", "Set", "Day", "len"}));
         for (const auto& [line, label, h0] :
@@ -651,7 +660,8 @@ TEST(Answers, NearbyTextNamesTheCityItsStoredPositionAndThePixel) {
     ASSERT_EQ(l.size(), 3u) << r.out;
     EXPECT_EQ(l[0], "Moscow, Russia (#" + std::to_string(moscow) + ")");
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(l[1], m, std::regex(R"(^stored at (-?[\d.]+) ([NS]), (-?[\d.]+) ([EW]))")))
+    ASSERT_TRUE(std::regex_search(l[1], m,
+                                  std::regex(R"(^stored at (-?[\d.]+) ([NS]), (-?[\d.]+) ([EW]))")))
         << l[1];
     // However the hemispheres are said, the position is the table's.
     const double north = m[2] == "N" ? std::stod(m[1]) : -std::stod(m[1]);

@@ -277,9 +277,9 @@ TEST(MapMode, LeftAndRightShowTheViaLine) {
 
 // Right steps through the way points up to the last and stays there; Left back from it.
 TEST(MapMode, RightStopsAtTheLastWayPoint) {
-    const RunResult r = run_script("\"paris\" F1 \"tokyo\" F2 F4" + repeat("Right", 27) +
-                                   read_status + "Right" + read_status + "Right Right" +
-                                   read_status + "Left" + read_status + "F10");
+    const RunResult r =
+        run_script("\"paris\" F1 \"tokyo\" F2 F4" + repeat("Right", 27) + read_status + "Right" +
+                   read_status + "Right Right" + read_status + "Left" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string last = std::string("Via: ") + last_waypoint_place;
     ASSERT_EQ(r.readout.size(), 4u);
@@ -298,7 +298,8 @@ GoldenPicture map_area(const std::filesystem::path& png) {
     area.width = 640;
     area.height = map_mode_layout.place_line.y - 10;
     for (int y = 10; y < map_mode_layout.place_line.y; ++y)
-        for (int x = 0; x < 640; ++x) area.pixels.push_back(shot.width == 640 ? static_cast<uint8_t>(shot.at(x, y)) : 0);
+        for (int x = 0; x < 640; ++x)
+            area.pixels.push_back(shot.width == 640 ? static_cast<uint8_t>(shot.at(x, y)) : 0);
     return area;
 }
 
@@ -308,11 +309,12 @@ TEST(MapMode, ClrMapTakesAwayRouteMarkersAndCursor) {
     TempDir out;
     auto shot = [&](const char* name) { return " shot " + (out / name).string() + " "; };
     // The cursor shown at the pixel where it starts.
-    const RunResult fresh = run_script(shot("fresh.png") + "\"5\"" + shot("fresh_moved.png") + "F10");
+    const RunResult fresh =
+        run_script(shot("fresh.png") + "\"5\"" + shot("fresh_moved.png") + "F10");
     ASSERT_EQ(fresh.status, 0) << fresh.err;
-    const RunResult r = run_script("\"paris\" F1 \"tokyo\" F2 F3 F4 \"5\" \"'\" \";\" \"4\"" +
-                                   shot("route.png") + "F5" + shot("cleared.png") + "\"6\"" +
-                                   shot("moved.png") + "F10");
+    const RunResult r =
+        run_script("\"paris\" F1 \"tokyo\" F2 F3 F4 \"5\" \"'\" \";\" \"4\"" + shot("route.png") +
+                   "F5" + shot("cleared.png") + "\"6\"" + shot("moved.png") + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     const GoldenPicture start = map_area(out / "fresh.png");
     const GoldenPicture route = map_area(out / "route.png");
@@ -363,21 +365,21 @@ struct ReadoutCase {
 class CursorReadout : public testing::TestWithParam<ReadoutCase> {};
 
 TEST_P(CursorReadout, KeyFiveSwitchesBetweenPixelAndPosition) {
-    const RunResult r =
-        run_script(std::string(GetParam().keys) + read_step(map_mode_layout.cursor_readout) + "F10");
+    const RunResult r = run_script(std::string(GetParam().keys) +
+                                   read_step(map_mode_layout.cursor_readout) + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.readout.size(), 1u);
     EXPECT_EQ(r.readout[0], GetParam().readout) << GetParam().keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, CursorReadout,
-    testing::Values(ReadoutCase{"\"6\" \"4\"", "  -0.6, -6.4"}, ReadoutCase{"\"5\"", "x:320, y:100"},
-                    ReadoutCase{"\"5\" \"5\"", "  -0.6, -6.4"},
-                    ReadoutCase{"\"5\" \"'\" \"]\"", "x:330, y: 90"},
-                    ReadoutCase{"\"5\" \"'\" \"]\" \"5\"", "  -6.2,  4.3"},
-                    ReadoutCase{"\"6\" \"5\" \"5\" \"5\"", "x:321, y:100"}),
-    CaseIndexName());
+INSTANTIATE_TEST_SUITE_P(Keys, CursorReadout,
+                         testing::Values(ReadoutCase{"\"6\" \"4\"", "  -0.6, -6.4"},
+                                         ReadoutCase{"\"5\"", "x:320, y:100"},
+                                         ReadoutCase{"\"5\" \"5\"", "  -0.6, -6.4"},
+                                         ReadoutCase{"\"5\" \"'\" \"]\"", "x:330, y: 90"},
+                                         ReadoutCase{"\"5\" \"'\" \"]\" \"5\"", "  -6.2,  4.3"},
+                                         ReadoutCase{"\"6\" \"5\" \"5\" \"5\"", "x:321, y:100"}),
+                         CaseIndexName());
 
 TEST(MapMode, ALetterThatExtendsNoNameRingsTheBell) {
     const RunResult r = run_script("\"romeq\"" + read_status + "F10");

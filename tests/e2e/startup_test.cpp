@@ -59,10 +59,11 @@ TEST(Startup, WithoutAnyMapMapModeWorksOnABlankScreen) {
     dat.write("orbisto.env", "0 20 europe");
     const std::string status = read_step(map_mode_layout.place_line);
     const RunResult r = run_script(
-        "read 0 1 640 small read 0 191 640 small" + status + " shot " + (out / "blank.png").string() +
-            " Down" + status + " \"5\" " + read_step(map_mode_layout.cursor_readout) + " shot " +
-            (out / "cursor.png").string() + " F5 \"6\" \"4\" shot " + (out / "again.png").string() +
-            " F8 \"rome\" F1 F8" + status + " F10",
+        "read 0 1 640 small read 0 191 640 small" + status + " shot " +
+            (out / "blank.png").string() + " Down" + status + " \"5\" " +
+            read_step(map_mode_layout.cursor_readout) + " shot " + (out / "cursor.png").string() +
+            " F5 \"6\" \"4\" shot " + (out / "again.png").string() + " F8 \"rome\" F1 F8" + status +
+            " F10",
         {{"ORBISTO_SYS_DIR", sys.path().string()}, {"ORBISTO_DAT_DIR", dat.path().string()}});
     ASSERT_EQ(r.status, 0) << r.err;
     // A bell for each map that was looked for and not found: the remembered one, the world map
@@ -91,9 +92,9 @@ TEST(Startup, WithoutAnyMapMapModeWorksOnABlankScreen) {
         for (int x = 0; x < 640; ++x) {
             blank_ink += blank.at(x, y);
             cursor_ink += cursor.at(x, y);
-            const bool on_plus = ((y == 100 && x >= 305 && x <= 335) ||
-                                  (x == 320 && y >= 85 && y <= 115)) &&
-                                 !(x == 320 && y == 100);
+            const bool on_plus =
+                ((y == 100 && x >= 305 && x <= 335) || (x == 320 && y >= 85 && y <= 115)) &&
+                !(x == 320 && y == 100);
             if (cursor.at(x, y) != (on_plus ? 1 : 0)) plus = false;
         }
     }

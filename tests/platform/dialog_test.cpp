@@ -503,9 +503,8 @@ TEST_F(DialogTest, DownOntoTheRowBelowThePageScrollsByOneRow) {
     };
     const Step steps[] = {
         {key_down, 8, 8, 0},  // the last row of the box
-        {key_down, 1, 9, 1},  {key_down, 1, 10, 2}, {key_up, 2, 8, 2},
-        {key_up, 1, 7, 2},    {key_up, 1, 6, 2},    {key_up, 4, 2, 2},
-        {key_up, 1, 1, 1},    {key_up, 1, 0, 0},
+        {key_down, 1, 9, 1}, {key_down, 1, 10, 2}, {key_up, 2, 8, 2}, {key_up, 1, 7, 2},
+        {key_up, 1, 6, 2},   {key_up, 4, 2, 2},    {key_up, 1, 1, 1}, {key_up, 1, 0, 0},
     };
     for (const Step& s : steps) {
         for (int k = 0; k < s.presses; ++k) PalDlgHandler(&list.d, s.key);
