@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/keycodes.h"
-#include "platform/screen_reader.h"
+#include "platform/host/clock.h"
+#include "platform/host/keycodes.h"
+#include "platform/scripting/screen_reader.h"
 #include "platform_fixture.h"
 #include "support/golden.h"
 #include "support/run_orbisto.h"

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/keycodes.h"
+#include "platform/host/keycodes.h"
 #include "support/run_orbisto.h"
 
 namespace {

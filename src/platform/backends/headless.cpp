@@ -9,11 +9,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/fatal.h"
-#include "platform/framebuffer.h"
-#include "platform/keycodes.h"
-#include "platform/png_shot.h"
-#include "platform/screen_reader.h"
+#include "platform/formats/png_shot.h"
+#include "platform/host/fatal.h"
+#include "platform/host/keycodes.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/scripting/screen_reader.h"
 
 HeadlessBackend::HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path)
     : script_(std::move(script)), now_ms_(start_ms), readout_path_(std::move(readout_path)) {}

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/host_keys.h"
-#include "platform/host_leaving.h"
-#include "platform/palettes.h"
-#include "platform/png_shot.h"
+#include "platform/formats/png_shot.h"
+#include "platform/host/host_keys.h"
+#include "platform/host/host_leaving.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/palettes.h"
 
 // The page side. Kept to plain ES5: the JS optimizer of this emscripten mangles newer syntax.
 // clang-format off

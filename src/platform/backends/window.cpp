@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/host_keys.h"
-#include "platform/keycodes.h"
+#include "platform/formats/png_shot.h"
+#include "platform/host/host_keys.h"
+#include "platform/host/keycodes.h"
 #include "platform/pal.h"
-#include "platform/palettes.h"
-#include "platform/png_shot.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/palettes.h"
 
 namespace {
 
