@@ -517,6 +517,30 @@ TEST(Answers, ANameThatBeginsNoCityIsToldTheNearestNamesTheTableHas) {
     }
 }
 
+// At 64 N on midsummer's day the Sun never sinks 6 degrees below the horizon: the civil row says
+// so in words, as the Sun Info dialog does, in the text and in the JSON.
+TEST(Answers, ATwilightThatDoesNotEndIsSaidInWords) {
+    const char* const moment = "2024-06-21 12:00:00";
+    const RunResult screen =
+        run_script("F8 \"reykjav\" F7 Tab " +
+                       read_step(sun_item_box(sun_info_layout.civil_row.first)) + "Esc F10",
+                   {{"ORBISTO_CLOCK", moment}});
+    ASSERT_EQ(screen.status, 0) << screen.err;
+    const std::vector<std::string> shown = screen_lines(screen);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Sun above horizon");
+    const json j = answer_json({"sun", "reykjav", "--at", moment});
+    const json& civil = j.at("days").at(0).at("civil");
+    EXPECT_EQ(text_of(civil, "status"), "above");
+    EXPECT_EQ(text_of(civil, "text"), shown[0]);
+    EXPECT_FALSE(civil.contains("first_hours"));
+    const RunResult text = answer({"sun", "reykjav", "--at", moment});
+    bool found = false;
+    for (const std::string& line : lines_of(text.out))
+        if (line.rfind("Civil", 0) == 0) found = collapsed(line) == "Civil : " + shown[0];
+    EXPECT_TRUE(found) << text.out;
+}
+
 // "#N" names table entry N, from #0 to the last; one past the last is no entry.
 TEST(Answers, TableEntriesRunFromZeroToTheLast) {
     const std::vector<TableRow> rows = table_rows();

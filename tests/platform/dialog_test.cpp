@@ -329,6 +329,36 @@ TEST_F(DialogTest, RunWithoutAKeyReferenceReadsKeysUntilAResultOfMinusTwoOrMore)
     EXPECT_EQ(keys->steps_left(), 0u);
 }
 
+// A dialog with a handler of its own gets every key through it; one without a handler gets the
+// standard one.
+std::vector<int> keys_seen;
+int counting_handler(DialogHeader*, int key) {
+    keys_seen.push_back(key);
+    return (key & 0xFF) == 'x' ? dlg_cancel : dlg_unused;
+}
+
+TEST_F(DialogTest, RunGivesEachKeyToTheDialogsOwnHandlerOrElseTheStandardOne) {
+    HeadlessBackend* keys = open_headless("\"a\" Tab \"x\" Tab Tab");
+    keys_seen.clear();
+    ButtonDialog own;
+    own.d.handler = counting_handler;
+    int key = 0;
+    EXPECT_EQ(PalDlgRun(&own.d, &key), dlg_unused);
+    EXPECT_EQ(key, pal_key_for_char('a'));
+    EXPECT_EQ(PalDlgRun(&own.d, nullptr), dlg_cancel);  // past the Tab, to the x
+    EXPECT_EQ(keys_seen, (std::vector<int>{pal_key_for_char('a'), key_tab, pal_key_for_char('x')}));
+    EXPECT_EQ(PalDlgCurrentItem(&own.d), 0);  // the standard handler never saw the Tab
+
+    ButtonDialog standard;
+    standard.d.handler = nullptr;
+    EXPECT_EQ(PalDlgRun(&standard.d, &key), dlg_used);
+    EXPECT_EQ(PalDlgCurrentItem(&standard.d), 3);
+    EXPECT_EQ(PalDlgRun(&standard.d, &key), dlg_used);
+    EXPECT_EQ(PalDlgCurrentItem(&standard.d), 4);
+    EXPECT_EQ(keys->steps_left(), 0u);
+    EXPECT_EQ(keys_seen.size(), 3u);
+}
+
 TEST_F(DialogTest, EnterInAListReportsTheListChosen) {
     ListDialog list;
     EXPECT_EQ(PalDlgHandler(&list.d, key_enter), 0);
