@@ -63,7 +63,7 @@ import glob, random, re, sys
 seed, count = int(sys.argv[1]), int(sys.argv[2])
 # Generated data tables are no code a test could miss; the browser backend is built by
 # emscripten alone, never by this build.
-skip = {"src/platform/font_data.cpp", "src/platform/backends/web.cpp"}
+skip = {"src/platform/screen/font_data.cpp", "src/platform/backends/web.cpp"}
 files = sorted(f for f in glob.glob("src/**/*.cpp", recursive=True) if f not in skip)
 
 def code_mask(line):
