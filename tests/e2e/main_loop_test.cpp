@@ -290,6 +290,19 @@ TEST(MapMode, RightStopsAtTheLastWayPoint) {
     EXPECT_EQ(r.readout[3].rfind("Via: ", 0), 0u) << r.readout[3];
 }
 
+// Paris - Bilbao has one way point within 50 mi, Bordeaux: Left and Right both show it.
+const char* const only_waypoint_paris_bilbao = "Bordeaux, France";
+
+TEST(MapMode, LeftAndRightShowTheOnlyWayPoint) {
+    for (const char* key : {"Left", "Right"}) {
+        const RunResult r = run_script(std::string("\"paris\" F1 \"bilbao\" F2 F4 ") + key +
+                                       read_status + "Left Right" + read_status + "F10");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string via = std::string("Via: ") + only_waypoint_paris_bilbao;
+        EXPECT_EQ(r.readout, (std::vector<std::string>{via, via})) << key;
+    }
+}
+
 // The map area (below the title bar, above the status line) of a screenshot.
 GoldenPicture map_area(const std::filesystem::path& png) {
     GoldenPicture shot;
@@ -514,6 +527,20 @@ TEST(IndependentFigures, WayPointsOfParisTokyoAgainstGeographicLib) {
                     unit);
         EXPECT_NEAR(number_in(waypoint_delta[i], "+"), found[i].detour, unit);
     }
+}
+
+TEST(IndependentFigures, TheOnlyWayPointOfParisBilbao) {
+    const std::vector<TableCity> cities = table_file();
+    const TableCity& paris = city_named(cities, "Paris");
+    const TableCity& bilbao = city_named(cities, "Bilbao");
+    const double leg = miles(paris, bilbao);
+    std::vector<std::string> found;
+    for (const TableCity& c : cities) {
+        if (&c == &paris || &c == &bilbao) continue;
+        if (std::fabs(miles(paris, c) + miles(c, bilbao) - leg) < 50.0)
+            found.push_back(c.name + ", " + c.country);
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{only_waypoint_paris_bilbao}));
 }
 
 }  // namespace
