@@ -317,6 +317,15 @@ TEST_F(WorldReaderDeathTest, TooManyEntries) {
     }
 }
 
+// The first slot must lie in the table (578 is just past its last slot: nothing fits there).
+TEST_F(WorldReaderDeathTest, AFirstSlotOutsideTheTableIsRefused) {
+    for (const int first : {-1, 579, 32767}) {
+        EXPECT_EXIT(load(file_of(3, 3), static_cast<int16_t>(first)), ExitedWithCode(255),
+                    ::testing::Eq(abort_text(std::to_string(first) +
+                                             " is an invalid first slot for world.dat")));
+    }
+}
+
 // Behind many custom cities the table keeps the records that fit and says once how many were
 // left out; a kept city whose country holder was left out carries the country itself.
 TEST_F(WorldReaderTest, RecordsThatRunPastTheLastSlotAreLeftOut) {
