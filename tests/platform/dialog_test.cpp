@@ -458,6 +458,23 @@ TEST_F(DialogTest, TheFieldShowsItsLabelThenItsTextInABox) {
 // ---- List boxes
 // ----------------------------------------------------------------------------------
 
+// Rows given before any source show blank, with the selection still drawn and moved.
+TEST_F(DialogTest, RowsWithoutASourceShowBlank) {
+    DialogItem items[1] = {
+        {.x = 3, .y = 60, .width = 180, .height = 114, .label = "&Cities", .kind = IhList}};
+    DialogHeader d{
+        .width = 640, .height = 200, .item_count = 1, .items = items, .handler = PalDlgHandler};
+    PalDlgInit(&d);
+    PalListSetCount(&d, 0, 3);
+    PalDlgOpen(&d, 0, 0, "Orbisto");
+    EXPECT_EQ(PalDlgHandler(&d, key_down), dlg_used);
+    EXPECT_EQ(PalListGetSel(&d, 0), 1);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(list_row(3, 60, row), "") << row;
+    EXPECT_TRUE(row_inverted(3, 60, 1));
+    EXPECT_FALSE(row_inverted(3, 60, 0));
+    pal_dialog_release(&d);
+}
+
 TEST_F(DialogTest, ListCountKeepsTheSelectionInsideAndClearKeepsTheSource) {
     ListDialog list;
     EXPECT_EQ(PalListGetSel(&list.d, 0), 0);  // row 0 when there was none
