@@ -332,7 +332,7 @@ TEST_F(LoadMapTest, BadDefinitionBeepsAndKeepsThePreviousMap) {
 TEST_F(LoadMapTest, DefinitionsOfUpTo1MiBAreRead) {
     copy_shipped("world", cwd());
     char world[80] = "world";
-    load_map(world, 1);
+    load_map(world);
     const std::string numbers = "0 189 0 639 0 0 90 180 639 189 -90 -180";
     for (const std::size_t size : {std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
         SCOPED_TRACE(size);
@@ -341,10 +341,10 @@ TEST_F(LoadMapTest, DefinitionsOfUpTo1MiBAreRead) {
         write_file(cwd() / "large.map", numbers + std::string(size - numbers.size(), ' '));
         char name[80] = "large";
         const bool fits = size <= (std::size_t{1} << 20);
-        EXPECT_EQ(stdout_of([&] { load_map(name, 1); }), fits ? "" : "\a");
+        EXPECT_EQ(stdout_of([&] { load_map(name); }), fits ? "" : "\a");
         EXPECT_EQ(map_definition.map_bottom, fits ? 189 : 178);
         EXPECT_STREQ(map_definition.map_name, fits ? "large" : "world");
-        load_map(world, 1);
+        load_map(world);
     }
 }
 
