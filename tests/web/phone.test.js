@@ -128,7 +128,14 @@ describe('on a phone', () => {
       await h.steadyPixels(page);
       const file = path.join(dir, `phone-${name}.png`);
       await page.screenshot({ path: file, fullPage: true });
-      if (name === 'landscape' && process.env.ORBISTO_UPDATE_SCREENSHOT === '1') fs.copyFileSync(file, path.join(h.root, 'web', 'screenshot-phone.png'));
+      if (name === 'portrait' && process.env.ORBISTO_UPDATE_SCREENSHOT === '1') {
+        // The README's picture: what the phone shows at first, at two device pixels per CSS pixel.
+        await page.setViewport({ width: size[0], height: size[1], deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+        await page.select('#palette', 'lcd');
+        await h.steadyPixels(page, h.palettes.lcd);
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await page.screenshot({ path: path.join(h.root, 'web', 'screenshot-phone.png') });
+      }
       noErrors(page);
       await page.browserContext().close();
     });
