@@ -1,10 +1,11 @@
 // The screen's text for a reader that cannot see the pixels: what PalText drew and the screen
 // still shows, in reading order.
+#include "platform/screen/screen_text.h"
+
 #include <string>
 #include <vector>
 
 #include "platform/pal.h"
-#include "platform/screen/screen_text.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -80,8 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{8, 20, "Tokyo"}, {16, 20, "Paris", Ground::cleared}},
                  {},
                  "Paris"},
-        TextCase{"InvertedRowsRead", {{8, 100, " Tokyo, Japan ", Ground::inverted}}, {}, "Tokyo, Japan"}),
-    [](const ::testing::TestParamInfo<TextCase>& param_info) { return std::string(param_info.param.name); });
+        TextCase{"InvertedRowsRead",
+                 {{8, 100, " Tokyo, Japan ", Ground::inverted}},
+                 {},
+                 "Tokyo, Japan"}),
+    [](const ::testing::TestParamInfo<TextCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST_F(ScreenText, ClearedScreenForgetsItsTexts) {
     PalText(8, 20, "London");
