@@ -11,8 +11,9 @@
 namespace {
 
 // A text drawn in ink on what is there, or on its row cleared to paper first (as the program
-// draws a field again), or in paper on its row filled with ink (a selected row).
-enum class Ground { as_is, cleared, inverted };
+// draws a field again), or in paper on its row filled with ink (a selected row), or in paper on
+// what is there (the next letter on that row).
+enum class Ground { as_is, cleared, inverted, in_paper };
 
 struct Drawn {
     int x, y;
@@ -35,11 +36,12 @@ TEST_P(ScreenText, ReadsWhatTheScreenStillShows) {
     const TextCase& c = GetParam();
     PalSetFont(pal_font_normal);
     for (const Drawn& d : c.texts) {
-        if (d.ground != Ground::as_is) {
+        if (d.ground == Ground::cleared || d.ground == Ground::inverted) {
             PalSetColor(d.ground == Ground::inverted ? pal_ink : pal_paper);
             PalRect(0, d.y, 639, d.y + 10, 1);
         }
-        PalSetColor(d.ground == Ground::inverted ? pal_paper : pal_ink);
+        PalSetColor(d.ground == Ground::inverted || d.ground == Ground::in_paper ? pal_paper
+                                                                                 : pal_ink);
         PalText(d.x, d.y, d.text);
     }
     PalSetColor(pal_ink);
@@ -62,6 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{8, 20, "C"}, {20, 20, "i"}, {32, 20, "t"}, {44, 20, "y"}, {76, 20, "Way"}},
                  {},
                  "City Way"},
+        TextCase{"ASelectedWordSpacedOutIsMarkedOnce",
+                 {{8, 20, "C", Ground::inverted},
+                  {20, 20, "i", Ground::in_paper},
+                  {32, 20, "t", Ground::in_paper},
+                  {8, 40, "Way"}},
+                 {},
+                 "Cit (selected)\nWay"},
         TextCase{"RowsAFewPixelsApartAreOneLine",
                  {{108, 31, "9,585 km"}, {8, 30, "Distance:"}, {8, 60, "Heading"}},
                  {},
@@ -81,10 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {{8, 20, "Tokyo"}, {16, 20, "Paris", Ground::cleared}},
                  {},
                  "Paris"},
-        TextCase{"InvertedRowsRead",
-                 {{8, 100, " Tokyo, Japan ", Ground::inverted}},
+        TextCase{"InvertedRowsReadAsSelected",
+                 {{8, 100, " Tokyo, Japan ", Ground::inverted}, {8, 120, "Toluca"}},
                  {},
-                 "Tokyo, Japan"}),
+                 "Tokyo, Japan (selected)\nToluca"},
+        TextCase{"TitlesInTheMiddleOfTheirBarAreNotSelected",
+                 {{280, 40, "Sun Info", Ground::inverted}, {8, 60, "City"}},
+                 {},
+                 "Sun Info\nCity"}),
     [](const ::testing::TestParamInfo<TextCase>& param_info) {
         return std::string(param_info.param.name);
     });

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pal.h"
 #include "platform/screen/font.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/scripting/screen_reader.h"
@@ -28,6 +29,9 @@ constexpr int same_line = 5;
 
 // Texts this many cells apart, or more, on one row are columns.
 constexpr int column_gap = 4;
+
+// What follows a highlighted text.
+constexpr const char* selected_mark = " (selected)";
 
 std::vector<NotedText>& notes() {
     static std::vector<NotedText> all;
@@ -67,6 +71,23 @@ std::string pal_screen_text(const Framebuffer& fb) {
         if (w <= 0 || n.y < 0 || n.y + pal_font(n.font).rows > Framebuffer::height) continue;
         if (trimmed(read_screen_text(fb, x, n.y, w, n.font)) == n.text) shown.push_back(&n);
     }
+    // A text of the normal font in paper on ink at the left end of its ink bar is the highlighted
+    // one of its kind (a list's selected row, the focused list's title); a text in the middle of
+    // its bar is a title (the title bar, a dialog's), and the key bar is in the small font.
+    const auto highlighted = [&fb](const NotedText& n) {
+        const int rows = pal_font(n.font).rows;
+        if (n.font != pal_font_normal || n.y + rows > Framebuffer::height) return false;
+        const int from = std::max(0, n.from), to = std::min(n.to, Framebuffer::width);
+        int ink = 0;
+        for (int y = n.y; y < n.y + rows; ++y)
+            for (int x = from; x < to; ++x) ink += fb.pixel[y][x] != 0 ? 1 : 0;
+        if (2 * ink <= (to - from) * rows) return false;
+        const int middle = n.y + rows / 2, advance = pal_font(n.font).advance;
+        if (from < 2 * advance) return true;
+        for (int x = from - 2 * advance; x < from; ++x)
+            if (fb.pixel[middle][x] == 0) return true;
+        return false;
+    };
     std::stable_sort(shown.begin(), shown.end(),
                      [](const NotedText* a, const NotedText* b) { return a->y < b->y; });
     std::string out;
@@ -78,20 +99,26 @@ std::string pal_screen_text(const Framebuffer& fb) {
                          shown.begin() + static_cast<std::ptrdiff_t>(end),
                          [](const NotedText* a, const NotedText* b) { return a->x < b->x; });
         if (!out.empty()) out += '\n';
+        bool marked = false;  // the word being written is highlighted (by its first text)
         for (std::size_t k = i; k < end; ++k) {
+            bool joined = false;
             if (k > i) {
                 // Texts closer than a cell make one word (letters spaced out one by one), a
                 // few cells apart words of one phrase; farther apart they are columns, each
                 // read as a line of its own.
                 const int advance = pal_font(shown[k - 1]->font).advance;
                 const int gap = shown[k]->from - shown[k - 1]->to;
+                joined = gap < advance;
+                if (!joined && marked) out += selected_mark;
                 if (gap >= column_gap * advance)
                     out += '\n';
-                else if (gap >= advance)
+                else if (!joined)
                     out += ' ';
             }
+            if (!joined) marked = highlighted(*shown[k]);
             out += shown[k]->text;
         }
+        if (marked) out += selected_mark;
         i = end;
     }
     return out;

@@ -18,5 +18,7 @@ void pal_forget_texts();
 
 // The noted texts still on the screen fb, in code page 437, the lines separated by '\n': one line
 // per row of texts, or per column where texts of one row stand far apart; texts closer than a
-// cell are one word, a few cells apart words with a blank between; blank texts are left out.
+// cell are one word, a few cells apart words with a blank between; blank texts are left out. A
+// text of the normal font shown in paper on ink (a list's selected row) is followed by
+// " (selected)".
 std::string pal_screen_text(const Framebuffer& fb);
