@@ -267,6 +267,7 @@ describe('for a screen reader', () => {
     const text = await accessibleText(page);
     assert.ok(text.includes(distance[0]), `${distance[0]} not in\n${text}`);
     assert.ok(text.includes(to[0]), `${to[0]} not in\n${text}`);
+    assert.match(text, /^Tokyo \(selected\)$/m, 'the selected row of the Cities list');
     assert.ok(text.includes('The Orbisto screen'), 'the canvas keeps its label');
     // What changed was announced politely.
     const live = await page.$eval('#screen-live', (e) => ({ polite: e.getAttribute('aria-live'), text: e.textContent }));
