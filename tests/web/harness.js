@@ -52,8 +52,8 @@ function startServer() {
 
 // A page of its own browser context (storage of its own unless one is given), in the UTC time
 // zone unless another is given; the errors it throws are collected in page.orbistoErrors.
-// With `phone`, the viewport is a phone's: touch, no mouse, a mobile layout viewport.
-async function openPage(browser, address, query = '', { context, scale = 1, size = [1400, 700], timezone = 'UTC', phone = false } = {}) {
+// With `touch`, a touch screen; with `phone`, a phone's viewport: touch, a mobile layout viewport.
+async function openPage(browser, address, query = '', { context, scale = 1, size = [1400, 700], timezone = 'UTC', touch = false, phone = false } = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
   page.orbistoErrors = [];
@@ -62,7 +62,7 @@ async function openPage(browser, address, query = '', { context, scale = 1, size
     if (message.type() === 'error') page.orbistoErrors.push(message.text());
   });
   await page.emulateTimezone(timezone);
-  await page.setViewport({ width: size[0], height: size[1], deviceScaleFactor: scale, isMobile: phone, hasTouch: phone });
+  await page.setViewport({ width: size[0], height: size[1], deviceScaleFactor: scale, isMobile: phone, hasTouch: touch || phone });
   await page.goto(address + query);
   return page;
 }

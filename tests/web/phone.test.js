@@ -1,6 +1,7 @@
 // The page on a phone, offline and for a screen reader, in headless Chromium: the screen's size
 // at phone viewports, the on-screen keys and the soft keyboard's field sending the keyboard's own
-// keys, a whole trip made by touch against the native headless program, the page working without
+// keys, a whole trip made by touch (the key bar, the on-screen keys, the field) against the native
+// headless program, the page working without
 // a network after one visit and a new build replacing the kept one, and the screen's text in the
 // accessibility tree.
 'use strict';
@@ -50,13 +51,16 @@ async function tapKey(page, key) {
   return newKeys(page, count);
 }
 
-// An F-key as the keyboard's handler gets it (the key bar on the screen is where a touch screen
-// has them).
-async function functionKey(page, name) {
-  const count = await keyCount(page);
-  await page.evaluate((name) => document.dispatchEvent(new KeyboardEvent('keydown', { key: name, code: name, bubbles: true })), name);
-  return newKeys(page, count);
+// Taps F-key n (1-10) on the key bar at the bottom of the screen; the program takes the tap in
+// its turn with the keys, so the next key waits behind it.
+async function tapKeyBar(page, n) {
+  const box = await (await page.$('#screen')).boundingBox();
+  const x = 64 * (n - 1) + 32.5, y = 195.5;
+  await page.touchscreen.tap(box.x + x * box.width / h.width, box.y + y * box.height / h.height);
 }
+
+// The native program's token for the same tap.
+const keyBarClick = (n) => `click ${64 * (n - 1) + 32} 195`;
 
 // Types text into the soft keyboard's field as a phone's keyboard does (text inserted, no key
 // events), one character at a time; returns the codes the program was given.
@@ -226,21 +230,22 @@ describe('the on-screen keys and the soft keyboard', () => {
 
 describe('a whole trip by touch', () => {
   it('gives the same screen as the native program given the same keys', async () => {
-    const native = h.runNative('F8 "lonx" Backspace "don" F1 "tokyo" F2 F4 F7 Tab Esc Down Up Tab shot screen.png');
+    const bar = (n) => keyBarClick(n);
+    const native = h.runNative(`${bar(8)} "lonx" Backspace "don" ${bar(1)} "tokyo" ${bar(2)} ${bar(4)} ${bar(7)} Tab Esc Down Up Tab shot screen.png`);
     try {
       assert.equal(native.status, 3, native.err);
       const page = await h.openPage(browser, address, '?palette=paper', { scale: 3, size: landscape, phone: true });
       await h.running(page);
       await page.tap('#type-here');
-      await functionKey(page, 'F8');
+      await tapKeyBar(page, 8);
       await softType(page, 'lonx');
       await softBackspace(page);
       await softType(page, 'don');
-      await functionKey(page, 'F1');
+      await tapKeyBar(page, 1);
       await softType(page, 'tokyo');
-      await functionKey(page, 'F2');
-      await functionKey(page, 'F4');
-      await functionKey(page, 'F7');
+      await tapKeyBar(page, 2);
+      await tapKeyBar(page, 4);
+      await tapKeyBar(page, 7);
       for (const key of ['Tab', 'Escape', 'ArrowDown', 'ArrowUp', 'Tab']) await tapKey(page, `#keypad button[data-key="${key}"]:not([data-shift])`);
       // Below the title bar, whose clock is the page's own.
       assert.equal(h.difference(await h.steadyPixels(page), h.shotPixels(native.read('screen.png')), 10), 'none');
