@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "app/main_loop.h"
 #include "app/settings.h"
@@ -13,6 +15,7 @@
 #include "nav/list_dialog.h"
 #include "nav/route_state.h"
 #include "platform/dos.h"
+#include "platform/host_files.h"
 #include "platform/host_leaving.h"
 #include "platform/memory.h"
 #include "platform/pal.h"
@@ -31,8 +34,11 @@ void write_back_settings(const MainLoop& loop, float waypoint_delta) {
     values.use_miles = loop.route_state.use_miles;
     values.waypoint_delta = waypoint_delta;
     std::snprintf(values.map_name, sizeof values.map_name, "%s", map_definition.map_name);
-    // A settings file that cannot be written is skipped silently; the program still ends normally.
-    write_settings(dos_settings_path(), values);
+    // A settings file that cannot be written is reported; the program still ends normally.
+    const std::filesystem::path path = dos_settings_path();
+    if (!path.empty() && !write_settings(path, values))
+        std::fprintf(stderr, "orbisto: %s: cannot save the settings: %s\n", path.c_str(),
+                     host_write_reason(errno));
 }
 
 }  // namespace

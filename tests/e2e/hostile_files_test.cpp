@@ -24,7 +24,8 @@ TEST(HostileFiles, LinksPlantedByTheTemporaryNamesAreNotWrittenThrough) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(victim), "kept");
     EXPECT_EQ(read_file(dat / "orbisto.env"), "1 50 world");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dat / "orbisto.env.new")));
+    // Not the program's own temporary: left as it was.
+    EXPECT_EQ(fs::read_symlink(dat / "orbisto.env.new"), victim);
     EXPECT_EQ(read_file(cwd / "shot.png").substr(1, 3), "PNG");
 }
 

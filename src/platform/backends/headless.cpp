@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "platform/fatal.h"
 #include "platform/framebuffer.h"
+#include "platform/host_files.h"
 #include "platform/keycodes.h"
 #include "platform/png_shot.h"
 #include "platform/screen_reader.h"
@@ -71,7 +73,8 @@ bool HeadlessBackend::prepare(bool block) {
             case KeyScriptStep::Kind::shot: {
                 const std::string file(key_script_text(script_, step));
                 if (fb_ == nullptr || !pal_write_png(file, *fb_))
-                    std::fprintf(stderr, "orbisto: shot: cannot write %s\n", file.c_str());
+                    std::fprintf(stderr, "orbisto: shot: cannot write %s: %s\n", file.c_str(),
+                                 host_write_reason(errno));
             } break;
             case KeyScriptStep::Kind::read:
                 if (fb_ != nullptr)
