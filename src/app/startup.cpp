@@ -15,6 +15,7 @@
 #include "nav/list_dialog.h"
 #include "nav/route_state.h"
 #include "platform/dos.h"
+#include "platform/fatal.h"
 #include "platform/host_files.h"
 #include "platform/host_leaving.h"
 #include "platform/memory.h"
@@ -99,5 +100,6 @@ int orbisto_main() {
     write_back_settings(loop, loop.route_state.waypoint_delta);
     if (loop.quit_from_list != 0) PalDlgClose(&list_dialog);
     PalGraphicsExit();
-    return 0;
+    // A failure the run went on through (a read-out that could not be written) shows here.
+    return run_failure_status();
 }

@@ -1,5 +1,7 @@
 #include "platform/backends/headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -40,13 +42,51 @@ void HeadlessBackend::write_readout(const std::string& line) {
         std::fflush(stderr);
         return;
     }
-    std::FILE* file = std::fopen(readout_path_.c_str(), "ab");
-    if (file == nullptr) {
-        std::fprintf(stderr, "orbisto: cannot append to %s\n", readout_path_.c_str());
-        return;
+    if (!append_readout(line) && !readout_failed_) {
+        // Said once; the run goes on and ends with the status of a failed read-out.
+        readout_failed_ = true;
+        std::fflush(stdout);
+        std::fprintf(stderr, "orbisto: %s: cannot write the read-out: %s\n",
+                     readout_path_.c_str(), std::strerror(errno));
+        std::fflush(stderr);
+        note_run_failure(readout_failed_status);
     }
-    std::fprintf(file, "%s\n", line.c_str());
-    std::fclose(file);
+}
+
+// Appends one line to the read-out file, whole or not at all: a file this call created is removed
+// again and a regular file cut back to its old length when the line cannot be written.
+bool HeadlessBackend::append_readout(const std::string& line) {
+    const char* path = readout_path_.c_str();
+    bool created = false;
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const std::string text = line + "\n";
+    std::size_t done = 0;
+    errno = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (done == text.size()) return ::close(fd) == 0;
+    const int error = errno != 0 ? errno : EIO;
+    if (created) {
+        ::unlink(path);
+    } else if (regular) {
+        // Cut back to the old length; should that fail too, the line's start stays.
+        const int cut = ::ftruncate(fd, info.st_size);
+        (void)cut;
+    }
+    ::close(fd);
+    errno = error;
+    return false;
 }
 
 bool HeadlessBackend::prepare(bool block) {

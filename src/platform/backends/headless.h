@@ -15,6 +15,9 @@
 // a key (key_waiting or get_key), in order, before the following key becomes available; while a
 // wait is running key_waiting answers no, get_key moves the clock to its end. When the program
 // asks for a key after the last one: "orbisto: key script ended" on standard error, status 3.
+// A read-out line that cannot be written (a full disk, a device that takes nothing) is left out
+// whole, said once on standard error ("orbisto: FILE: cannot write the read-out: REASON"), and
+// the run, which goes on, ends with status 4 once the program has ended the normal way.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +49,7 @@ class HeadlessBackend : public Backend {
     bool prepare(bool block);
     [[noreturn]] void script_ended();
     void write_readout(const std::string& line);
+    bool append_readout(const std::string& line);
 
     const Framebuffer* fb_ = nullptr;  // the screen shot and read, handed over by open
     KeyScript script_;
@@ -55,7 +59,12 @@ class HeadlessBackend : public Backend {
     bool waiting_ = false;   // the step at next_ is a running wait
     int64_t wait_until_ = 0;
     std::string readout_path_;
+    bool readout_failed_ = false;
 };
+
+// The status a run ends with when a read-out line could not be written (the run itself goes on
+// and ends the normal way, settings saved).
+inline constexpr int readout_failed_status = 4;
 
 // Reads the environment and the script; exits with status 2 on a malformed script or clock.
 std::unique_ptr<Backend> make_headless_backend();
