@@ -134,6 +134,7 @@ RunResult run_orbisto(const RunOptions& options) {
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (options.started) options.started(pid);
 
     // Feed standard input and collect both outputs without blocking on either.
     std::size_t written = 0;

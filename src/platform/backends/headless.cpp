@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,8 +17,30 @@
 #include "platform/framebuffer.h"
 #include "platform/host_files.h"
 #include "platform/keycodes.h"
+#include "platform/pal.h"
 #include "platform/png_shot.h"
 #include "platform/screen_reader.h"
+
+namespace {
+
+// Set by SIGTERM, SIGHUP or SIGINT: the program is to end the normal way at its next key.
+volatile std::sig_atomic_t ending_signal = 0;
+
+void note_ending_signal(int) {
+    ending_signal = 1;
+}
+
+// Interrupted calls go on (a read-out that waits on a FIFO keeps waiting); the signal is acted on
+// when the program next asks for a key.
+void end_normally_on_signals() {
+    struct sigaction action {};
+    action.sa_handler = note_ending_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
 
 HeadlessBackend::HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path)
     : script_(std::move(script)), now_ms_(start_ms), readout_path_(std::move(readout_path)) {}
@@ -90,6 +113,7 @@ bool HeadlessBackend::append_readout(const std::string& line) {
 }
 
 bool HeadlessBackend::prepare(bool block) {
+    if (ending_signal != 0) return true;  // the quit keys are ready at once
     while (next_ < script_.steps.size()) {
         const KeyScriptStep& step = script_.steps[next_];
         switch (step.kind) {
@@ -134,6 +158,13 @@ bool HeadlessBackend::key_waiting() {
 
 int HeadlessBackend::get_key() {
     prepare(true);
+    if (ending_signal != 0) {
+        // F10 ends both modes and every dialog that reports it; the Map Name dialog reports
+        // only Enter and Esc, so after three F10 one Esc follows.
+        const int key = quit_keys_ % 4 == 3 ? key_esc : key_f10;
+        ++quit_keys_;
+        return key;
+    }
     const KeyScriptStep& step = script_.steps[next_];
     if (step.kind != KeyScriptStep::Kind::text) {
         ++next_;
@@ -255,6 +286,7 @@ std::unique_ptr<Backend> make_headless_backend() {
                        .count();
     }
     const char* readout = std::getenv("ORBISTO_READOUT");
+    end_normally_on_signals();
     return std::make_unique<HeadlessBackend>(std::move(script), start_ms,
                                              readout != nullptr ? readout : "");
 }

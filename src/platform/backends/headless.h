@@ -18,6 +18,10 @@
 // A read-out line that cannot be written (a full disk, a device that takes nothing) is left out
 // whole, said once on standard error ("orbisto: FILE: cannot write the read-out: REASON"), and
 // the run, which goes on, ends with status 4 once the program has ended the normal way.
+//
+// SIGTERM, SIGHUP and SIGINT end a run from make_headless_backend the normal way, as in the
+// window: the rest of the script is dropped and the program is given the keys that quit every
+// mode and dialog (F10, and Esc after every three F10), so the settings of the moment are saved.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +64,7 @@ class HeadlessBackend : public Backend {
     int64_t wait_until_ = 0;
     std::string readout_path_;
     bool readout_failed_ = false;
+    int quit_keys_ = 0;  // the quit keys given since an ending signal came
 };
 
 // The status a run ends with when a read-out line could not be written (the run itself goes on
