@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,8 +22,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/framebuffer.h"
 #include "platform/keycodes.h"
 #include "platform/pal.h"
+#include "platform/screen_reader.h"
 #include "support/golden.h"
 #include "support/run_orbisto.h"
 
@@ -85,11 +88,14 @@ class XServer {
         display_ = ":" + number;
         return true;
     }
-    ~XServer() {
+    ~XServer() { stop(); }
+    // Ends the server (and with it every connection to it).
+    void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        pid_ = -1;
     }
     const std::string& display() const { return display_; }
 
@@ -243,6 +249,36 @@ class WindowTest : public ::testing::Test {
     }
 
     void keys(const std::string& names) const { xdotool("key --delay 40 " + names); }
+
+    // True once the program's screen shows the text on one of its lines (normal font), as seen
+    // in F12 pictures taken one after another: a picture shows what the program has drawn, so
+    // the keys typed before it are taken. False after a generous limit, a failure.
+    bool wait_for_screen(const std::string& text, std::chrono::seconds limit = 30s) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        auto fb = std::make_unique<Framebuffer>();
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const auto& entry : fs::directory_iterator(cwd.path()))
+                if (entry.path().extension() == ".png") fs::remove(entry.path());
+            keys("F12");
+            fs::path shot;
+            while (shot.empty() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(10ms);
+                for (const auto& entry : fs::directory_iterator(cwd.path()))
+                    if (entry.path().extension() == ".png") shot = entry.path();
+            }
+            GoldenPicture screen;
+            if (shot.empty() || !read_png_picture(shot, screen) || screen.width != 640 ||
+                screen.height != 200)
+                continue;
+            for (int y = 0; y < 200; ++y)
+                for (int x_ = 0; x_ < 640; ++x_) fb->pixel[y][x_] = screen.at(x_, y) != 0 ? 1 : 0;
+            for (int y = 0; y + 11 <= 200; ++y)
+                if (read_screen_text(*fb, 0, y, 640, pal_font_normal).find(text) !=
+                    std::string::npos)
+                    return true;
+        }
+        return false;
+    }
     void type(const std::string& text) const { xdotool("type --delay 40 '" + text + "'"); }
 
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW); without Xlib the
@@ -505,7 +541,7 @@ TEST_F(ProgramWindowTest, ClosingTheWindowInTheSunInfoDialogEndsTheProgramNormal
     keys("F8 Tab Tab BackSpace BackSpace");
     type("33");
     keys("shift+Tab shift+Tab F7");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(wait_for_screen("Current Position")) << "no Sun Info dialog";
     close_window(id, program.pid());
     EXPECT_EQ(program.wait_exit(), 0) << program.err();
     EXPECT_EQ(saved_settings().rfind("1 33 world", 0), 0u) << saved_settings();
@@ -521,7 +557,7 @@ TEST_F(ProgramWindowTest, HangUpTermAndInterruptEndTheProgramNormally) {
         keys("F8 Tab Tab BackSpace BackSpace");
         type("44");
         keys("shift+Tab shift+Tab");
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(wait_for_screen("Delta: 44")) << "the tolerance was not taken";
         kill(program.pid(), signal);
         EXPECT_EQ(program.wait_exit(), 0) << signal << ": " << program.err();
         EXPECT_EQ(saved_settings().rfind("1 44 world", 0), 0u)
@@ -536,11 +572,66 @@ TEST_F(ProgramWindowTest, ClosingTheWindowInTheMapNameDialogEndsTheProgramNormal
     ASSERT_FALSE(id.empty());
     keys("F6");  // the Map Name dialog leaves only on Enter or Esc
     type("eur");
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(wait_for_screen("eur")) << "no Map Name dialog with its text";
     close_window(id, program.pid());
     EXPECT_EQ(program.wait_exit(), 0) << program.err();
     EXPECT_EQ(saved_settings().rfind("1 50 world", 0), 0u) << saved_settings();
 }
+
+// A window that can no longer be shown: closed by another client (destroyed), its client killed
+// by the server, or the server itself gone. The settings of the moment are saved and the program
+// ends with status 0, at once, even from inside the Sun Info dialog (which polls for keys).
+enum class Loss { window_destroyed, client_killed, server_gone };
+
+struct LossCase {
+    const char* name;
+    Loss loss;
+    const char* err;
+};
+
+std::ostream& operator<<(std::ostream& out, const LossCase& c) {
+    return out << c.name;
+}
+
+class LosingTheWindow : public ProgramWindowTest, public testing::WithParamInterface<LossCase> {};
+
+TEST_P(LosingTheWindow, SavesTheSettingsOfTheMomentAndEndsWithStatusZero) {
+    const LossCase& c = GetParam();
+    Child program(ORBISTO_BINARY, cwd.path(), window_env());
+    ASSERT_TRUE(program.wait_for_output("Standard cities:")) << program.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+    keys("F8 Tab Tab BackSpace BackSpace");
+    type("55");
+    keys("shift+Tab shift+Tab");
+    ASSERT_TRUE(wait_for_screen("Delta: 55")) << "the tolerance was not taken";
+    keys("F7");
+    ASSERT_TRUE(wait_for_screen("Current Position")) << "no Sun Info dialog";
+    switch (c.loss) {
+        case Loss::window_destroyed:
+            xdotool("windowclose " + id);
+            break;
+        case Loss::client_killed:
+            xdotool("windowkill " + id);
+            break;
+        case Loss::server_gone:
+            x.stop();
+            break;
+    }
+    // A hang (a loop on the dead connection) shows as no exit within the generous limit.
+    EXPECT_EQ(program.wait_exit(60s), 0) << program.err();
+    EXPECT_EQ(program.err(), c.err);
+    EXPECT_EQ(saved_settings(), "1 55 world");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LosingTheWindow,
+    testing::Values(
+        LossCase{"WindowDestroyed", Loss::window_destroyed, ""},
+        LossCase{"ClientKilled", Loss::client_killed,
+                 "orbisto: the connection to the display is lost\n"},
+        LossCase{"ServerGone", Loss::server_gone, "orbisto: the connection to the display is lost\n"}),
+    [](const testing::TestParamInfo<LossCase>& param) { return std::string(param.param.name); });
 
 #ifdef ORBISTO_TEST_HAVE_X11
 #include <X11/Xlib.h>

@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 
 #include "platform/host_keys.h"
+#include "platform/host_leaving.h"
 #include "platform/png_shot.h"
 #endif
 #ifdef ORBISTO_HAVE_WEB
@@ -35,6 +36,7 @@ using AnyFunction = void (*)();
     reinterpret_cast<AnyFunction>(&host_letter_key),
     reinterpret_cast<AnyFunction>(&pal_write_png),
     reinterpret_cast<AnyFunction>(&pal_say_no_display),
+    reinterpret_cast<AnyFunction>(&pal_host_leaving),
 };
 
 bool set(const char* variable) {

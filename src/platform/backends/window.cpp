@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -20,8 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backends/window_x11.h"
 #include "platform/framebuffer.h"
 #include "platform/host_keys.h"
+#include "platform/host_leaving.h"
 #include "platform/keycodes.h"
 #include "platform/pal.h"
 #include "platform/palettes.h"
@@ -138,6 +141,18 @@ void note_hangup(int) {
     hangup_seen = 1;
 }
 
+// The window can no longer be shown: its display went away, or another client destroyed it. This
+// comes only while the program waits for a key or in a delay (the only times the backend talks
+// to the display), so the settings of the moment are saved as when a tab is hidden; then the
+// program ends at once with status 0, with no SDL or X call on what is gone (an exit would run
+// the backend's clean-up on it).
+[[noreturn]] void window_lost(bool connection) {
+    pal_host_leaving();
+    if (connection) std::fputs("orbisto: the connection to the display is lost\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 class WindowBackend : public Backend {
   public:
     ~WindowBackend() override { close(); }
@@ -201,6 +216,7 @@ class WindowBackend : public Backend {
             close();
             return false;
         }
+        watch_x11_window(window_, window_lost);
         SDL_StartTextInput();
         dirty_ = true;
         redraw_all_ = true;
@@ -290,6 +306,9 @@ class WindowBackend : public Backend {
         switch (event.type) {
             case SDL_QUIT:
                 request_quit();
+                break;
+            case SDL_SYSWMEVENT:
+                if (x11_window_destroyed(event)) window_lost(false);
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) request_quit();
