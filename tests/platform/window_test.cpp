@@ -43,6 +43,24 @@ bool send_wm_delete(const std::string& display, unsigned long window);
 bool read_window(const std::string& display, unsigned long window, int& width, int& height,
                  std::vector<uint32_t>& pixels);
 
+// True when a window manager runs on the display (it holds the root window's substructure
+// redirection, which a second client is then refused).
+bool window_manager_running(const std::string& display);
+
+// Where a window's own area is on the screen, its size, and whether something (a window
+// manager's frame) stands between it and the root window; false when it cannot be read.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool framed = false;
+    bool operator==(const WindowPlace&) const = default;
+};
+bool window_place(const std::string& display, unsigned long window, WindowPlace& place);
+
+// The window's WM_CLASS (name and class) and its _NET_WM_ICON (width, height, then ARGB pixels
+// row by row); false when they cannot be read.
+bool window_class_and_icon(const std::string& display, unsigned long window, std::string& name,
+                           std::string& class_name, std::vector<unsigned long>& icon);
+
 #ifdef ORBISTO_TEST_HAVE_WINDOW
 constexpr bool have_window_backend = true;
 #else
@@ -413,29 +431,68 @@ TEST_F(WindowTest, WithoutADisplayTheGraphicsCannotStart) {
 // the palette: after the first picture, after each change (of which only the changed part is
 // drawn again) and after the window was made larger. Compared with the F12 picture of the screen.
 // Without a window manager and under one (twm, when it is installed).
-class WindowScalingTest : public WindowTest, public testing::WithParamInterface<bool> {};
-
-TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
-#ifndef ORBISTO_TEST_HAVE_X11
-    GTEST_SKIP() << "reading the window needs Xlib";
-#endif
-    std::optional<Child> window_manager;
-    if (GetParam()) {
+class WindowScalingTest : public WindowTest, public testing::WithParamInterface<bool> {
+  protected:
+    // With the parameter, starts twm and waits until it manages the display.
+    void start_window_manager() {
+        if (!GetParam()) return;
         if (!have_program("twm")) GTEST_SKIP() << "twm is not installed (apt-get install twm)";
         // New windows placed at once, not by hand.
         std::ofstream(cwd.path() / "twmrc") << "RandomPlacement\n";
         auto wm_env = window_env();
         wm_env.push_back({"ORBISTO_TWMRC", (cwd.path() / "twmrc").string()});
-        window_manager.emplace("/bin/sh", cwd.path(), wm_env,
-                               std::vector<std::string>{"-c", "exec twm -f \"$ORBISTO_TWMRC\""});
-        std::this_thread::sleep_for(500ms);
+        // twm's default font set exists only in the C locale's fonts: in a UTF-8 locale it
+        // gives up at once.
+        wm_env.push_back({"LC_ALL", "C"});
+        window_manager_.emplace("/bin/sh", cwd.path(), wm_env,
+                                std::vector<std::string>{"-c", "exec twm -f \"$ORBISTO_TWMRC\""});
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!window_manager_running(x.display()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(window_manager_running(x.display())) << "twm did not start";
     }
+
+    // The program's window once it is shown, and framed when a window manager runs.
+    std::string find_managed_window() {
+        const std::string id = find_window();
+        if (id.empty() || !GetParam()) return id;
+        WindowPlace place;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline &&
+               !(window_place(x.display(), std::stoul(id), place) && place.framed))
+            std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(place.framed) << "the window manager did not frame the window";
+        // Framed, the window is found again and given the keyboard.
+        return find_window();
+    }
+
+    // Waits until the window's place satisfies `wanted`; the last place seen either way.
+    template <typename Wanted>
+    WindowPlace wait_for_place(const std::string& id, Wanted wanted) const {
+        WindowPlace place;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (window_place(x.display(), std::stoul(id), place) && wanted(place)) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        return place;
+    }
+
+    std::optional<Child> window_manager_;
+};
+
+TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
+#ifndef ORBISTO_TEST_HAVE_X11
+    GTEST_SKIP() << "reading the window needs Xlib";
+#endif
+    start_window_manager();
+    if (IsSkipped() || HasFatalFailure()) return;
     auto env = window_env();
     env.push_back({"ORBISTO_SCALE", "2"});
     env.push_back({"ORBISTO_PALETTE", std::nullopt});
     Child probe(PAL_PROBE_BINARY, cwd.path(), env);
     ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
-    const std::string id = find_window();
+    const std::string id = find_managed_window();
     ASSERT_FALSE(id.empty());
 
     // The window against the screen's picture, taken with F12.
@@ -486,17 +543,70 @@ TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
     check("after one more glyph");
     xdotool("windowsize --sync " + id + " 1280 500");
     check("larger, with a border above and below");
-    // Full screen without a window manager: the whole picture, scaled and centred; a second F11
-    // gives the window back, whole.
-    keys("F11");
-    check("full screen");
-    EXPECT_EQ(window_width, 1280);  // the whole virtual display
-    EXPECT_EQ(window_height, 800);
-    EXPECT_EQ(scale, 2);
-    keys("F11");
-    check("back from full screen");
-    EXPECT_EQ(window_width, 1280);
-    EXPECT_EQ(window_height, 500);
+    const WindowPlace windowed =
+        wait_for_place(id, [](const WindowPlace& p) { return p.width == 1280 && p.height == 500; });
+    // Full screen: the whole picture, scaled and centred, the window's own area over the whole
+    // display (a window manager's title bar off it); a second F11 gives the window back, whole
+    // and where it was, however often it is toggled.
+    const auto covers_display = [](const WindowPlace& p) {
+        return p.x == 0 && p.y == 0 && p.width == 1280 && p.height == 800;
+    };
+    for (int toggle = 0; toggle < 3; ++toggle) {
+        SCOPED_TRACE("toggle " + std::to_string(toggle + 1));
+        keys("F11");
+        const WindowPlace full = wait_for_place(id, covers_display);
+        EXPECT_TRUE(covers_display(full)) << "at " << full.x << ", " << full.y << ", "
+                                          << full.width << " x " << full.height;
+        check("full screen");
+        EXPECT_EQ(window_width, 1280);  // the whole virtual display
+        EXPECT_EQ(window_height, 800);
+        EXPECT_EQ(scale, 2);
+        keys("F11");
+        const WindowPlace back =
+            wait_for_place(id, [&windowed](const WindowPlace& p) { return p == windowed; });
+        EXPECT_TRUE(back == windowed) << "back at " << back.x << ", " << back.y << ", "
+                                      << back.width << " x " << back.height << ", not at "
+                                      << windowed.x << ", " << windowed.y;
+        check("back from full screen");
+        EXPECT_EQ(window_width, 1280);
+        EXPECT_EQ(window_height, 500);
+    }
+    keys("F10");
+    EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
+}
+
+// On a desktop the window carries the desktop entry's id as its class, so that a dock finds the
+// entry, and the shipped icon (each pixel of the 32 x 32 design 2 x 2, as the 64 x 64 file).
+TEST_P(WindowScalingTest, TheWindowCarriesTheDesktopIdAndTheShippedIcon) {
+#ifndef ORBISTO_TEST_HAVE_X11
+    GTEST_SKIP() << "reading the window needs Xlib";
+#endif
+    start_window_manager();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Child probe(PAL_PROBE_BINARY, cwd.path(), window_env());
+    ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
+    const std::string id = find_managed_window();
+    ASSERT_FALSE(id.empty());
+    std::string name, class_name;
+    std::vector<unsigned long> icon;
+    ASSERT_TRUE(window_class_and_icon(x.display(), std::stoul(id), name, class_name, icon));
+    EXPECT_EQ(name, "org.orbisto.Orbisto");
+    EXPECT_EQ(class_name, "org.orbisto.Orbisto");
+
+    GoldenPicture shipped;
+    ASSERT_TRUE(read_png_picture(fs::path(ORBISTO_DATA_DIR) / "desktop/icons/64x64/orbisto.png",
+                                 shipped));
+    ASSERT_GE(icon.size(), 2u) << "no _NET_WM_ICON";
+    ASSERT_EQ(icon[0], 64u);
+    ASSERT_EQ(icon[1], 64u);
+    ASSERT_EQ(icon.size(), 2u + 64u * 64u);
+    int wrong = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x_ = 0; x_ < 64; ++x_) {
+            const unsigned long argb = icon[2 + static_cast<std::size_t>(y) * 64 + x_] & 0xFFFFFFFFul;
+            if (argb != (shipped.at(x_, y) != 0 ? 0xFF1E2830ul : 0xFFC8D2B4ul)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels of the icon unlike the shipped one";
     keys("F10");
     EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
 }
@@ -689,9 +799,96 @@ bool read_window(const std::string& display_name, unsigned long window, int& wid
     return image != nullptr;
 }
 
+int x_error_code = 0;
+
+int note_x_error(Display*, XErrorEvent* error) {
+    x_error_code = error->error_code;
+    return 0;
+}
+
+bool window_manager_running(const std::string& display_name) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    XSync(display, False);
+    const auto previous = XSetErrorHandler(note_x_error);
+    x_error_code = 0;
+    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XSync(display, False);
+    const bool taken = x_error_code == BadAccess;
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return taken;
+}
+
+bool window_place(const std::string& display_name, unsigned long window, WindowPlace& place) {
+    XSetErrorHandler(ignore_x_error);
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    const Window own = static_cast<Window>(window);
+    XWindowAttributes attributes;
+    Window root = 0, parent = 0, child = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    bool ok = XGetWindowAttributes(display, own, &attributes) != 0 &&
+              XTranslateCoordinates(display, own, DefaultRootWindow(display), 0, 0, &place.x,
+                                    &place.y, &child) != 0 &&
+              XQueryTree(display, own, &root, &parent, &children, &count) != 0;
+    if (children != nullptr) XFree(children);
+    if (ok) {
+        place.width = attributes.width;
+        place.height = attributes.height;
+        place.framed = parent != root;
+    }
+    XCloseDisplay(display);
+    return ok;
+}
+
+bool window_class_and_icon(const std::string& display_name, unsigned long window,
+                           std::string& name, std::string& class_name,
+                           std::vector<unsigned long>& icon) {
+    XSetErrorHandler(ignore_x_error);
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    const Window own = static_cast<Window>(window);
+    XClassHint hint{};
+    const bool have_class = XGetClassHint(display, own, &hint) != 0;
+    if (have_class) {
+        name = hint.res_name != nullptr ? hint.res_name : "";
+        class_name = hint.res_class != nullptr ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom net_wm_icon = XInternAtom(display, "_NET_WM_ICON", False);
+    icon.clear();
+    if (XGetWindowProperty(display, own, net_wm_icon, 0, 1 << 20, False, AnyPropertyType, &type,
+                           &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        icon.assign(values, values + items);
+    }
+    if (data != nullptr) XFree(data);
+    XCloseDisplay(display);
+    return have_class;
+}
+
 }  // namespace
 #else
 namespace {
+bool window_manager_running(const std::string&) {
+    return false;
+}
+bool window_place(const std::string&, unsigned long, WindowPlace&) {
+    return false;
+}
+bool window_class_and_icon(const std::string&, unsigned long, std::string&, std::string&,
+                           std::vector<unsigned long>&) {
+    return false;
+}
 bool send_wm_delete(const std::string&, unsigned long) {
     return false;
 }

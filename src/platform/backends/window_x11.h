@@ -17,3 +17,11 @@ void watch_x11_window(SDL_Window* window, WindowLost lost);
 
 // True when the event is X's word that the watched window was destroyed.
 bool x11_window_destroyed(const SDL_Event& event);
+
+// Where the window's own area starts within the frame a window manager put around it (0, 0 when
+// there is none); false when the window is not shown through X11 or the frame cannot be found.
+bool x11_frame_offset(SDL_Window* window, int& left, int& top);
+
+// True when a window manager runs that makes windows full screen on request (it lists
+// _NET_WM_STATE_FULLSCREEN among what it supports); false without one, or with one that does not.
+bool x11_manager_does_full_screen(SDL_Window* window);
