@@ -76,8 +76,9 @@ fs::path temporary_name(const fs::path& target, unsigned attempt) {
 int create_temporary(const fs::path& target, fs::path& temporary) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         temporary = temporary_name(target, attempt);
-        const int fd = ::open(temporary.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        const int fd =
+            ::open(temporary.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;

@@ -1,7 +1,7 @@
 // Opening and writing files on the host the safe way: the program reads only regular files (a
 // FIFO or a device named like one of its files counts as missing, so start-up never blocks on
-// it), appends only to a regular file that is not a link, and replaces a regular file by writing a new
-// one beside it and renaming it over, so a crash never leaves a file half-written.
+// it), appends only to a regular file that is not a link, and replaces a regular file by writing a
+// new one beside it and renaming it over, so a crash never leaves a file half-written.
 #pragma once
 
 #include <cerrno>

@@ -30,9 +30,8 @@ bool wait_until_blocked_in_open(pid_t pid) {
         std::ifstream stat(proc + "/stat");
         std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
         const std::size_t paren = text.rfind(')');
-        const char state = paren != std::string::npos && paren + 2 < text.size()
-                               ? text[paren + 2]
-                               : 'X';
+        const char state =
+            paren != std::string::npos && paren + 2 < text.size() ? text[paren + 2] : 'X';
         if (state == 'Z' || state == 'X') return false;  // ended
         long call = -1;
         std::ifstream(proc + "/syscall") >> call;

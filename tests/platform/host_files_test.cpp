@@ -205,15 +205,18 @@ TEST_P(NotARegularFile, IsNeverReplacedAndTheWriteFails) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, NotARegularFile,
-    testing::Values(NodeCase{"fifo", Node::fifo, false}, NodeCase{"device", Node::char_device, false},
-                    NodeCase{"folder", Node::folder, false}, NodeCase{"socket", Node::socket, false},
-                    NodeCase{"link_to_fifo", Node::fifo, true},
-                    NodeCase{"link_to_device", Node::char_device, true},
-                    NodeCase{"link_to_folder", Node::folder, true},
-                    NodeCase{"link_to_socket", Node::socket, true}),
-    [](const testing::TestParamInfo<NodeCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, NotARegularFile,
+                         testing::Values(NodeCase{"fifo", Node::fifo, false},
+                                         NodeCase{"device", Node::char_device, false},
+                                         NodeCase{"folder", Node::folder, false},
+                                         NodeCase{"socket", Node::socket, false},
+                                         NodeCase{"link_to_fifo", Node::fifo, true},
+                                         NodeCase{"link_to_device", Node::char_device, true},
+                                         NodeCase{"link_to_folder", Node::folder, true},
+                                         NodeCase{"link_to_socket", Node::socket, true}),
+                         [](const testing::TestParamInfo<NodeCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // Two programs saving their settings at once, over and over: every save succeeds, the file is at
 // every moment one of the two whole contents, and no temporary stays behind.

@@ -555,8 +555,8 @@ TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
         SCOPED_TRACE("toggle " + std::to_string(toggle + 1));
         keys("F11");
         const WindowPlace full = wait_for_place(id, covers_display);
-        EXPECT_TRUE(covers_display(full)) << "at " << full.x << ", " << full.y << ", "
-                                          << full.width << " x " << full.height;
+        EXPECT_TRUE(covers_display(full))
+            << "at " << full.x << ", " << full.y << ", " << full.width << " x " << full.height;
         check("full screen");
         EXPECT_EQ(window_width, 1280);  // the whole virtual display
         EXPECT_EQ(window_height, 800);
@@ -564,9 +564,9 @@ TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
         keys("F11");
         const WindowPlace back =
             wait_for_place(id, [&windowed](const WindowPlace& p) { return p == windowed; });
-        EXPECT_TRUE(back == windowed) << "back at " << back.x << ", " << back.y << ", "
-                                      << back.width << " x " << back.height << ", not at "
-                                      << windowed.x << ", " << windowed.y;
+        EXPECT_TRUE(back == windowed)
+            << "back at " << back.x << ", " << back.y << ", " << back.width << " x " << back.height
+            << ", not at " << windowed.x << ", " << windowed.y;
         check("back from full screen");
         EXPECT_EQ(window_width, 1280);
         EXPECT_EQ(window_height, 500);
@@ -594,8 +594,8 @@ TEST_P(WindowScalingTest, TheWindowCarriesTheDesktopIdAndTheShippedIcon) {
     EXPECT_EQ(class_name, "org.orbisto.Orbisto");
 
     GoldenPicture shipped;
-    ASSERT_TRUE(read_png_picture(fs::path(ORBISTO_DATA_DIR) / "desktop/icons/64x64/orbisto.png",
-                                 shipped));
+    ASSERT_TRUE(
+        read_png_picture(fs::path(ORBISTO_DATA_DIR) / "desktop/icons/64x64/orbisto.png", shipped));
     ASSERT_GE(icon.size(), 2u) << "no _NET_WM_ICON";
     ASSERT_EQ(icon[0], 64u);
     ASSERT_EQ(icon[1], 64u);
@@ -603,7 +603,8 @@ TEST_P(WindowScalingTest, TheWindowCarriesTheDesktopIdAndTheShippedIcon) {
     int wrong = 0;
     for (int y = 0; y < 64; ++y)
         for (int x_ = 0; x_ < 64; ++x_) {
-            const unsigned long argb = icon[2 + static_cast<std::size_t>(y) * 64 + x_] & 0xFFFFFFFFul;
+            const unsigned long argb =
+                icon[2 + static_cast<std::size_t>(y) * 64 + x_] & 0xFFFFFFFFul;
             if (argb != (shipped.at(x_, y) != 0 ? 0xFF1E2830ul : 0xFFC8D2B4ul)) ++wrong;
         }
     EXPECT_EQ(wrong, 0) << "pixels of the icon unlike the shipped one";
@@ -736,11 +737,11 @@ TEST_P(LosingTheWindow, SavesTheSettingsOfTheMomentAndEndsWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, LosingTheWindow,
-    testing::Values(
-        LossCase{"WindowDestroyed", Loss::window_destroyed, ""},
-        LossCase{"ClientKilled", Loss::client_killed,
-                 "orbisto: the connection to the display is lost\n"},
-        LossCase{"ServerGone", Loss::server_gone, "orbisto: the connection to the display is lost\n"}),
+    testing::Values(LossCase{"WindowDestroyed", Loss::window_destroyed, ""},
+                    LossCase{"ClientKilled", Loss::client_killed,
+                             "orbisto: the connection to the display is lost\n"},
+                    LossCase{"ServerGone", Loss::server_gone,
+                             "orbisto: the connection to the display is lost\n"}),
     [](const testing::TestParamInfo<LossCase>& param) { return std::string(param.param.name); });
 
 #ifdef ORBISTO_TEST_HAVE_X11
@@ -843,9 +844,8 @@ bool window_place(const std::string& display_name, unsigned long window, WindowP
     return ok;
 }
 
-bool window_class_and_icon(const std::string& display_name, unsigned long window,
-                           std::string& name, std::string& class_name,
-                           std::vector<unsigned long>& icon) {
+bool window_class_and_icon(const std::string& display_name, unsigned long window, std::string& name,
+                           std::string& class_name, std::vector<unsigned long>& icon) {
     XSetErrorHandler(ignore_x_error);
     Display* display = XOpenDisplay(display_name.c_str());
     if (display == nullptr) return false;

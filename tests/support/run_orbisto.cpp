@@ -204,6 +204,7 @@ RunResult run_orbisto(const RunOptions& options) {
     // Only a regular file is read back: a device such as /dev/full would never end.
     const fs::path readout_file = readout_env ? fs::path(*readout_env) : readout;
     std::error_code ec;
-    if (fs::is_regular_file(readout_file, ec)) result.readout = split_lines(read_file(readout_file));
+    if (fs::is_regular_file(readout_file, ec))
+        result.readout = split_lines(read_file(readout_file));
     return result;
 }

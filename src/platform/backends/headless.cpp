@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <csignal>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,8 +69,8 @@ void HeadlessBackend::write_readout(const std::string& line) {
         // Said once; the run goes on and ends with the status of a failed read-out.
         readout_failed_ = true;
         std::fflush(stdout);
-        std::fprintf(stderr, "orbisto: %s: cannot write the read-out: %s\n",
-                     readout_path_.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "orbisto: %s: cannot write the read-out: %s\n", readout_path_.c_str(),
+                     std::strerror(errno));
         std::fflush(stderr);
         note_run_failure(readout_failed_status);
     }

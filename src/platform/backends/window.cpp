@@ -426,7 +426,8 @@ class WindowBackend : public Backend {
     void set_icon() {
         constexpr int scale = 2;
         constexpr int side = window_icon_size * scale;
-        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
         if (icon == nullptr) return;
         for (int y = 0; y < side; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(icon->pixels) +
@@ -562,7 +563,7 @@ class WindowBackend : public Backend {
     bool subsystem_ = false;
     const Framebuffer* fb_ = nullptr;
     bool full_screen_ = false;
-    SDL_Rect windowed_{};  // the window's place and size before full screen
+    SDL_Rect windowed_{};                 // the window's place and size before full screen
     bool by_manager_ = false;             // full screen is the window manager's
     int frame_left_ = 0, frame_top_ = 0;  // the window's own area within its frame
     PalPalette palette_ = pal_palettes[0];

@@ -28,8 +28,7 @@ int on_x_error(Display* display, XErrorEvent* error) {
 void watch_x11_window(SDL_Window* window, WindowLost lost) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return;
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
     on_lost = lost;
     watched = info.info.x11.window;
     XSetIOErrorHandler(on_connection_lost);
@@ -76,8 +75,8 @@ bool x11_frame_offset(SDL_Window* window, int& left, int& top) {
     Window root = 0;
     int frame_x = 0, frame_y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (XGetGeometry(display, frame, &root, &frame_x, &frame_y, &width, &height, &border,
-                     &depth) == 0 ||
+    if (XGetGeometry(display, frame, &root, &frame_x, &frame_y, &width, &height, &border, &depth) ==
+            0 ||
         XTranslateCoordinates(display, own, root, 0, 0, &x, &y, &child) == 0)
         return false;
     // A window is placed by the inner corner of its frame (inside the frame's own border).
@@ -98,8 +97,8 @@ bool x11_manager_does_full_screen(SDL_Window* window) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False,
-                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
         data != nullptr && format == 32) {
         const auto* atoms = reinterpret_cast<const Atom*>(data);
         for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == full_screen;
