@@ -43,6 +43,11 @@ bool send_wm_delete(const std::string& display, unsigned long window);
 bool read_window(const std::string& display, unsigned long window, int& width, int& height,
                  std::vector<uint32_t>& pixels);
 
+// Gives the keysym (by its name) a key of its own on the display's keyboard, so that xdotool types
+// it without remapping a key for the moment (which a busy program may read with the mapping
+// before or after). Done before the program starts; false when it cannot be done.
+bool add_key_for(const std::string& display, const char* keysym_name);
+
 // True when a window manager runs on the display (it holds the root window's substructure
 // redirection, which a second client is then refused).
 bool window_manager_running(const std::string& display);
@@ -336,6 +341,9 @@ int ch(char c) {
 }  // namespace
 
 TEST_F(WindowTest, ThePcKeyboardArrivesAsPalmtopKeyCodes) {
+#ifdef ORBISTO_TEST_HAVE_X11
+    ASSERT_TRUE(add_key_for(x.display(), "eacute"));
+#endif
     Child probe(PAL_PROBE_BINARY, cwd.path(), window_env());
     ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
     const std::string id = find_window();
@@ -800,6 +808,29 @@ bool read_window(const std::string& display_name, unsigned long window, int& wid
     return image != nullptr;
 }
 
+bool add_key_for(const std::string& display_name, const char* keysym_name) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    KeySym keysym = XStringToKeysym(keysym_name);
+    int first = 0, last = 0, per_key = 0;
+    XDisplayKeycodes(display, &first, &last);
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1,
+                                      &per_key);
+    int spare = -1;
+    for (int code = last; code >= first && spare < 0 && map != nullptr; --code) {
+        bool empty = true;
+        for (int i = 0; i < per_key; ++i)
+            if (map[(code - first) * per_key + i] != NoSymbol) empty = false;
+        if (empty) spare = code;
+    }
+    if (map != nullptr) XFree(map);
+    if (keysym != NoSymbol && spare >= 0) XChangeKeyboardMapping(display, spare, 1, &keysym, 1);
+    XSync(display, False);
+    const bool done = keysym != NoSymbol && XKeysymToKeycode(display, keysym) != 0;
+    XCloseDisplay(display);
+    return done;
+}
+
 int x_error_code = 0;
 
 int note_x_error(Display*, XErrorEvent* error) {
@@ -879,6 +910,9 @@ bool window_class_and_icon(const std::string& display_name, unsigned long window
 }  // namespace
 #else
 namespace {
+bool add_key_for(const std::string&, const char*) {
+    return false;
+}
 bool window_manager_running(const std::string&) {
     return false;
 }

@@ -172,6 +172,7 @@ class WindowBackend : public Backend {
         // docks and task bars find the entry and its icon; a class the user set stays.
         SDL_setenv("SDL_VIDEO_X11_WMCLASS", desktop_id, 0);
         SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktop_id, 0);
+        x11_catch_errors();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             pal_say_no_display();
             return false;
@@ -234,6 +235,7 @@ class WindowBackend : public Backend {
 
     void close() override {
         if (window_ != nullptr) {
+            x11_window_closing();
             SDL_StopTextInput();
             SDL_DestroyWindow(window_);
         }

@@ -9,6 +9,8 @@ namespace {
 
 WindowLost on_lost = nullptr;
 Window watched = 0;
+bool closing = false;
+bool catching = false;
 XErrorHandler previous_error_handler = nullptr;
 
 int on_connection_lost(Display*) {
@@ -17,13 +19,25 @@ int on_connection_lost(Display*) {
 }
 
 int on_x_error(Display* display, XErrorEvent* error) {
-    if (on_lost != nullptr && watched != 0 && error->resourceid == watched &&
-        (error->error_code == BadWindow || error->error_code == BadDrawable))
-        on_lost(false);
+    if (watched != 0 && error->resourceid == watched &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        if (closing) return 0;
+        if (on_lost != nullptr) on_lost(false);
+    }
     return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
 }
 
 }  // namespace
+
+void x11_catch_errors() {
+    if (catching) return;
+    catching = true;
+    previous_error_handler = XSetErrorHandler(on_x_error);
+}
+
+void x11_window_closing() {
+    closing = true;
+}
 
 void watch_x11_window(SDL_Window* window, WindowLost lost) {
     SDL_SysWMinfo info;
@@ -31,8 +45,9 @@ void watch_x11_window(SDL_Window* window, WindowLost lost) {
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
     on_lost = lost;
     watched = info.info.x11.window;
+    closing = false;
     XSetIOErrorHandler(on_connection_lost);
-    if (previous_error_handler == nullptr) previous_error_handler = XSetErrorHandler(on_x_error);
+    x11_catch_errors();
     // The window's DestroyNotify comes as a window-system event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -108,6 +123,10 @@ bool x11_manager_does_full_screen(SDL_Window* window) {
 }
 
 #else
+
+void x11_catch_errors() {}
+
+void x11_window_closing() {}
 
 bool x11_frame_offset(SDL_Window*, int&, int&) {
     return false;

@@ -10,6 +10,14 @@
 // window was destroyed by another client.
 using WindowLost = void (*)(bool connection);
 
+// Puts the X error handler of the window backend in place; call before SDL starts its video, so
+// that SDL's own handler passes errors on to it and gives it back when SDL ends.
+void x11_catch_errors();
+
+// The window is going away with the program's end: an X error about it from now on (a request
+// SDL sent it before it was destroyed) is of no concern.
+void x11_window_closing();
+
 // Watches the window when SDL shows it through X11 (nothing otherwise): the connection going
 // away and an X error on the window itself (it no longer exists) call lost; any other X error
 // goes to the handler that was in place before. Call once the window exists.
