@@ -48,8 +48,8 @@ bool read_window(const std::string& display, unsigned long window, int& width, i
 // before or after). Done before the program starts; false when it cannot be done.
 bool add_key_for(const std::string& display, const char* keysym_name);
 
-// True when a window manager runs on the display (it holds the root window's substructure
-// redirection, which a second client is then refused).
+// True when a window manager runs on the display (some client holds the root window's
+// substructure redirection).
 bool window_manager_running(const std::string& display);
 
 // Where a window's own area is on the screen, its size, and whether something (a window
@@ -831,25 +831,15 @@ bool add_key_for(const std::string& display_name, const char* keysym_name) {
     return done;
 }
 
-int x_error_code = 0;
-
-int note_x_error(Display*, XErrorEvent* error) {
-    x_error_code = error->error_code;
-    return 0;
-}
-
 bool window_manager_running(const std::string& display_name) {
     Display* display = XOpenDisplay(display_name.c_str());
     if (display == nullptr) return false;
-    XSync(display, False);
-    const auto previous = XSetErrorHandler(note_x_error);
-    x_error_code = 0;
-    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
-    XSync(display, False);
-    const bool taken = x_error_code == BadAccess;
-    XSetErrorHandler(previous);
+    // Read, not tried: taking the redirection to see whether it is free would keep a window
+    // manager that starts at that moment from getting it.
+    XWindowAttributes root{};
+    const bool read = XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0;
     XCloseDisplay(display);
-    return taken;
+    return read && (root.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
 bool window_place(const std::string& display_name, unsigned long window, WindowPlace& place) {
