@@ -20,9 +20,9 @@
 #include "nav/route_report.h"
 #include "nav/route_state.h"
 #include "platform/backends/headless.h"
-#include "platform/key_script.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
+#include "platform/screen/pal_internal.h"
+#include "platform/scripting/key_script.h"
 #include "shell/screen_frame.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "cities/city_table.h"
 #include "fuzz_support.h"
-#include "platform/memory.h"
+#include "platform/host/memory.h"
 #include "shell/helpers.h"
 
 struct FuzzAbort {};

@@ -20,10 +20,10 @@
 
 #include "fuzz_support.h"
 #include "platform/backends/headless.h"
-#include "platform/key_script.h"
-#include "platform/keycodes.h"
+#include "platform/host/keycodes.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
+#include "platform/screen/pal_internal.h"
+#include "platform/scripting/key_script.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "platform/formats/pcx.h"
 #include "platform/pal.h"
-#include "platform/pcx.h"
 
 namespace {
 

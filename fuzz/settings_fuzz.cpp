@@ -11,7 +11,7 @@
 
 #include "app/settings.h"
 #include "fuzz_support.h"
-#include "platform/dos.h"
+#include "platform/host/dos.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ for p in clang-format clang-tidy; do
   }
 done
 # Generated sources are written by their tools and left as they come.
-generated='src/platform/font_data.cpp'
+generated='src/platform/screen/font_data.cpp'
 files=$(git ls-files '*.cpp' '*.h' '*.c' | grep -v -x "$generated")
 echo "== clang-format ($(echo "$files" | wc -l) files)"
 echo "$files" | xargs clang-format --dry-run --Werror
@@ -23,4 +23,11 @@ echo "== clang-tidy ($(echo "$sources" | wc -l) files)"
 echo "$sources" | xargs -P "$(nproc)" -n 4 clang-tidy -p build/default --quiet 2> /tmp/orbisto-tidy.$$ \
   || { grep -v "warnings generated\|Suppressed\|Use -header-filter" /tmp/orbisto-tidy.$$ >&2 || true; rm -f /tmp/orbisto-tidy.$$; exit 1; }
 rm -f /tmp/orbisto-tidy.$$
+# A module reaches another's headers only through its include path ("<module>/x.h"), where the
+# arrows hold; a path climbing out of the source's folder would go round them.
+echo "== includes"
+if git grep -n '#include *"[^"]*\.\./' -- 'src/*' 'tests/*' 'fuzz/*' 'bench/*' 'tools/*'; then
+  echo "an include climbs out of its folder (\"../\"): name the header as <module>/<file>.h" >&2
+  exit 1
+fi
 echo "lint passed"

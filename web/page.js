@@ -5,7 +5,9 @@
 // What a script (or a test) can read while and after the program runs, in window.orbisto:
 //   status        'loading', 'running' or 'ended'
 //   exitStatus    the program's exit status once it has ended, else null
-//   out, err      what it wrote to standard output and standard error (the `read` lines too)
+//   out, err      what it wrote to standard output and standard error (the `read` lines too);
+//                 a bell (character 7) reaches out when it rings
+//   bells         how many times the bell has rung (each one flashes the frame of the screen)
 //   firstScreenMs milliseconds from the start of the page load to the first screen drawn
 //   scripted      true when a key script runs
 //   keys          the palmtop codes of the keys the page gave the program, in order (the last
@@ -19,13 +21,14 @@
   const status = document.getElementById('status');
   const output = document.getElementById('output');
   const paletteChoice = document.getElementById('palette');
+  const daylightChoice = document.getElementById('daylight');
   const importButton = document.getElementById('import');
   const importFile = document.getElementById('import-file');
   const exportButton = document.getElementById('export');
   const restartButton = document.getElementById('restart');
 
   const state = window.orbisto = {
-    status: 'loading', exitStatus: null, out: '', err: '', firstScreenMs: null, scripted, keys: [],
+    status: 'loading', exitStatus: null, out: '', err: '', bells: 0, firstScreenMs: null, scripted, keys: [],
   };
   if (scripted) document.body.classList.add('show-output');
 
@@ -36,6 +39,15 @@
   function storedPalette() {
     try {
       return localStorage.getItem('orbisto-palette');
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // The page's own choice of day and night on the map: '1' or '0', or null when never made.
+  function storedDaylight() {
+    try {
+      return localStorage.getItem('orbisto-daylight');
     } catch (e) {
       return null;
     }
@@ -60,6 +72,7 @@
   // The bell (character 7 on standard output) flashes the frame of the screen.
   let bellTimer = 0;
   function bell() {
+    state.bells += 1;
     canvas.classList.add('bell');
     clearTimeout(bellTimer);
     bellTimer = setTimeout(() => canvas.classList.remove('bell'), 150);
@@ -73,6 +86,10 @@
   const palette = params.get('palette') || storedPalette() || '';
   const env = { ORBISTO_SYS_DIR: '/data', ORBISTO_DAT_DIR: '/orbisto' };
   if (palette) env.ORBISTO_PALETTE = palette;
+  // Day and night: ?daylight=1 or 0, else the choice this browser keeps (never orbisto.env).
+  const daylight = (params.get('daylight') || storedDaylight()) === '1';
+  if (daylight) env.ORBISTO_DAYLIGHT = '1';
+  daylightChoice.checked = daylight;
   if (params.has('clock')) env.ORBISTO_CLOCK = params.get('clock');
 
   window.Module = {
@@ -81,11 +98,18 @@
       env,
       keys: scripted ? params.get('keys') : undefined,
       onMessage: say,
+      // Output that comes before its line ends: the bell, with what precedes it on its line.
+      onOutput(text) {
+        state.out += text;
+        for (const c of text) if (c === '\x07') bell();
+        show();
+      },
       onExit(code) {
         state.exitStatus = code;
         state.status = 'ended';
         if (!scripted) canvas.classList.add('ended');  // a script's last screen is its result
         importButton.disabled = exportButton.disabled = paletteChoice.disabled = true;
+        daylightChoice.disabled = true;
         if (!scripted) restartButton.hidden = false;
         if (code !== 0) document.body.classList.add('show-output');  // what went wrong, in full
         if (scripted) say('The key script has run: Orbisto ended with status ' + code + '.');
@@ -94,7 +118,6 @@
     },
     print(text) {
       state.out += text + '\n';
-      if (text.indexOf('\x07') >= 0) bell();
       show();
     },
     printErr(text) {
@@ -104,6 +127,10 @@
     onOrbistoKeys(codes) {
       state.keys.push(...codes);
       if (state.keys.length > 1000) state.keys.splice(0, state.keys.length - 1000);
+    },
+    // The key 0 of map mode turned day and night on or off.
+    onOrbistoDaylight(on) {
+      daylightChoice.checked = on !== 0;
     },
     onOrbistoScreen() {
       if (state.firstScreenMs !== null) return;
@@ -117,6 +144,7 @@
       const names = Module.orbistoPalettes();
       for (const name of names) paletteChoice.add(new Option(name.length <= 3 ? name.toUpperCase() : name[0].toUpperCase() + name.slice(1), name, false, name === palette));
       paletteChoice.disabled = false;
+      daylightChoice.disabled = false;
       importButton.disabled = exportButton.disabled = scripted;
     },
   };
@@ -130,6 +158,17 @@
       // a page without storage keeps the choice until it is left
     }
     done(paletteChoice);
+  });
+
+  // Shown from the next moment of map mode on (in list mode, once back on the map).
+  daylightChoice.addEventListener('change', () => {
+    Module._web_set_daylight(daylightChoice.checked ? 1 : 0);
+    try {
+      localStorage.setItem('orbisto-daylight', daylightChoice.checked ? '1' : '0');
+    } catch (e) {
+      // a page without storage keeps the choice until it is left
+    }
+    done(daylightChoice);
   });
 
   importButton.addEventListener('click', () => {

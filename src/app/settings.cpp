@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
-#include "platform/text_rules.h"
+#include "platform/host/host_files.h"
+#include "platform/host/text_rules.h"
 
 namespace {
 

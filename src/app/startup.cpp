@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/daylight_map.h"
 #include "app/main_loop.h"
 #include "app/settings.h"
 #include "cities/city_table.h"
@@ -14,11 +15,11 @@
 #include "map/projection.h"
 #include "nav/list_dialog.h"
 #include "nav/route_state.h"
-#include "platform/dos.h"
-#include "platform/fatal.h"
-#include "platform/host_files.h"
-#include "platform/host_leaving.h"
-#include "platform/memory.h"
+#include "platform/host/dos.h"
+#include "platform/host/fatal.h"
+#include "platform/host/host_files.h"
+#include "platform/host/host_leaving.h"
+#include "platform/host/memory.h"
 #include "platform/pal.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
@@ -47,7 +48,7 @@ void write_back_settings(const MainLoop& loop, float waypoint_delta) {
 int orbisto_main() {
     // From here on no allocation throws: memory running out ends the program through the exit of
     // the operation in progress (the palmtop services' own, unless the operation chose another).
-    install_memory_exit();
+    install_memory_exit(pal_memory_exit);
 
     static MainLoop loop;
 
@@ -91,6 +92,8 @@ int orbisto_main() {
     }
 
     loop.search_text[0] = '\0';
+    // Day and night are shown from the first key wait on when the user chose so.
+    daylight_map.on = daylight_from_environment();
     // A display that goes away without a quit key (a browser tab hidden or closed) keeps the
     // settings of the moment, as F10 would.
     pal_on_host_leaving([] { write_back_settings(loop, tolerance_of_the_moment(loop)); });

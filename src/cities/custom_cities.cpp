@@ -9,8 +9,8 @@
 #include <string>
 
 #include "cities/city_table.h"
-#include "platform/cp437.h"
-#include "platform/host_files.h"
+#include "platform/host/cp437.h"
+#include "platform/host/host_files.h"
 #include "shell/helpers.h"
 
 namespace {

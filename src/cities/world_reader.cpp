@@ -10,8 +10,8 @@
 
 #include "cities/city_table.h"
 #include "cities/world_code.h"
-#include "platform/dos.h"
-#include "platform/host_files.h"
+#include "platform/host/dos.h"
+#include "platform/host/host_files.h"
 #include "shell/helpers.h"
 
 namespace {

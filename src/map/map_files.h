@@ -18,6 +18,14 @@ struct MapDefinition {
 
 extern MapDefinition map_definition;
 
+// The map picture last drawn on the screen, kept pixel by pixel (1 ink) for what is drawn over it
+// later; drawings counts the pictures drawn, so a change of it tells that the screen was replaced.
+struct MapPicture {
+    uint32_t drawings = 0;
+    uint8_t ink[200][640] = {};
+};
+extern MapPicture map_picture;
+
 // name: an 80-character buffer, cut at its first "." in place.
 void load_map(char* name, int search_by_city);
 void select_map(int search_by_city);

@@ -10,7 +10,7 @@
 #include "map/map_files.h"
 #include "map/map_mode_layout.h"
 #include "nav/route_state.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "platform/pal.h"
 #include "shell/screen_frame.h"
 

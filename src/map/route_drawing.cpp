@@ -12,7 +12,7 @@
 #include "map/map_files.h"
 #include "map/projection.h"
 #include "nav/units.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 #include "platform/pal.h"
 #include "shell/helpers.h"
 

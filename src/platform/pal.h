@@ -95,6 +95,11 @@ void PalTitleBar(const char* title, int force);
 // Text mode again, "Fatal error: %s\n" on standard error, exit with the status.
 [[noreturn]] void PalFatal(const char* message, int status);
 
+// The palmtop services' memory failure as an exit for memory running out (host/memory.h):
+// "PalMemFail: Out of memory !" through PalFatal, status 99.
+struct MemoryExit;
+extern const MemoryExit pal_memory_exit;
+
 // ---- Keys and delays
 // ------------------------------------------------------------------------------
 

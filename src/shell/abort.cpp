@@ -2,7 +2,7 @@
 // targets) can put its own in place without taking over the other helpers.
 #include <cstdarg>
 
-#include "platform/fatal.h"
+#include "platform/host/fatal.h"
 #include "shell/helpers.h"
 
 void abort_program(const char* format, ...) {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "platform/memory.h"
+#include "platform/host/memory.h"
 
 // Writes "\n\nabort: ", the message, "\n\n" to standard error and exits with status 32767.
 [[noreturn]] void abort_program(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/pal.h"
-#include "platform/redraw.h"
+#include "platform/screen/redraw.h"
 
 // A blank, the credit text, eight blanks and the program's name.
 const char* const title_text = " Orbisto travel companion        Orbisto V2.0";

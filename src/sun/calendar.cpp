@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "cities/city_table.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 const char* const weekday_names[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 

@@ -10,7 +10,7 @@
 #include "cities/city_table.h"
 #include "nav/list_dialog.h"
 #include "nav/route_state.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "platform/pal.h"
 #include "sun/calendar.h"
 #include "sun/sun.h"

@@ -16,9 +16,9 @@
 
 #include "map/map_name_dialog.h"
 #include "nav/list_dialog.h"
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/pal.h"
-#include "platform/screen_reader.h"
+#include "platform/scripting/screen_reader.h"
 #include "sun/sun_info_dialog.h"
 #include "support/case_names.h"
 #include "support/headless_screen.h"

@@ -12,7 +12,7 @@
 #include "nav/route_report_layout.h"
 #include "nav/route_state.h"
 #include "platform/pal.h"
-#include "platform/screen_reader.h"
+#include "platform/scripting/screen_reader.h"
 #include "support/city_table_fixture.h"
 #include "support/headless_screen.h"
 #include "support/screen_boxes.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
-#include "platform/screen_reader.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pal_internal.h"
+#include "platform/scripting/screen_reader.h"
 #include "support/headless_screen.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/backends/headless.h"
-#include "platform/framebuffer.h"
-#include "platform/key_script.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pal_internal.h"
+#include "platform/scripting/key_script.h"
 #include "shell/screen_frame.h"
 
 namespace {

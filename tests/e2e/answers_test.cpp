@@ -11,7 +11,7 @@
 #include "e2e/e2e_fixture.h"
 #include "map/map_mode_layout.h"
 #include "nav/route_report_layout.h"
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 #include "support/screen_boxes.h"
 
 namespace {

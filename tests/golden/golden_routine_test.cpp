@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/png_shot.h"
+#include "platform/formats/png_shot.h"
+#include "platform/screen/framebuffer.h"
 #include "support/golden.h"
 #include "support/golden_picture.h"
 #include "support/run_orbisto.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "map/map_fixture.h"
-#include "platform/pcx.h"
-#include "platform/screen_reader.h"
+#include "platform/formats/pcx.h"
+#include "platform/scripting/screen_reader.h"
 #include "support/case_names.h"
 
 namespace {

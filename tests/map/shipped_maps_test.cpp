@@ -8,7 +8,7 @@
 
 #include "cities/world_reader.h"
 #include "map/map_fixture.h"
-#include "platform/pcx.h"
+#include "platform/formats/pcx.h"
 
 namespace {
 

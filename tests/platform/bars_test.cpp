@@ -2,8 +2,8 @@
 // title bar's once-a-second rule.
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/screen_reader.h"
+#include "platform/host/clock.h"
+#include "platform/scripting/screen_reader.h"
 #include "platform_fixture.h"
 #include "support/golden.h"
 

@@ -1,6 +1,6 @@
 // UTF-8 into code page 437: the characters the code page has, "?" for the others, and refusal of
 // anything that is not UTF-8.
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 #include <gtest/gtest.h>
 

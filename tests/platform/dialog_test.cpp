@@ -1,13 +1,13 @@
 // The dialog machinery and its controls on the headless screen: focus moves, key routing and
 // results, edit fields, list boxes, labels, and the screen under a dialog.
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/keycodes.h"
-#include "platform/screen_reader.h"
+#include "platform/host/keycodes.h"
+#include "platform/scripting/screen_reader.h"
 #include "platform_fixture.h"
 #include "support/golden.h"
 

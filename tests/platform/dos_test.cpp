@@ -1,5 +1,5 @@
 // The DOS services on the host: find first/next, existence, and the c:\_dat and d:\_sys folders.
-#include "platform/dos.h"
+#include "platform/host/dos.h"
 
 #include <gtest/gtest.h>
 

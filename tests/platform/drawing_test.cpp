@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/pcx.h"
+#include "platform/formats/pcx.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/memory.h"
+#include "platform/host/memory.h"
 #include "platform_fixture.h"
 
 // GCC announces AddressSanitizer with __SANITIZE_ADDRESS__, clang through __has_feature.
@@ -106,7 +106,7 @@ TEST(MemoryExitDeathTest, AFailedNewEndsThroughTheExitInForceInsteadOfThrowing) 
     for (const Case& c : cases) {
         EXPECT_EXIT(
             {
-                install_memory_exit();
+                install_memory_exit(pal_memory_exit);
                 c.run(chosen, allocating);
             },
             ::testing::ExitedWithCode(c.status), c.err)

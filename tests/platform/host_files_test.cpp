@@ -1,6 +1,6 @@
 // Reading, appending and replacing files on the host: regular files only, no link followed where a
 // planted one could redirect a write, nothing half-written, nothing left behind.
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

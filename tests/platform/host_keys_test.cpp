@@ -1,13 +1,13 @@
 // The host keyboard as palmtop key codes, shared by the window and the web backends: one table of
 // key presses (key, modifiers, text) and the codes the program sees.
-#include "platform/host_keys.h"
+#include "platform/host/host_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/keycodes.h"
+#include "platform/host/keycodes.h"
 #include "platform/pal.h"
 
 namespace {

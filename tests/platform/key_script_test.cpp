@@ -1,11 +1,11 @@
-#include "platform/key_script.h"
+#include "platform/scripting/key_script.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/keycodes.h"
+#include "platform/host/keycodes.h"
 #include "platform/pal.h"
 #include "support/case_names.h"
 

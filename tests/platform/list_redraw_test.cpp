@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/keycodes.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/host/keycodes.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // PCX pictures: decoded with their window and padding, drawn clipped, malformed ones refused.
-#include "platform/pcx.h"
+#include "platform/formats/pcx.h"
 
 #include <cstring>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/framebuffer.h"
+#include "platform/screen/framebuffer.h"
 #include "support/headless_screen.h"
 
 class ScreenTest : public HeadlessScreenTest {

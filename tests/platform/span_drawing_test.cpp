@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/framebuffer.h"
+#include "platform/screen/font.h"
+#include "platform/screen/framebuffer.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/screen_reader.h"
+#include "platform/screen/font.h"
+#include "platform/scripting/screen_reader.h"
 #include "platform_fixture.h"
 
 namespace {

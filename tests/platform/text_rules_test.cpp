@@ -1,6 +1,6 @@
 // White space and letter case as every reader of text takes them: the C library's rules in its
 // own locale for ASCII, and bytes of the upper half left alone.
-#include "platform/text_rules.h"
+#include "platform/host/text_rules.h"
 
 #include <gtest/gtest.h>
 

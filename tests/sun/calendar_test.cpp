@@ -11,9 +11,9 @@
 
 #include "cities/city_table.h"
 #include "platform/backends/backend.h"
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
+#include "platform/screen/pal_internal.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <system_error>
 
-#include "platform/framebuffer.h"
-#include "platform/png_shot.h"
+#include "platform/formats/png_shot.h"
+#include "platform/screen/framebuffer.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/font.h"
-#include "platform/framebuffer.h"
+#include "platform/screen/font.h"
+#include "platform/screen/framebuffer.h"
 
 namespace fs = std::filesystem;
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "platform/backends/headless.h"
-#include "platform/framebuffer.h"
-#include "platform/key_script.h"
 #include "platform/pal.h"
-#include "platform/pal_internal.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pal_internal.h"
+#include "platform/scripting/key_script.h"
 
 // The moment the fixture's clock starts: 2024-06-15 12:00:00 UTC (the tests run with TZ=UTC).
 inline constexpr int64_t fixture_start_ms = 1718452800LL * 1000;

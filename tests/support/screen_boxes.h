@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/pal.h"
-#include "platform/screen_reader.h"
+#include "platform/scripting/screen_reader.h"
 #include "shell/screen_frame.h"
 #include "sun/sun_info_dialog.h"
 #include "sun/sun_info_layout.h"

@@ -38,7 +38,7 @@ for plan in "${plans[@]}"; do
   name=$(basename "$plan" .plan)
   names+=("$name")
   "$work/build/tools/fontconv/fontconv" "$plan" "$work/bdf" "$work/fonts/$name.cpp" 2>/dev/null
-  cp "$work/fonts/$name.cpp" "$work/tree/src/platform/font_data.cpp"
+  cp "$work/fonts/$name.cpp" "$work/tree/src/platform/screen/font_data.cpp"
   cmake --build "$work/build" --target orbisto -j8 >/dev/null
   shoot "$name" "F8 \"paris\" F1 \"tokyo\" F2 F4 Down Down shot $work/shots/$name-list.png F10"
   shoot "$name" "F8 \"new york\" F7 Tab Tab shot $work/shots/$name-sun.png Esc F10"

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace {
 
@@ -695,7 +695,7 @@ int main(int argc, char** argv) {
                  "// Do not edit: rebuild with the target regenerate_fonts.\n"
                  "// One word per glyph row, bit 15 the leftmost column; code page 437 order.\n"
                  "// clang-format off\n"
-                 "#include \"platform/font.h\"\n");
+                 "#include \"platform/screen/font.h\"\n");
     for (std::size_t i = 0; i < fonts.size(); ++i) {
         std::fprintf(out, "\n");
         write_table(out, fonts[i], tables[i]);

@@ -9,7 +9,7 @@
 
 #include "cities/city_table.h"
 #include "cities/world_code.h"
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace {
 

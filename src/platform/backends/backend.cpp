@@ -13,9 +13,9 @@
 #ifdef ORBISTO_HAVE_WINDOW
 #include <dlfcn.h>
 
-#include "platform/host_keys.h"
-#include "platform/host_leaving.h"
-#include "platform/png_shot.h"
+#include "platform/formats/png_shot.h"
+#include "platform/host/host_keys.h"
+#include "platform/host/host_leaving.h"
 #endif
 #ifdef ORBISTO_HAVE_WEB
 #include "platform/backends/web.h"

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "platform/backends/backend.h"
-#include "platform/key_script.h"
+#include "platform/scripting/key_script.h"
 
 class HeadlessBackend : public Backend {
   public:

@@ -23,13 +23,13 @@
 
 #include "platform/backends/window_icon.h"
 #include "platform/backends/window_x11.h"
-#include "platform/framebuffer.h"
-#include "platform/host_keys.h"
-#include "platform/host_leaving.h"
-#include "platform/keycodes.h"
+#include "platform/formats/png_shot.h"
+#include "platform/host/host_keys.h"
+#include "platform/host/host_leaving.h"
+#include "platform/host/keycodes.h"
 #include "platform/pal.h"
-#include "platform/palettes.h"
-#include "platform/png_shot.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/palettes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // PalKeyWaiting until a key is waiting and prints the number of polls, F10 quits.
 #include <cstdio>
 
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 #include "platform/pal.h"
 
 int main() {

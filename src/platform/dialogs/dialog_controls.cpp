@@ -1,0 +1,636 @@
+// The four dialog controls: static text (IhLabel), push button (IhButton), list box (IhList) and
+// single-line edit field (IhEdit). Each answers the messages of ItemMsg; drawing happens only while
+// the dialog is open, clipped to it by the dialog machinery.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/dialogs/dialog.h"
+#include "platform/host/text_rules.h"
+#include "platform/pal.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pal_internal.h"
+#include "platform/screen/redraw.h"
+
+namespace {
+
+char* copy_text(const char* text) {
+    if (text == nullptr) text = "";
+    const std::size_t n = std::strlen(text);
+    char* copy = static_cast<char*>(pal_alloc(n + 1));
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+void copy_out(const char* text, ItemCall& call) {
+    if (call.buffer == nullptr || call.size == 0) return;
+    const std::size_t n = std::min(std::strlen(text), call.size - 1);
+    std::memcpy(call.buffer, text, n);
+    call.buffer[n] = '\0';
+}
+
+int text_width(const char* text) {
+    return static_cast<int>(std::strlen(text)) * dlg_advance;
+}
+
+// ---- Label
+// ----------------------------------------------------------------------------------------
+
+void draw_label(DialogHeader* dialog, int item, bool clear) {
+    const DialogItem& it = dialog->items[item];
+    const DlgLabelState* state = static_cast<const DlgLabelState*>(it.state);
+    const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
+    if (clear) dlg_fill(x, y, x + it.width - 1, y + it.height - 1, pal_paper);
+    PalSetColor(pal_ink);
+    const int tx =
+        (it.flags & item_left_aligned) != 0 ? x : x + (it.width - text_width(state->text)) / 2;
+    // The text is drawn as it is: a label's text may come from data (a country name with "&").
+    PalText(tx, y, state->text);
+}
+
+}  // namespace
+
+int IhLabel(DialogHeader* dialog, int item, ItemCall& call) {
+    DialogItem& it = dialog->items[item];
+    DlgLabelState* state = static_cast<DlgLabelState*>(it.state);
+    switch (call.msg) {
+        case ItemMsg::init: {
+            state = static_cast<DlgLabelState*>(pal_alloc(sizeof(DlgLabelState)));
+            state->text = copy_text(it.label);
+            it.state = state;
+            return 1;
+        }
+        case ItemMsg::release:
+            if (state != nullptr) {
+                std::free(state->text);
+                std::free(state);
+            }
+            it.state = nullptr;
+            return 1;
+        case ItemMsg::draw:
+            if (state == nullptr || !dlg_is_open(dialog)) return 0;
+            draw_label(dialog, item, false);
+            return 1;
+        case ItemMsg::set_text: {
+            if (state == nullptr) return 0;
+            char* text = copy_text(call.text);
+            std::free(state->text);
+            state->text = text;
+            if (dlg_is_open(dialog)) {
+                // Cleared first, so a shorter text leaves nothing of the longer one behind.
+                const PalDrawState saved = pal_draw_state();
+                PalSetRule(pal_rule_replace);
+                PalSetFont(pal_font_normal);
+                dlg_clip_to_dialog(dialog);
+                draw_label(dialog, item, true);
+                pal_set_draw_state(saved);
+            }
+            return 1;
+        }
+        case ItemMsg::get_text:
+            if (state == nullptr) return 0;
+            copy_out(state->text, call);
+            return 1;
+        case ItemMsg::focus:  // labels never take the focus
+            return item_focus_refused;
+        case ItemMsg::unfocus:
+            return 0;
+        case ItemMsg::key:
+            return item_key_not_taken;
+    }
+    return 0;
+}
+
+// ---- Push button
+// ----------------------------------------------------------------------------------
+
+int IhButton(DialogHeader* dialog, int item, ItemCall& call) {
+    const DialogItem& it = dialog->items[item];
+    switch (call.msg) {
+        case ItemMsg::init:
+        case ItemMsg::release:
+            return 1;  // a button keeps no state
+        case ItemMsg::draw: {
+            if (!dlg_is_open(dialog)) return 0;
+            const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
+            const int x2 = x + it.width - 1, y2 = y + it.height - 1;
+            const bool focused = dlg_has_focus(dialog, item);
+            dlg_fill(x, y, x2, y2, pal_paper);
+            PalSetColor(pal_ink);
+            // Outline with the corners left out, which reads as a rounded button.
+            PalLine(x + 1, y, x2 - 1, y);
+            PalLine(x + 1, y2, x2 - 1, y2);
+            PalLine(x, y + 1, x, y2 - 1);
+            PalLine(x2, y + 1, x2, y2 - 1);
+            if (focused) dlg_fill(x + 2, y + 2, x2 - 2, y2 - 2, pal_ink);
+            PalSetColor(focused ? pal_paper : pal_ink);
+            const int tx = x + (it.width - dlg_hot_text_width(it.label)) / 2;
+            dlg_draw_hot_text(tx, y + dlg_button_text_dy(it.height), it.label, true);
+            PalSetColor(pal_ink);
+            return 1;
+        }
+        case ItemMsg::focus:
+            return item_focus_taken;
+        case ItemMsg::unfocus:
+            return 0;
+        case ItemMsg::key:
+            return call.key == key_enter || call.key == key_space ? item_key_chosen
+                                                                  : item_key_not_taken;
+        case ItemMsg::set_text:
+        case ItemMsg::get_text:
+            if (call.msg == ItemMsg::get_text) copy_out(it.label != nullptr ? it.label : "", call);
+            return 0;
+    }
+    return 0;
+}
+
+// ---- List box
+// -------------------------------------------------------------------------------------
+
+namespace {
+
+const char* row_text(const DlgListState& list, int row) {
+    if (list.source == nullptr || row < 0 || row >= list.count) return "";
+    const char* text = list.source(row);
+    return text != nullptr ? text : "";
+}
+
+// A list box's drawing: the box with its outline, caption and rule comes from the inputs of the
+// area memo (place, size, focus, count, rows shown, caption), the scroll bar from those and the
+// first row shown, each row from its text and whether it is selected. While the screen shows the
+// last drawing, a new one redraws only the rows that changed, moves the rows that only moved up
+// or down, and redraws the scroll bar when the first row changed.
+constexpr std::size_t max_list_rows = 64;
+
+int list_full_drawings = 0;
+
+}  // namespace
+
+int pal_list_full_drawings() {
+    return list_full_drawings;
+}
+
+struct DlgListMemo {
+    RedrawMemo area;
+    int top = 0;
+    int rows_shown = 0;
+    std::string rows[max_list_rows];  // selected ("*") or not (" "), then the text
+};
+
+namespace {
+
+bool same_row(const std::string& shown, bool selected, const char* text) {
+    return !shown.empty() && shown[0] == (selected ? '*' : ' ') &&
+           shown.compare(1, shown.npos, text) == 0;
+}
+
+void keep_row(std::string& shown, bool selected, const char* text) {
+    shown.assign(1, selected ? '*' : ' ');
+    shown.append(text);
+}
+
+template <typename T>
+void append_bytes(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// One drawing of a list box: its place and the rows it shows, worked out once.
+struct ListDrawing {
+    const DialogItem& it;
+    DlgListState& list;
+    int x, y, x2, y2;
+    bool focused;
+    int page;
+    bool scroll_bar;
+    int row_right;
+    int track_top, track_bottom;
+    PalDrawState outer;
+    int rows_shown = 0;
+
+    ListDrawing(DialogHeader* dialog, int item)
+        : it(dialog->items[item]),
+          list(*static_cast<DlgListState*>(it.state)),
+          x(dlg_item_x(dialog, item)),
+          y(dlg_item_y(dialog, item)),
+          x2(x + it.width - 1),
+          y2(y + it.height - 1),
+          focused(dlg_has_focus(dialog, item)),
+          page(dlg_list_page(it.height)),
+          scroll_bar(list.count > page),
+          row_right(scroll_bar ? x2 - 6 : x2 - 1),
+          track_top(y + dlg_list_rows_dy),
+          track_bottom(y2 - 2),
+          outer(pal_draw_state()) {
+        // The rows shown: those of the page that fit above the bottom line.
+        while (rows_shown < page && list.top + rows_shown < list.count &&
+               row_y(rows_shown) + dlg_cell_rows - 1 <= y2 - 1)
+            ++rows_shown;
+    }
+
+    int row_y(int i) const { return y + dlg_list_rows_dy + i * dlg_list_row_height; }
+    bool selected(int i) const { return list.top + i == list.selected; }
+    const char* text(int i) const { return row_text(list, list.top + i); }
+
+    // Text and selection of a row, drawn over what the box fill left there (or its own fill).
+    void draw_row(int i, bool erase) const {
+        const int ry = row_y(i);
+        if (selected(i) || erase)
+            dlg_fill(x + 1, ry, row_right, ry + dlg_cell_rows - 1,
+                     selected(i) ? pal_ink : pal_paper);
+        PalSetClip(std::max(x + 1, outer.clip_x1), std::max(ry, outer.clip_y1),
+                   std::min(row_right, outer.clip_x2),
+                   std::min(ry + dlg_cell_rows - 1, outer.clip_y2));
+        PalSetColor(selected(i) ? pal_paper : pal_ink);
+        PalText(x + dlg_list_text_dx, ry, text(i));
+        pal_set_draw_state(outer);
+    }
+
+    // Scroll bar: a line and a thumb for the part shown.
+    void draw_scroll_bar(bool erase) const {
+        if (erase) dlg_fill(x2 - 5, track_top, x2 - 3, track_bottom, pal_paper);
+        const int track = track_bottom - track_top + 1;
+        PalSetColor(pal_ink);
+        PalLine(x2 - 4, track_top, x2 - 4, track_bottom);
+        const int thumb = std::max(4, track * page / list.count);
+        const int thumb_top =
+            track_top + (track - thumb) * list.top / std::max(1, list.count - page);
+        dlg_fill(x2 - 5, thumb_top, x2 - 3, std::min(track_bottom, thumb_top + thumb - 1), pal_ink);
+        pal_set_draw_state(outer);
+    }
+
+    // The box's inputs besides its rows and first row.
+    const std::string& inputs() const {
+        static std::string text;  // kept between drawings, so that its memory is reused
+        text.clear();
+        for (const int value : {x, y, x2, y2, focused ? 1 : 0, page, list.count, rows_shown})
+            append_bytes(text, value);
+        text += it.label != nullptr ? it.label : "";
+        return text;
+    }
+
+    // What an update does with each row shown, from what the last drawing showed: leave it,
+    // draw it, or copy it from the place it was shown at (its index then). The pixels of the
+    // rows drawn or copied need not match the last drawing: they are left out of the check.
+    static constexpr int row_left = -2, row_drawn = -1;
+    void plan(const DlgListMemo& memo, int (&rows)[max_list_rows], RedrawLeftOut& left_out) const {
+        const int shift = list.top - memo.top;
+        left_out.x1 = x + 1;
+        left_out.x2 = row_right;
+        for (int i = 0; i < rows_shown; ++i) {
+            const int was = i + shift;  // where this row was shown before
+            if (was == i && same_row(memo.rows[i], selected(i), text(i))) {
+                rows[i] = row_left;
+                continue;
+            }
+            const bool moved =
+                was >= 0 && was < memo.rows_shown && same_row(memo.rows[was], selected(i), text(i));
+            rows[i] = moved ? was : row_drawn;
+            for (int screen_y = row_y(i); screen_y < row_y(i) + dlg_cell_rows; ++screen_y)
+                if (screen_y >= 0 && screen_y < Framebuffer::height)
+                    left_out.rows.set(static_cast<std::size_t>(screen_y));
+        }
+    }
+
+    // The screen shows the last drawing of the same box (but for the rows to draw or copy): the
+    // rows are brought up to date as planned, the scroll bar when the first row changed.
+    void update(DlgListMemo& memo, const int (&rows)[max_list_rows]) const {
+        Framebuffer& fb = pal_framebuffer();
+        const int kept_width = memo.area.x2 - memo.area.x1 + 1;
+        const std::size_t row_width = static_cast<std::size_t>(row_right - x);
+        int changed_from = y2 + 1, changed_to = y - 1;  // the rows of pixels drawn or copied
+        for (int i = 0; i < rows_shown; ++i) {
+            if (rows[i] == row_left) continue;
+            if (rows[i] == row_drawn) {
+                draw_row(i, true);
+            } else {
+                const int from = row_y(rows[i]), to = row_y(i);
+                for (int r = 0; r < dlg_cell_rows; ++r) {
+                    const int offset =
+                        (from + r - memo.area.y1) * kept_width + x + 1 - memo.area.x1;
+                    std::memcpy(&fb.pixel[to + r][x + 1],
+                                memo.area.pixels.data() + static_cast<std::size_t>(offset),
+                                row_width);
+                }
+            }
+            changed_from = std::min(changed_from, row_y(i));
+            changed_to = std::max(changed_to, row_y(i) + dlg_cell_rows - 1);
+        }
+        // The copies are made from the last drawing's pixels, so the memo changes only now.
+        for (int i = 0; i < rows_shown; ++i)
+            if (rows[i] != row_left) keep_row(memo.rows[i], selected(i), text(i));
+        if (list.top != memo.top && scroll_bar) {
+            draw_scroll_bar(true);
+            changed_from = std::min(changed_from, track_top);
+            changed_to = std::max(changed_to, track_bottom);
+        }
+        memo.top = list.top;
+        pal_redraw_keep_rows(memo.area, changed_from, changed_to);
+    }
+
+    void draw_whole(DlgListMemo& memo) const {
+        ++list_full_drawings;
+        pal_redraw_start(memo.area, x, y, x2, y2, inputs());
+        dlg_fill(x, y, x2, y2, pal_paper);
+        PalSetColor(pal_ink);
+        PalRect(x, y, x2, y2, 0);
+
+        // Caption, inverted while the list has the focus.
+        const int caption_y = y + dlg_list_caption_dy;
+        if (focused) dlg_fill(x + 1, caption_y, x2 - 1, caption_y + dlg_cell_rows - 1, pal_ink);
+        PalSetClip(std::max(x + 1, outer.clip_x1), caption_y, std::min(x2 - 1, outer.clip_x2),
+                   caption_y + dlg_cell_rows - 1);
+        PalSetColor(focused ? pal_paper : pal_ink);
+        dlg_draw_hot_text(x + dlg_list_text_dx, caption_y, it.label, false);
+        pal_set_draw_state(outer);
+        PalSetColor(pal_ink);
+        PalLine(x, y + dlg_list_rule_dy, x2, y + dlg_list_rule_dy);
+
+        for (int i = 0; i < rows_shown; ++i) {
+            draw_row(i, false);
+            if (i < static_cast<int>(max_list_rows)) keep_row(memo.rows[i], selected(i), text(i));
+        }
+        memo.rows_shown = rows_shown;
+        memo.top = list.top;
+
+        if (scroll_bar) draw_scroll_bar(false);
+        pal_set_draw_state(outer);
+        pal_redraw_keep(memo.area);
+    }
+};
+
+void draw_list(DialogHeader* dialog, int item) {
+    const ListDrawing drawing(dialog, item);
+    DlgListState& list = drawing.list;
+    if (list.memo == nullptr) list.memo = new DlgListMemo;
+    DlgListMemo& memo = *list.memo;
+    // Rows are copied only where the clip rectangle holds the whole box, so that what a row's
+    // pixels are copied over is all the row's own.
+    const PalDrawState& outer = drawing.outer;
+    const bool box_inside_clip = drawing.x >= outer.clip_x1 && drawing.x2 <= outer.clip_x2 &&
+                                 drawing.y >= outer.clip_y1 && drawing.y2 <= outer.clip_y2;
+    if (drawing.rows_shown <= static_cast<int>(max_list_rows) && box_inside_clip &&
+        memo.area.kept && memo.rows_shown == drawing.rows_shown) {
+        int rows[max_list_rows];
+        RedrawLeftOut left_out;
+        drawing.plan(memo, rows, left_out);
+        if (pal_redraw_unneeded(memo.area, drawing.x, drawing.y, drawing.x2, drawing.y2,
+                                drawing.inputs(), &left_out)) {
+            drawing.update(memo, rows);
+            return;
+        }
+    }
+    drawing.draw_whole(memo);
+}
+
+int list_key(DialogHeader* dialog, int item, int key) {
+    DlgListState& list = *static_cast<DlgListState*>(dialog->items[item].state);
+    if (list.count <= 0) return item_key_not_taken;
+    const int page = dlg_list_page(dialog->items[item].height);
+    const int last = list.count - 1;
+    int sel = list.selected;
+    switch (key) {
+        case key_home:
+            sel = 0;
+            break;
+        case key_end:
+            sel = last;
+            break;
+        case key_up:
+            sel = std::max(0, sel - 1);
+            break;
+        case key_down:
+            sel = std::min(last, sel + 1);
+            break;
+        case key_pgup:
+            sel = std::max(0, sel - page);
+            list.top = std::max(0, list.top - page);
+            break;
+        case key_pgdn:
+            sel = std::min(last, std::max(sel, 0) + page);
+            list.top += page;
+            break;
+        case key_enter:
+            return item_key_chosen;
+        default: {
+            const unsigned char c = static_cast<unsigned char>(key & 0xFF);
+            if (c >= 0x80 || !std::isalnum(c)) return item_key_not_taken;
+            // The next row whose text begins with the character, wrapping; letter case ignored.
+            for (int i = 1; i <= list.count; ++i) {
+                const int row = (std::max(sel, -1) + i) % list.count;
+                if (same_letter_ignoring_case(row_text(list, row)[0], static_cast<char>(c))) {
+                    sel = row;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    list.selected = sel;
+    dlg_list_keep_in_view(list, page);
+    dlg_redraw_item(dialog, item);
+    return item_key_used;
+}
+
+}  // namespace
+
+int IhList(DialogHeader* dialog, int item, ItemCall& call) {
+    DialogItem& it = dialog->items[item];
+    DlgListState* state = static_cast<DlgListState*>(it.state);
+    switch (call.msg) {
+        case ItemMsg::init:
+            state = static_cast<DlgListState*>(pal_alloc(sizeof(DlgListState)));
+            *state = DlgListState{nullptr, 0, -1, 0, nullptr};
+            it.state = state;
+            return 1;
+        case ItemMsg::release:
+            if (state != nullptr) delete state->memo;
+            std::free(state);
+            it.state = nullptr;
+            return 1;
+        case ItemMsg::draw:
+            if (state == nullptr || !dlg_is_open(dialog)) return 0;
+            draw_list(dialog, item);
+            return 1;
+        case ItemMsg::focus:  // only while it has rows
+            return state != nullptr && state->count > 0 ? item_focus_taken : item_focus_refused;
+        case ItemMsg::unfocus:
+            return 0;
+        case ItemMsg::key:
+            return state != nullptr ? list_key(dialog, item, call.key) : item_key_not_taken;
+        case ItemMsg::get_text:  // the selected row's text
+            if (state == nullptr) return 0;
+            copy_out(row_text(*state, state->selected), call);
+            return 1;
+        case ItemMsg::set_text:
+            return 0;
+    }
+    return 0;
+}
+
+// ---- Edit field
+// -----------------------------------------------------------------------------------
+
+namespace {
+
+// Visible cells: a width <= 0 gives them as a negative number, a positive width in pixels.
+int visible_cells(int width) {
+    const int cells = width <= 0 ? -width : (width - 2 * dlg_edit_text_dx) / dlg_advance;
+    return std::max(cells, 1);
+}
+
+void set_edit_text(DlgEditState& edit, const char* text) {
+    const std::size_t n =
+        std::min(std::strlen(text != nullptr ? text : ""), static_cast<std::size_t>(edit.longest));
+    if (n > 0) std::memcpy(edit.text, text, n);
+    edit.text[n] = '\0';
+    edit.length = static_cast<int>(n);
+    edit.cursor = edit.length;
+}
+
+void draw_edit(DialogHeader* dialog, int item) {
+    const DialogItem& it = dialog->items[item];
+    const DlgEditState& edit = *static_cast<const DlgEditState*>(it.state);
+    const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
+    const int ty = y + dlg_edit_text_dy(it.height);
+    const int bx = x + dlg_hot_text_width(it.label);
+    const int bx2 = bx + edit.visible * dlg_advance + 2 * dlg_edit_text_dx - 1;
+    const int y2 = y + std::max<int>(it.height, 1) - 1;
+
+    const PalDrawState outer = pal_draw_state();
+    dlg_fill(x, y, bx2, y2, pal_paper);
+    PalSetColor(pal_ink);
+    dlg_draw_hot_text(x, ty, it.label, true);
+    PalRect(bx, y, bx2, y2, 0);
+    PalSetClip(std::max(bx + 1, outer.clip_x1), std::max(y + 1, outer.clip_y1),
+               std::min(bx2 - 1, outer.clip_x2), std::min(y2 - 1, outer.clip_y2));
+    PalText(bx + dlg_edit_text_dx, ty, edit.text);
+    if (dlg_has_focus(dialog, item)) {
+        const int cx = bx + dlg_edit_text_dx + edit.cursor * dlg_advance;
+        if (edit.overwrite) {
+            PalSetRule(pal_rule_xor);
+            PalRect(cx, ty, cx + 6, ty + dlg_cell_rows - 1, 1);
+            PalSetRule(pal_rule_replace);
+        } else {
+            PalLine(cx, ty + dlg_cell_rows, cx + 6, ty + dlg_cell_rows);
+        }
+    }
+    pal_set_draw_state(outer);
+}
+
+bool printable(int key) {
+    const int c = key & 0xFF;
+    return c >= 0x20 && c != 0x7F && c != 0xFF;
+}
+
+int edit_key(DialogHeader* dialog, int item, int key) {
+    DlgEditState& e = *static_cast<DlgEditState*>(dialog->items[item].state);
+    switch (key) {
+        case key_ins:
+            e.overwrite = !e.overwrite;
+            break;
+        case key_home:
+            e.cursor = 0;
+            break;
+        case key_end:
+            e.cursor = e.length;
+            break;
+        case key_left:
+            e.cursor = std::max(0, e.cursor - 1);
+            break;
+        case key_right:
+            e.cursor = std::min(e.length, e.cursor + 1);
+            break;
+        case key_del:
+            if (e.cursor < e.length) {
+                std::memmove(e.text + e.cursor, e.text + e.cursor + 1,
+                             static_cast<std::size_t>(e.length - e.cursor));
+                --e.length;
+            }
+            break;
+        case key_backspace:
+            if (e.cursor > 0) {
+                const int tail = e.length - e.cursor + 1;  // the characters after it and the NUL
+                std::memmove(e.text + e.cursor - 1, e.text + e.cursor,
+                             static_cast<std::size_t>(tail));
+                --e.length;
+                --e.cursor;
+            }
+            break;
+        case key_esc:
+            set_edit_text(e, e.saved);
+            break;
+        default: {
+            if ((key & 0xFF) == 0 || !printable(key)) return item_key_not_taken;
+            const char c = static_cast<char>(key & 0xFF);
+            if (e.overwrite && e.cursor < e.length) {
+                e.text[e.cursor++] = c;
+            } else if (e.length < e.longest) {
+                // Insert (or overwrite at the end): the text grows by one.
+                const int tail = e.length - e.cursor + 1;  // the characters after it and the NUL
+                std::memmove(e.text + e.cursor + 1, e.text + e.cursor,
+                             static_cast<std::size_t>(tail));
+                e.text[e.cursor++] = c;
+                ++e.length;
+            }
+            // A full field refuses the character but keeps the key, so it does not move the focus.
+            break;
+        }
+    }
+    dlg_redraw_item(dialog, item);
+    return item_key_used;
+}
+
+}  // namespace
+
+int IhEdit(DialogHeader* dialog, int item, ItemCall& call) {
+    DialogItem& it = dialog->items[item];
+    DlgEditState* state = static_cast<DlgEditState*>(it.state);
+    switch (call.msg) {
+        case ItemMsg::init: {
+            state = static_cast<DlgEditState*>(pal_alloc(sizeof(DlgEditState)));
+            state->visible = visible_cells(it.width);
+            state->longest = state->visible - 1;
+            const std::size_t bytes = static_cast<std::size_t>(state->longest) + 1;
+            state->text = static_cast<char*>(pal_alloc(bytes));
+            state->saved = static_cast<char*>(pal_alloc(bytes));
+            state->text[0] = state->saved[0] = '\0';
+            state->length = state->cursor = 0;
+            state->overwrite = false;
+            it.state = state;
+            return 1;
+        }
+        case ItemMsg::release:
+            if (state != nullptr) {
+                std::free(state->text);
+                std::free(state->saved);
+                std::free(state);
+            }
+            it.state = nullptr;
+            return 1;
+        case ItemMsg::draw:
+            if (state == nullptr || !dlg_is_open(dialog)) return 0;
+            draw_edit(dialog, item);
+            return 1;
+        case ItemMsg::focus:
+            if (state == nullptr) return item_focus_refused;
+            std::memcpy(state->saved, state->text, static_cast<std::size_t>(state->length) + 1);
+            state->cursor = state->length;
+            return item_focus_taken;
+        case ItemMsg::unfocus:
+            return 0;
+        case ItemMsg::key:
+            return state != nullptr ? edit_key(dialog, item, call.key) : item_key_not_taken;
+        case ItemMsg::set_text:
+            if (state == nullptr) return 0;
+            set_edit_text(*state, call.text);
+            dlg_redraw_item(dialog, item);
+            return 1;
+        case ItemMsg::get_text:
+            if (state == nullptr) return 0;
+            copy_out(state->text, call);
+            return 1;
+    }
+    return 0;
+}

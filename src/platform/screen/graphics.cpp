@@ -1,0 +1,353 @@
+// The screen of the palmtop services: framebuffer, drawing state and the drawing primitives,
+// graphics on and off, keys and delays through the backend, memory and the fatal exit.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backends/backend.h"
+#include "platform/host/fatal.h"
+#include "platform/host/memory.h"
+#include "platform/pal.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pal_internal.h"
+#include "platform/screen/spans.h"
+#include "platform/scripting/screen_reader.h"
+
+namespace {
+
+struct GraphicsState {
+    Framebuffer screen{};
+    std::unique_ptr<Backend> backend;
+    PalDrawState draw{pal_font_normal, pal_ink, pal_rule_replace, 0, 0, 639, 199};
+    // The second of the clock when the title bar was last drawn; a value no clock gives at first.
+    int64_t title_second = INT64_MIN;
+};
+
+GraphicsState& graphics() {
+    static GraphicsState state;
+    return state;
+}
+
+void reset_drawing() {
+    GraphicsState& g = graphics();
+    g.draw = PalDrawState{pal_font_normal, pal_ink, pal_rule_replace, 0, 0, 639, 199};
+    std::memset(g.screen.pixel, pal_paper, sizeof g.screen.pixel);
+}
+
+// The key functions may be used before the graphics are on; they open the backend then.
+Backend* key_backend() {
+    GraphicsState& g = graphics();
+    if (!g.backend) {
+        std::unique_ptr<Backend> backend = make_backend();
+        if (!backend || !backend->open(g.screen))
+            PalFatal("no keyboard: the display cannot be opened", 1);
+        g.backend = std::move(backend);
+    }
+    return g.backend.get();
+}
+
+}  // namespace
+
+Framebuffer& pal_framebuffer() {
+    return graphics().screen;
+}
+
+std::string pal_read_text(int x, int y, int w, int font) {
+    return read_screen_text(graphics().screen, x, y, w, font);
+}
+
+void* pal_alloc(std::size_t size) {
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory == nullptr) out_of_memory(pal_memory_exit);
+    return memory;
+}
+
+PalDrawState pal_draw_state() {
+    return graphics().draw;
+}
+
+void pal_set_draw_state(const PalDrawState& state) {
+    graphics().draw = state;
+}
+
+const PalFont& pal_current_font() {
+    return pal_font(graphics().draw.font);
+}
+
+int64_t& pal_title_bar_second() {
+    return graphics().title_second;
+}
+
+Backend* pal_backend() {
+    return graphics().backend.get();
+}
+
+void pal_present() {
+    GraphicsState& g = graphics();
+    if (g.backend) g.backend->present(g.screen);
+}
+
+bool pal_graphics_init_with(std::unique_ptr<Backend> backend) {
+    GraphicsState& g = graphics();
+    if (g.backend) {
+        g.backend->close();
+        g.backend.reset();
+    }
+    if (!backend || !backend->open(g.screen)) return false;
+    g.backend = std::move(backend);
+    reset_drawing();
+    g.title_second = INT64_MIN;
+    pal_present();
+    return true;
+}
+
+// ORBISTO_VIDEO=none stands for a machine without the graphics services: there is nothing to
+// switch to whether or not the caller asked for the check, so both forms return 0.
+int PalGraphicsInit(int check) {
+    (void)check;
+    return pal_graphics_init_with(make_backend()) ? 1 : 0;
+}
+
+void PalGraphicsExit() {
+    GraphicsState& g = graphics();
+    if (g.backend) {
+        g.backend->close();
+        g.backend.reset();
+    }
+}
+
+void PalSetFont(int code) {
+    graphics().draw.font = code == pal_font_small ? pal_font_small : pal_font_normal;
+}
+
+void PalSetColor(int colour) {
+    graphics().draw.colour = colour != 0 ? pal_ink : pal_paper;
+}
+
+void PalSetRule(int rule) {
+    graphics().draw.rule = rule;
+}
+
+void PalSetClip(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    PalDrawState& d = graphics().draw;
+    d.clip_x1 = std::max(x1, 0);
+    d.clip_y1 = std::max(y1, 0);
+    d.clip_x2 = std::min(x2, pal_screen_width - 1);
+    d.clip_y2 = std::min(y2, pal_screen_height - 1);
+}
+
+namespace {
+
+// One pixel by a rule's operation, honouring the clip rectangle.
+inline void plot(Framebuffer& fb, const PalDrawState& d, PixelOp op, int x, int y) {
+    if (x < d.clip_x1 || x > d.clip_x2 || y < d.clip_y1 || y > d.clip_y2) return;
+    apply_span(fb.pixel[y], x, x, op);
+}
+
+// Row y from x1 to x2 (inclusive, either order) inside the clip rectangle.
+void clipped_row(Framebuffer& fb, const PalDrawState& d, PixelOp op, int y, int x1, int x2) {
+    if (y < d.clip_y1 || y > d.clip_y2) return;
+    if (x1 > x2) std::swap(x1, x2);
+    apply_span(fb.pixel[y], std::max(x1, d.clip_x1), std::min(x2, d.clip_x2), op);
+}
+
+// Column x from y1 to y2 (inclusive, either order) inside the clip rectangle.
+void clipped_column(Framebuffer& fb, const PalDrawState& d, PixelOp op, int x, int y1, int y2) {
+    if (x < d.clip_x1 || x > d.clip_x2) return;
+    if (y1 > y2) std::swap(y1, y2);
+    apply_column(fb, x, std::max(y1, d.clip_y1), std::min(y2, d.clip_y2), op);
+}
+
+}  // namespace
+
+void pal_plot(int x, int y) {
+    GraphicsState& g = graphics();
+    plot(g.screen, g.draw, pixel_op(g.draw.rule, g.draw.colour), x, y);
+}
+
+void PalLine(int x1, int y1, int x2, int y2) {
+    GraphicsState& g = graphics();
+    const PalDrawState& d = g.draw;
+    const PixelOp op = pixel_op(d.rule, d.colour);
+    if (y1 == y2) {
+        clipped_row(g.screen, d, op, y1, x1, x2);
+    } else if (x1 == x2) {
+        clipped_column(g.screen, d, op, x1, y1, y2);
+    } else {
+        // Bresenham: every pixel once, both ends included, so exclusive-or drawing undoes itself.
+        const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+        const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+        int error = dx + dy;
+        for (;;) {
+            plot(g.screen, d, op, x1, y1);
+            if (x1 == x2 && y1 == y2) break;
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                x1 += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                y1 += sy;
+            }
+        }
+    }
+    pal_present();
+}
+
+void PalRect(int x1, int y1, int x2, int y2, int fill) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    GraphicsState& g = graphics();
+    const PalDrawState& d = g.draw;
+    const PixelOp op = pixel_op(d.rule, d.colour);
+    if (fill != 0) {
+        // Row by row inside the clip rectangle, each row one span.
+        const int x_from = std::max(x1, d.clip_x1), x_to = std::min(x2, d.clip_x2);
+        const int y_from = std::max(y1, d.clip_y1), y_to = std::min(y2, d.clip_y2);
+        if (x_from <= x_to && op != PixelOp::keep)
+            for (int y = y_from; y <= y_to; ++y) apply_span(g.screen.pixel[y], x_from, x_to, op);
+    } else {
+        // Each pixel of the outline once, corners included.
+        clipped_row(g.screen, d, op, y1, x1, x2);
+        if (y2 != y1) clipped_row(g.screen, d, op, y2, x1, x2);
+        if (y2 - y1 >= 2) {
+            clipped_column(g.screen, d, op, x1, y1 + 1, y2 - 1);
+            if (x2 != x1) clipped_column(g.screen, d, op, x2, y1 + 1, y2 - 1);
+        }
+    }
+    pal_present();
+}
+
+namespace {
+
+// The first and last row of each glyph with ink in its cell (first > last for a blank glyph).
+struct InkRows {
+    uint8_t first[256];
+    uint8_t last[256];
+};
+
+InkRows ink_rows_of(const PalFont& font) {
+    InkRows ink{};
+    const uint32_t cell_columns = (0xFFFFu << (16 - font.advance)) & 0xFFFFu;
+    for (int c = 0; c < 256; ++c) {
+        const uint16_t* rows = font.glyph(static_cast<unsigned char>(c));
+        int first = -1, last = -1;
+        for (int r = 0; r < font.rows; ++r)
+            if ((rows[r] & cell_columns) != 0) {
+                if (first < 0) first = r;
+                last = r;
+            }
+        if (first < 0) {
+            first = 1;  // a blank glyph: first > last, nothing to draw
+            last = 0;
+        }
+        ink.first[c] = static_cast<uint8_t>(first);
+        ink.last[c] = static_cast<uint8_t>(last);
+    }
+    return ink;
+}
+
+const InkRows& ink_rows(const PalFont& font) {
+    static const InkRows normal = ink_rows_of(pal_font(pal_font_normal));
+    static const InkRows small = ink_rows_of(pal_font(pal_font_small));
+    return font.code == pal_font_small ? small : normal;
+}
+
+// The glyphs of a text by one operation, the cell rows r_from..r_to of each (those inside the
+// clip rectangle).
+template <PixelOp Op>
+void draw_glyphs(Framebuffer& fb, const PalDrawState& d, const PalFont& font, int x, int y,
+                 const char* text, int r_from, int r_to) {
+    // The columns of a cell: bit 15 - c of a glyph row stands for column c.
+    const uint32_t cell_columns = (0xFFFFu << (16 - font.advance)) & 0xFFFFu;
+    const InkRows& ink = ink_rows(font);
+    for (const char* p = text; *p != '\0'; ++p, x += font.advance) {
+        if (x >= pal_screen_width || x > d.clip_x2) break;
+        if (x + font.advance <= d.clip_x1) continue;
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const uint16_t* rows = font.glyph(c);
+        if (x >= d.clip_x1 && x + font.advance - 1 <= d.clip_x2) {
+            // The whole width of the cell is inside the clip rectangle: only its rows with ink.
+            const int from = std::max<int>(r_from, ink.first[c]);
+            const int to = std::min<int>(r_to, ink.last[c]);
+            for (int r = from; r <= to; ++r) {
+                const uint32_t bits = rows[r] & cell_columns;
+                if (bits != 0) apply_bits16<Op>(fb.pixel[y + r], x, bits);
+            }
+            continue;
+        }
+        // The columns of this cell inside the clip rectangle; the word then starts at the first
+        // of them, which lies on the screen.
+        const int c_from = std::max(0, d.clip_x1 - x);
+        const int c_to = std::min(font.advance - 1, d.clip_x2 - x);
+        const uint32_t visible =
+            cell_columns & (0xFFFFu >> c_from) & (0xFFFFu << (15 - c_to)) & 0xFFFFu;
+        for (int r = r_from; r <= r_to; ++r) {
+            const uint32_t bits = rows[r] & visible;
+            if (bits != 0)
+                apply_bits16<Op>(fb.pixel[y + r], x + c_from, (bits << c_from) & 0xFFFFu);
+        }
+    }
+}
+
+}  // namespace
+
+void PalText(int x, int y, const char* text) {
+    if (text == nullptr) return;
+    GraphicsState& g = graphics();
+    const PalDrawState& d = g.draw;
+    const PalFont& font = pal_font(d.font);
+    // The rows of the cell inside the clip rectangle, the same for every character.
+    const int r_from = std::max(0, d.clip_y1 - y), r_to = std::min(font.rows - 1, d.clip_y2 - y);
+    if (r_from <= r_to) {
+        switch (pixel_op(d.rule, d.colour)) {
+            case PixelOp::ink:
+                draw_glyphs<PixelOp::ink>(g.screen, d, font, x, y, text, r_from, r_to);
+                break;
+            case PixelOp::paper:
+                draw_glyphs<PixelOp::paper>(g.screen, d, font, x, y, text, r_from, r_to);
+                break;
+            case PixelOp::invert:
+                draw_glyphs<PixelOp::invert>(g.screen, d, font, x, y, text, r_from, r_to);
+                break;
+            case PixelOp::keep:
+                break;
+        }
+    }
+    pal_present();
+}
+
+[[noreturn]] void PalFatal(const char* message, int status) {
+    PalGraphicsExit();
+    exit_with_message(status, "Fatal error: %s\n", message != nullptr ? message : "");
+}
+
+namespace {
+
+[[noreturn]] void pal_memory_fail() {
+    PalFatal("PalMemFail: Out of memory !", 99);
+}
+
+}  // namespace
+
+const MemoryExit pal_memory_exit{pal_memory_fail, 99};
+
+int PalKeyWaiting() {
+    return key_backend()->key_waiting() ? 1 : 0;
+}
+
+int PalGetKey() {
+    return key_backend()->get_key();
+}
+
+// The palmtop's delay counts whole ticks of the 18.2 Hz clock: ms / 55 ticks, truncated (so the
+// program's 120 ms poll waits two ticks, 110 ms), but at least one tick for any positive wait.
+void PalDelay(int ms) {
+    if (ms <= 0) return;
+    const int ticks = std::max(ms / 55, 1);
+    key_backend()->delay(ticks * 55);
+}

@@ -1,0 +1,97 @@
+#include "platform/screen/redraw.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/pal_internal.h"
+
+namespace {
+
+void state_now(int (&state)[7]) {
+    const PalDrawState d = pal_draw_state();
+    const int now[7] = {d.font, d.colour, d.rule, d.clip_x1, d.clip_y1, d.clip_x2, d.clip_y2};
+    std::copy(std::begin(now), std::end(now), std::begin(state));
+}
+
+struct Rectangle {
+    int x1, y1, x2, y2;
+};
+
+Rectangle on_screen(int x1, int y1, int x2, int y2) {
+    return {std::max(x1, 0), std::max(y1, 0), std::min(x2, Framebuffer::width - 1),
+            std::min(y2, Framebuffer::height - 1)};
+}
+
+}  // namespace
+
+bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* left_out) {
+    if (!memo.kept) return false;
+    int state[7];
+    state_now(state);
+    if (!std::equal(std::begin(state), std::end(state), std::begin(memo.state))) return false;
+    const Framebuffer& fb = pal_framebuffer();
+    const int columns = memo.x2 - memo.x1 + 1;
+    const std::size_t width = static_cast<std::size_t>(columns);
+    // Columns of a left-out row to compare: those before the part left out and those after it.
+    const int out_x1 = left_out != nullptr ? std::max(left_out->x1, memo.x1) : memo.x2 + 1;
+    const int out_x2 = left_out != nullptr ? std::min(left_out->x2, memo.x2) : memo.x2;
+    const uint8_t* kept = memo.pixels.data();
+    for (int y = memo.y1; y <= memo.y2; ++y, kept += width) {
+        const uint8_t* shown = &fb.pixel[y][memo.x1];
+        if (left_out == nullptr || !left_out->rows.test(static_cast<std::size_t>(y)) ||
+            out_x1 > out_x2) {
+            if (std::memcmp(shown, kept, width) != 0) return false;
+            continue;
+        }
+        const int before = out_x1 - memo.x1, after = memo.x2 - out_x2;
+        if (std::memcmp(shown, kept, static_cast<std::size_t>(before)) != 0) return false;
+        const int from = out_x2 + 1 - memo.x1;
+        if (std::memcmp(shown + from, kept + from, static_cast<std::size_t>(after)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool pal_redraw_unneeded(const RedrawMemo& memo, int x1, int y1, int x2, int y2,
+                         std::string_view inputs, const RedrawLeftOut* left_out) {
+    const Rectangle r = on_screen(x1, y1, x2, y2);
+    return memo.kept && memo.x1 == r.x1 && memo.y1 == r.y1 && memo.x2 == r.x2 && memo.y2 == r.y2 &&
+           memo.inputs == inputs && pal_redraw_screen_unchanged(memo, left_out);
+}
+
+void pal_redraw_start(RedrawMemo& memo, int x1, int y1, int x2, int y2, std::string_view inputs) {
+    const Rectangle r = on_screen(x1, y1, x2, y2);
+    memo.kept = false;
+    memo.x1 = r.x1;
+    memo.y1 = r.y1;
+    memo.x2 = r.x2;
+    memo.y2 = r.y2;
+    state_now(memo.state);
+    memo.inputs.assign(inputs);
+}
+
+void pal_redraw_keep(RedrawMemo& memo) {
+    if (memo.x2 < memo.x1 || memo.y2 < memo.y1) {
+        memo.kept = false;  // nothing of the rectangle is on the screen
+        return;
+    }
+    const Framebuffer& fb = pal_framebuffer();
+    const int columns = memo.x2 - memo.x1 + 1;
+    const std::size_t width = static_cast<std::size_t>(columns);
+    memo.pixels.resize(width * static_cast<std::size_t>(memo.y2 - memo.y1 + 1));
+    uint8_t* kept = memo.pixels.data();
+    for (int y = memo.y1; y <= memo.y2; ++y, kept += width)
+        std::memcpy(kept, &fb.pixel[y][memo.x1], width);
+    memo.kept = true;
+}
+
+void pal_redraw_keep_rows(RedrawMemo& memo, int y1, int y2) {
+    if (!memo.kept) return;
+    const Framebuffer& fb = pal_framebuffer();
+    const int columns = memo.x2 - memo.x1 + 1;
+    const std::size_t width = static_cast<std::size_t>(columns);
+    for (int y = std::max(y1, memo.y1); y <= std::min(y2, memo.y2); ++y)
+        std::memcpy(memo.pixels.data() + static_cast<std::size_t>(y - memo.y1) * width,
+                    &fb.pixel[y][memo.x1], width);
+}
