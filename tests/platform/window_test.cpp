@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "platform/host/keycodes.h"
-#include "platform/screen/framebuffer.h"
 #include "platform/pal.h"
+#include "platform/screen/framebuffer.h"
 #include "platform/scripting/screen_reader.h"
 #include "support/golden.h"
 #include "support/golden_picture.h"
@@ -884,8 +884,8 @@ bool add_key_for(const std::string& display_name, const char* keysym_name) {
     KeySym keysym = XStringToKeysym(keysym_name);
     int first = 0, last = 0, per_key = 0;
     XDisplayKeycodes(display, &first, &last);
-    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1,
-                                      &per_key);
+    KeySym* map =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &per_key);
     int spare = -1;
     for (int code = last; code >= first && spare < 0 && map != nullptr; --code) {
         bool empty = true;
