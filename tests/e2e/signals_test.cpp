@@ -57,6 +57,10 @@ std::ostream& operator<<(std::ostream& out, const SignalCase& c) {
 class EndingSignals : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(EndingSignals, EndAHeadlessRunTheNormalWayWithTheSettingsSaved) {
+    if (!testing_this_build())
+        GTEST_SKIP() << "signals reach the native program's own handlers only, not a program run "
+                        "by another one ("
+                     << orbisto_under_test() << ")";
     TempDir dir, dat;
     const fs::path fifo = dir / "readout";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
