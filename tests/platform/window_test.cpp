@@ -459,7 +459,8 @@ class WindowScalingTest : public WindowTest, public testing::WithParamInterface<
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (!window_manager_running(x.display()) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(20ms);
-        ASSERT_TRUE(window_manager_running(x.display())) << "twm did not start";
+        ASSERT_TRUE(window_manager_running(x.display()))
+            << "twm did not start: " << window_manager_->err();
     }
 
     // The program's window once it is shown, and framed when a window manager runs.
