@@ -190,6 +190,8 @@ class Child {
         pid_ = -1;
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
+    // True while the program runs.
+    bool running() const { return !exited(); }
     // CPU seconds used so far (user and system), from /proc.
     double cpu_seconds() const {
         std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
@@ -454,13 +456,21 @@ class WindowScalingTest : public WindowTest, public testing::WithParamInterface<
         // twm's default font set exists only in the C locale's fonts: in a UTF-8 locale it
         // gives up at once.
         wm_env.push_back({"LC_ALL", "C"});
-        window_manager_.emplace("/bin/sh", cwd.path(), wm_env,
-                                std::vector<std::string>{"-c", "exec twm -f \"$ORBISTO_TWMRC\""});
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!window_manager_running(x.display()) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(20ms);
-        ASSERT_TRUE(window_manager_running(x.display()))
-            << "twm did not start: " << window_manager_->err();
+        // On a loaded machine shared with other X servers twm has been seen unable to open a
+        // display that had just said it was ready: it is started again then, a few times.
+        std::string said;
+        for (int attempt = 0; attempt < 5 && !window_manager_running(x.display()); ++attempt) {
+            window_manager_.reset();
+            window_manager_.emplace(
+                "/bin/sh", cwd.path(), wm_env,
+                std::vector<std::string>{"-c", "exec twm -f \"$ORBISTO_TWMRC\""});
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (window_manager_->running() && !window_manager_running(x.display()) &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(20ms);
+            said = window_manager_->err();
+        }
+        ASSERT_TRUE(window_manager_running(x.display())) << "twm did not start: " << said;
     }
 
     // The program's window once it is shown, and framed when a window manager runs.
