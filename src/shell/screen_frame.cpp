@@ -10,20 +10,6 @@ const char* const title_text = " Orbisto travel companion        Orbisto V2.0";
 
 namespace {
 
-const char* map_labels[10] = {"From",  "To/Add", "Route", "WayPts", "ClrMap",
-                              "LdMap", "NearBy", "List",  "SCtry",  "Quit"};
-const char* list_labels[10] = {"From",   "To/Add", "Km",  "WayPts", "ClrTot",
-                               "AddTot", "Sun",    "Map", "SCtry",  "Quit"};
-
-// The F9 label names what the key switches to.
-const char* search_label(int search_by_city) {
-    return search_by_city != 0 ? "SCtry" : "SCity";
-}
-
-}  // namespace
-
-namespace {
-
 // The last drawing of each text box, by its place and width, so that a box whose text did not
 // change is not drawn again. A few boxes are enough for every screen; the one used longest ago
 // makes room for a new one.
@@ -80,15 +66,7 @@ void draw_text_box(const TextBox& box, const char* text) {
     draw_text_box(box.x, box.y, box.width, text);
 }
 
-void set_map_labels(int search_by_city) {
-    map_labels[8] = search_label(search_by_city);
-    PalKeyBar(map_labels);
-    PalSetFont(pal_font_normal);
-}
-
-void set_list_labels(int search_by_city, int use_miles) {
-    list_labels[2] = use_miles != 0 ? "Km" : "Mi";
-    list_labels[8] = search_label(search_by_city);
-    PalKeyBar(list_labels);
+void show_key_bar(const char* const labels[10]) {
+    PalKeyBar(labels);
     PalSetFont(pal_font_normal);
 }

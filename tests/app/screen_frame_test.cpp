@@ -1,5 +1,6 @@
-// The screen frame: the text box every line goes through, the two label sets with their variable
-// labels, the normal font selected again after the key bar, and the title text.
+// The screen frame: the text box every line goes through, the key bars of the two modes' key
+// tables with their variable labels, the normal font selected again after the key bar, and the
+// title text.
 #include "shell/screen_frame.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "platform/pal.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/pal_internal.h"
@@ -83,29 +85,38 @@ TEST_F(ScreenFrame, LeavesReplaceInkAndTheWholeScreenAsClip) {
 }
 
 TEST_F(ScreenFrame, MapLabelsFollowTheSearchSwitchAndTheNormalFontComesBack) {
+    MainLoop loop;
     PalSetFont(pal_font_small);
-    set_map_labels(1);
+    loop.search_by_city = 1;
+    show_map_keys(loop);
     EXPECT_EQ(key_bar(), (std::vector<std::string>{"From", "To/Add", "Route", "WayPts", "ClrMap",
                                                    "LdMap", "NearBy", "List", "SCtry", "Quit"}));
     EXPECT_EQ(pal_draw_state().font, pal_font_normal);
     PalSetFont(pal_font_small);
-    set_map_labels(0);
+    loop.search_by_city = 0;
+    show_map_keys(loop);
     EXPECT_EQ(key_bar()[8], "SCity");
     EXPECT_EQ(pal_draw_state().font, pal_font_normal);
 }
 
 TEST_F(ScreenFrame, ListLabelsOfferTheOtherUnitAndTheOtherSearch) {
+    MainLoop loop;
     PalSetFont(pal_font_small);
-    set_list_labels(1, 1);
+    loop.search_by_city = 1;
+    loop.route_state.use_miles = 1;
+    show_list_keys(loop);
     EXPECT_EQ(key_bar(), (std::vector<std::string>{"From", "To/Add", "Km", "WayPts", "ClrTot",
                                                    "AddTot", "Sun", "Map", "SCtry", "Quit"}));
     EXPECT_EQ(pal_draw_state().font, pal_font_normal);
-    set_list_labels(0, 0);
+    loop.search_by_city = 0;
+    loop.route_state.use_miles = 0;
+    show_list_keys(loop);
     const std::vector<std::string> bar = key_bar();
     EXPECT_EQ(bar[2], "Mi");
     EXPECT_EQ(bar[8], "SCity");
-    // Each set keeps its own variable slots.
-    set_map_labels(1);
+    // Each table keeps its own variable slots.
+    loop.search_by_city = 1;
+    show_map_keys(loop);
     EXPECT_EQ(key_bar()[8], "SCtry");
     EXPECT_EQ(key_bar()[2], "Route");
 }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/host/keycodes.h"
 #include "platform/host/text_rules.h"
@@ -41,6 +42,38 @@ FrameBox frame_box(const DialogHeader* dialog, int x, int y, const char* title) 
     box.title_y = y >= dlg_title_height ? y - dlg_title_height : y;
     box.top = box.has_title ? std::min(box.title_y, y) : y;
     return box;
+}
+
+// The open dialogs in the order they came on the screen, for the pointer: which dialog a click
+// goes to and what covers the key bar.
+struct OpenDialog {
+    DialogHeader* dialog;
+    unsigned order;
+};
+struct OpenDialogs {
+    unsigned display = 0;  // the display they are open on (pal_display_generation)
+    std::vector<OpenDialog> list;
+};
+OpenDialogs open_dialogs_state;
+
+// The dialogs open on this display: a display that opens shows none of those before.
+std::vector<OpenDialog>& open_dialogs() {
+    OpenDialogs& open = open_dialogs_state;
+    if (open.display != pal_display_generation()) {
+        open.list.clear();
+        open.display = pal_display_generation();
+    }
+    return open.list;
+}
+
+void forget_open(const DialogHeader* dialog) {
+    std::vector<OpenDialog>& open = open_dialogs();
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        if (it->dialog == dialog) {
+            open.erase(it);
+            return;
+        }
+    }
 }
 
 void draw_frame(const DialogHeader* dialog) {
@@ -134,7 +167,63 @@ bool focus_hot_item(DialogHeader* dialog, char letter) {
     return false;
 }
 
+// A click or wheel step of the pointer on the dialog: the item under it takes the focus and is
+// told what the pointer did. False when no item that takes the focus is there. An item flagged
+// item_pointer_keys turns a wheel step into Tab and a double click into Enter, given in `key`
+// for the dialog handler; otherwise key stays key_point and result is the item's answer.
+bool point_at_item(DialogHeader* dialog, const PalAction& action, int& key, int& result) {
+    if (!dlg_is_open(dialog)) return false;
+    const bool wheel = action.kind == PalAction::Kind::wheel;
+    const int item = pal_dialog_item_at(dialog, action.x, action.y, wheel);
+    if (item < 0) return false;
+    if ((dialog->items[item].flags & item_pointer_keys) != 0 && (wheel || action.double_click)) {
+        if (!move_focus_to(dialog, item)) return false;
+        key = wheel ? key_tab : key_enter;
+        return true;
+    }
+    if (!move_focus_to(dialog, item)) return false;
+    ItemCall call{ItemMsg::point, 0, nullptr, nullptr, 0};
+    call.x = action.x;
+    call.y = action.y;
+    call.rows = wheel ? action.rows : 0;
+    call.double_click = action.double_click;
+    const int taken = dlg_send(dialog, item, call);
+    result = taken == item_key_chosen ? item : dlg_used;
+    return true;
+}
+
 }  // namespace
+
+DialogHeader* pal_top_dialog() {
+    const std::vector<OpenDialog>& open = open_dialogs();
+    return open.empty() ? nullptr : open.back().dialog;
+}
+
+bool pal_dialog_covers(int x, int y, unsigned order) {
+    for (const OpenDialog& open : open_dialogs()) {
+        if (open.order <= order) continue;
+        const auto* saved = static_cast<const SavedScreen*>(open.dialog->saved_screen);
+        if (saved != nullptr && x >= saved->x && x < saved->x + saved->w && y >= saved->y &&
+            y < saved->y + saved->h)
+            return true;
+    }
+    return false;
+}
+
+int pal_dialog_item_at(const DialogHeader* dialog, int x, int y, bool wheel) {
+    if (!dlg_is_open(dialog) || dialog->items == nullptr) return -1;
+    // Only what the dialog's own rectangle shows.
+    if (x < dialog->open_x || x >= dialog->open_x + dialog->width || y < dialog->open_y ||
+        y >= dialog->open_y + dialog->height)
+        return -1;
+    for (int i = 0; i < dialog->item_count; ++i) {
+        if (!dlg_item_contains(dialog, i, x, y)) continue;
+        const DialogItem& it = dialog->items[i];
+        if (wheel && it.kind != IhList && (it.flags & item_pointer_keys) == 0) return -1;
+        return i;
+    }
+    return -1;
+}
 
 // ---- For tests
 // -----------------------------------------------------------------------------------
@@ -205,6 +294,7 @@ void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title) {
         std::memcpy(saved->pixels() + static_cast<std::size_t>(row) * w, &fb.pixel[sy1 + row][sx1],
                     static_cast<std::size_t>(w));
     dialog->saved_screen = saved;
+    open_dialogs().push_back(OpenDialog{dialog, pal_next_screen_order()});
 
     // The focus goes to the initial item. One that takes no focus (a label) keeps it all the same,
     // shown by no control: Tab, Enter or a hot key moves it on to an item that takes it.
@@ -260,9 +350,15 @@ int PalDlgRun(DialogHeader* dialog, int* key) {
             if (key != nullptr) *key = 0;
             return dlg_unused;
         }
-        const int k = PalGetKey();
+        const PalAction action = pal_next_action();
+        int k = action.key;
+        int result = dlg_unused;
+        if (action.kind != PalAction::Kind::key) {
+            k = key_point;
+            if (!point_at_item(dialog, action, k, result)) continue;  // nothing there
+        }
         DialogHandler handler = dialog->handler != nullptr ? dialog->handler : PalDlgHandler;
-        const int result = handler(dialog, k);
+        if (k != key_point) result = handler(dialog, k);
         pal_present();
         if (key != nullptr) {
             *key = k;
@@ -292,6 +388,7 @@ void PalDlgClose(DialogHeader* dialog) {
                     static_cast<std::size_t>(saved->w));
     std::free(saved);
     dialog->saved_screen = nullptr;
+    forget_open(dialog);
     pal_present();
 }
 

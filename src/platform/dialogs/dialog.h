@@ -122,6 +122,10 @@ void dlg_draw_hot_text(int x, int y, const char* label, bool underline);
 // A filled rectangle, corners inclusive, in the colour given (replace rule).
 void dlg_fill(int x1, int y1, int x2, int y2, int colour);
 
+// True when the pixel lies on the item as the pointer finds it: a list box's rectangle, an edit
+// field's label and box, a push button's rectangle. Labels are never found.
+bool dlg_item_contains(const DialogHeader* dialog, int item, int x, int y);
+
 // ---- For tests
 // -----------------------------------------------------------------------------------
 
