@@ -34,6 +34,7 @@
 #include "fuzz_support.h"
 #include "map/map_files.h"
 #include "platform/backends/headless.h"
+#include "platform/host/clock.h"
 #include "platform/host/keycodes.h"
 #include "platform/pal.h"
 #include "platform/screen/pal_internal.h"

@@ -25,7 +25,7 @@
 #include "nav/route_report.h"
 #include "nav/route_state.h"
 #include "nav/waypoints.h"
-#include "platform/backends/headless.h"
+#include "platform/host/clock.h"
 #include "platform/host/cp437.h"
 #include "platform/host/dos.h"
 #include "sun/sun_info.h"

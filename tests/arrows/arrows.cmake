@@ -15,6 +15,7 @@ set(ORBISTO_ARROW_CASES
   ShellSeesNoPlatformSpans     orbisto_shell    src/shell/helpers.cpp      platform/screen/spans.h       missing
   AppSeesNoFramebuffer         orbisto_app      src/app/startup.cpp        platform/screen/framebuffer.h missing
   AppSeesNoPlatformInternals   orbisto_app      src/app/startup.cpp        platform/screen/pal_internal.h missing
+  AppSeesNoBackend             orbisto_app      src/app/answers.cpp        platform/backends/headless.h  missing
   MapSeesNoDialogInternals     orbisto_map      src/map/projection.cpp     platform/dialogs/dialog.h     missing
   CitiesSeesShell              orbisto_cities   src/cities/search.cpp      shell/helpers.h               found
   ShellSeesThePalmtopServices  orbisto_shell    src/shell/helpers.cpp      platform/pal.h                found

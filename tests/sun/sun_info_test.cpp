@@ -19,6 +19,7 @@
 #include "nav/route_report_layout.h"
 #include "nav/route_state.h"
 #include "platform/backends/headless.h"
+#include "platform/host/clock.h"
 #include "platform/pal.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/pal_internal.h"
