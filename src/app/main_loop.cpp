@@ -29,7 +29,7 @@ int16_t current_waypoint_or_none(const MainLoop& loop) {
 }
 
 const char* city_row(int row) {
-    if (row < 0 || row >= city_table_size || CityTable[row].name == nullptr) return "";
+    if (!valid_city(row)) return "";
     return CityTable[row].name;
 }
 

@@ -102,7 +102,7 @@ void screen_to_geo(int16_t x, int16_t y, float& latitude, float& longitude) {
 }
 
 void city_to_screen(int16_t city, int16_t& x, int16_t& y) {
-    if (city < 0 || city >= city_table_size) {
+    if (!city_in_table(city)) {
         x = std::numeric_limits<int16_t>::min();
         y = std::numeric_limits<int16_t>::min();
         return;
@@ -240,8 +240,7 @@ StatusText place_line_text(const char* first, const char* second) {
 }
 
 StatusText selected_place_line(int16_t selected_city) {
-    const bool valid = selected_city >= 0 && selected_city < city_table_size &&
-                       CityTable[selected_city].name != nullptr;
+    const bool valid = valid_city(selected_city);
     const char* country = valid ? city_country(selected_city) : nullptr;
     return place_line_text(valid ? CityTable[selected_city].name : "",
                            country != nullptr ? country : "");

@@ -12,14 +12,10 @@
 
 namespace {
 
-bool valid_city(int16_t city) {
-    return city >= 0 && city < city_table_size;
-}
-
 // The From or To line with its coordinates; an unchosen city leaves only the label.
 void compose_city_line(const char* format, int16_t city, ReportLine& line, ReportLine& coords) {
     char place[report_text_size] = "";
-    if (valid_city(city)) {
+    if (city_in_table(city)) {
         const City& c = CityTable[city];
         std::snprintf(place, sizeof place, "%s, %s", c.name != nullptr ? c.name : "",
                       city_country(city));
@@ -39,7 +35,7 @@ const WayPoint* current_entry(const WayPointTable& table, int16_t current_waypoi
 
 void compose_via_line(const WayPoint* wp, ReportLine& line, ReportLine& coords) {
     std::snprintf(line.text, sizeof line.text, "Via:");
-    if (wp != nullptr && valid_city(wp->city)) {
+    if (wp != nullptr && city_in_table(wp->city)) {
         const City& c = CityTable[wp->city];
         std::snprintf(line.text, sizeof line.text, "Via:  %s, %s", c.name != nullptr ? c.name : "",
                       city_country(wp->city));

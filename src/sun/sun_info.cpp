@@ -89,10 +89,6 @@ void compose_times(SunTimesTexts& row, int16_t status, double begin, double end,
     }
 }
 
-bool valid_city(int16_t city) {
-    return city >= 0 && city < city_table_size && CityTable[city].name != nullptr;
-}
-
 // Moves the shown moment to a new value; a value beyond the range of the 32-bit clock leaves it
 // where it is, so stepping never wraps round to the other end of the calendar.
 int32_t moved_to(int32_t shown_time, int64_t target) {
