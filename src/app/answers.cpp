@@ -24,6 +24,7 @@
 #include "map/projection.h"
 #include "nav/route_report.h"
 #include "nav/route_state.h"
+#include "nav/units.h"
 #include "nav/waypoints.h"
 #include "platform/host/clock.h"
 #include "platform/host/cp437.h"
@@ -368,7 +369,7 @@ int answer_waypoints(const Options& o, const Tables& t) {
         delta = static_cast<float>(d);
     }
     // The settings' tolerance is in the settings' units; F3 would convert it.
-    if (!o.delta && miles != t.settings.use_miles) delta *= miles != 0 ? 0.62137119f : 1.609344f;
+    if (!o.delta && miles != t.settings.use_miles) delta *= miles != 0 ? miles_per_kilometre : kilometres_per_mile;
 
     find_way_points(from.city, to.city, t.city_count, delta, miles);
     WayPointTable table = route;

@@ -6,6 +6,7 @@
 #include "nav/geometry.h"
 #include "nav/list_dialog.h"
 #include "nav/route_report_layout.h"
+#include "nav/units.h"
 #include "platform/pal.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
@@ -106,7 +107,7 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
 
     // The figures kept between passes are in the units last shown; f brings them over. The factor
     // is single precision like the figures it scales.
-    const float f = miles != 0 ? 0.62137119f : 1.609344f;
+    const float f = miles != 0 ? miles_per_kilometre : kilometres_per_mile;
 
     // Way points belong to the From/To pair they were found for.
     if (pair_changed) t.waypoint_count = 0;
