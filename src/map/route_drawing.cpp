@@ -135,5 +135,5 @@ void draw_route(int16_t from_city, int16_t to_city) {
         previous_lambda = lambda;
         lambda += delta_lambda;
     }
-    PalSetClip(0, 0, 639, 199);
+    pal_clip_whole_screen();
 }

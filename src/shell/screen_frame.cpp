@@ -62,7 +62,7 @@ void draw_text_box(int x, int y, int width, const char* text) {
     if (pal_redraw_unneeded(memo, x, y, x + width, y + 10, shown)) {
         PalSetRule(pal_rule_replace);
         PalSetColor(pal_ink);
-        PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+        pal_clip_whole_screen();
         return;
     }
     pal_redraw_start(memo, x, y, x + width, y + 10, shown);
@@ -72,7 +72,7 @@ void draw_text_box(int x, int y, int width, const char* text) {
     PalSetColor(pal_ink);
     PalSetClip(x, y, x + width, y + 10);
     PalText(x, y, text);
-    PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+    pal_clip_whole_screen();
     pal_redraw_keep(memo);
 }
 

@@ -45,7 +45,7 @@ FrameBox frame_box(const DialogHeader* dialog, int x, int y, const char* title) 
 
 void draw_frame(const DialogHeader* dialog) {
     const FrameBox box = frame_box(dialog, dialog->open_x, dialog->open_y, dialog->title);
-    PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+    pal_clip_whole_screen();
     // Shadow, then the body over it.
     dlg_fill(box.x1 + dlg_shadow, box.top + dlg_shadow, box.x2 + dlg_shadow, box.y2 + dlg_shadow,
              pal_ink);
@@ -60,7 +60,7 @@ void draw_frame(const DialogHeader* dialog) {
         const int width = static_cast<int>(std::strlen(dialog->title)) * dlg_advance;
         const int tx = box.x1 + std::max(2, (box.x2 - box.x1 + 1 - width) / 2);
         PalText(tx, box.title_y + 1, dialog->title);
-        PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+        pal_clip_whole_screen();
         PalSetColor(pal_ink);
     }
 }
