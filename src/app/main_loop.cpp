@@ -142,17 +142,17 @@ void map_mode_step(MainLoop& loop) {
                   loop.via_line_shown);
     loop.key =
         reduce_key(map_mode_key_wait(rs.from_city, rs.to_city, current_waypoint_or_none(loop)));
-    incremental_search(loop.selected_city, loop.search_text, loop.key, loop.city_count,
+    incremental_search(loop.selected_city, loop.search, loop.key, loop.city_count,
                        loop.search_by_city);
 
     switch (loop.key) {
         case key_f1:
             rs.from_city = loop.selected_city;
-            loop.search_text[0] = '\0';
+            loop.search.text[0] = '\0';
             return;
         case key_f2:
             rs.to_city = loop.selected_city;
-            loop.search_text[0] = '\0';
+            loop.search.text[0] = '\0';
             add_leg_to_total(rs);
             return;
         case key_f3:
@@ -182,7 +182,7 @@ void map_mode_step(MainLoop& loop) {
             return;
         case key_f9:
             loop.search_by_city = loop.search_by_city != 0 ? 0 : 1;
-            loop.search_text[0] = '\0';
+            loop.search.text[0] = '\0';
             set_map_labels(loop.search_by_city);
             return;
         case key_f10:
@@ -237,23 +237,23 @@ void list_mode_step(MainLoop& loop) {
     loop.focus_item = static_cast<int16_t>(PalDlgCurrentItem(&list_dialog));
     loop.key = reduce_key(loop.key);
     if (loop.focus_item == list_item_cities) {
-        incremental_search(loop.selected_city, loop.search_text, loop.key, loop.city_count,
+        incremental_search(loop.selected_city, loop.search, loop.key, loop.city_count,
                            loop.search_by_city);
     } else {
-        loop.search_text[0] = '\0';
+        loop.search.text[0] = '\0';
     }
     if (loop.key == key_f1 || loop.key == key_f2 || loop.key == key_f4) rs.report_redraw = 1;
 
     switch (loop.key) {
         case key_f1:
             rs.from_city = loop.selected_city;
-            loop.search_text[0] = '\0';
+            loop.search.text[0] = '\0';
             route.waypoint_count = 0;
             rs.current_waypoint = -1;
             return;
         case key_f2:
             rs.to_city = loop.selected_city;
-            loop.search_text[0] = '\0';
+            loop.search.text[0] = '\0';
             add_leg_to_total(rs);
             route.waypoint_count = 0;
             rs.current_waypoint = -1;
@@ -294,7 +294,7 @@ void list_mode_step(MainLoop& loop) {
             return;
         case key_f9:
             loop.search_by_city = loop.search_by_city != 0 ? 0 : 1;
-            loop.search_text[0] = '\0';
+            loop.search.text[0] = '\0';
             set_list_labels(loop.search_by_city, rs.use_miles);
             return;
         case key_f10:

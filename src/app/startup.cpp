@@ -83,7 +83,7 @@ int orbisto_main() {
         set_map_labels(loop.search_by_city);
     }
 
-    loop.search_text[0] = '\0';
+    loop.search.text[0] = '\0';
     // A display that goes away without a quit key (a browser tab hidden or closed) keeps the
     // settings of the moment, as F10 would.
     pal_on_host_leaving([] { write_back_settings(loop, tolerance_of_the_moment(loop)); });
