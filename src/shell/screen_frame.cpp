@@ -10,11 +10,6 @@ const char* const title_text = " Orbisto travel companion        Orbisto V2.0";
 
 namespace {
 
-const char* map_labels[10] = {"From",  "To/Add", "Route", "WayPts", "ClrMap",
-                              "LdMap", "NearBy", "List",  "SCtry",  "Quit"};
-const char* list_labels[10] = {"From",   "To/Add", "Km",  "WayPts", "ClrTot",
-                               "AddTot", "Sun",    "Map", "SCtry",  "Quit"};
-
 // The F9 label names what the key switches to.
 const char* search_label(int search_by_city) {
     return search_by_city != 0 ? "SCtry" : "SCity";
@@ -24,18 +19,30 @@ const char* search_label(int search_by_city) {
 
 namespace {
 
-// The last drawing of each text box, by its place and width, so that a box whose text did not
-// change is not drawn again. A few boxes are enough for every screen; the one used longest ago
-// makes room for a new one.
+// The last drawing of a text box, by its place and width, so that a box whose text did not change
+// is not drawn again.
 struct TextBoxMemo {
     int x = 0, y = 0, width = -1;
     unsigned last_use = 0;
     RedrawMemo memo;
 };
-std::array<TextBoxMemo, 16> text_boxes;
-unsigned text_box_uses = 0;
+
+// What the screen frame keeps between calls: the two key label sets (the labels that change are
+// set again before every showing) and the text boxes last drawn. A few boxes are enough for every
+// screen; the one used longest ago makes room for a new one.
+struct ScreenFrameState {
+    const char* map_labels[10] = {"From",  "To/Add", "Route", "WayPts", "ClrMap",
+                                  "LdMap", "NearBy", "List",  "SCtry",  "Quit"};
+    const char* list_labels[10] = {"From",   "To/Add", "Km",  "WayPts", "ClrTot",
+                                   "AddTot", "Sun",    "Map", "SCtry",  "Quit"};
+    std::array<TextBoxMemo, 16> text_boxes;
+    unsigned text_box_uses = 0;
+};
+ScreenFrameState frame;
 
 RedrawMemo& text_box_memo(int x, int y, int width) {
+    std::array<TextBoxMemo, 16>& text_boxes = frame.text_boxes;
+    unsigned& text_box_uses = frame.text_box_uses;
     TextBoxMemo* oldest = &text_boxes[0];
     for (TextBoxMemo& box : text_boxes) {
         if (box.x == x && box.y == y && box.width == width) {
@@ -81,14 +88,18 @@ void draw_text_box(const TextBox& box, const char* text) {
 }
 
 void set_map_labels(int search_by_city) {
-    map_labels[8] = search_label(search_by_city);
-    PalKeyBar(map_labels);
+    frame.map_labels[8] = search_label(search_by_city);
+    PalKeyBar(frame.map_labels);
     PalSetFont(pal_font_normal);
 }
 
 void set_list_labels(int search_by_city, int use_miles) {
-    list_labels[2] = use_miles != 0 ? "Km" : "Mi";
-    list_labels[8] = search_label(search_by_city);
-    PalKeyBar(list_labels);
+    frame.list_labels[2] = use_miles != 0 ? "Km" : "Mi";
+    frame.list_labels[8] = search_label(search_by_city);
+    PalKeyBar(frame.list_labels);
     PalSetFont(pal_font_normal);
+}
+
+void reset_screen_frame() {
+    frame = ScreenFrameState{};
 }

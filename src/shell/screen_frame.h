@@ -19,3 +19,7 @@ void draw_text_box(const TextBox& box, const char* text);
 
 void set_map_labels(int search_by_city);
 void set_list_labels(int search_by_city, int use_miles);
+
+// Forgets what the frame keeps between calls (the last drawing of every text box, the labels
+// last set), as at the start: for a second run in the same process and for tests.
+void reset_screen_frame();
