@@ -12,7 +12,7 @@
 #include "map/map_mode_layout.h"
 #include "nav/route_report_layout.h"
 #include "platform/host/cp437.h"
-#include "support/screen_boxes.h"
+#include "support/sun_boxes.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "support/golden.h"
 #include "support/headless_screen.h"
 #include "support/run_orbisto.h"
-#include "support/screen_boxes.h"
+#include "support/sun_boxes.h"
 
 namespace {
 
