@@ -20,7 +20,6 @@
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
 
-MapDefinition map_definition = {};
 
 namespace {
 
@@ -263,8 +262,4 @@ void select_map(int search_by_city) {
     PalItemGet(&map_name_dialog, 0, 0, buffer, sizeof buffer);
     PalDlgClose(&map_name_dialog);
     if (character == 0x0D) load_map(buffer, search_by_city);
-}
-
-void reset_map_definition() {
-    map_definition = MapDefinition{};
 }

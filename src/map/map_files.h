@@ -16,7 +16,8 @@ struct MapDefinition {
     char map_name[80];  // stem, no directory, no extension
 };
 
-extern MapDefinition map_definition;
+// The map shown (kept in map_state, map_state.h).
+extern MapDefinition& map_definition;
 
 // name: an 80-character buffer, cut at its first "." in place.
 void load_map(char* name, int search_by_city);
@@ -24,7 +25,6 @@ void select_map(int search_by_city);
 // The definition of the map of that stem (found as load_map finds it), read without drawing
 // anything; map_name is set. False when its files are missing or the definition is bad.
 bool read_map_definition(const char* stem, MapDefinition& definition);
-void reset_map_definition();  // tests
 
 // The twelve numbers of a .map file, in file order.
 struct MapFileNumbers {

@@ -9,19 +9,15 @@
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "map/map_mode_layout.h"
+#include "map/map_state.h"
 #include "nav/route_state.h"
 #include "platform/host/clock.h"
 #include "platform/pal.h"
 #include "shell/screen_frame.h"
 
-MapCursorState map_cursor;
-
 namespace {
 
-// The city the blinking way-point marker was drawn for. The way-point table can be refilled while
-// the marker is on (F4, or list mode over the map), so the off phase removes the marker at the
-// city it was drawn at, not at whatever city the remembered index holds by then.
-int16_t marked_waypoint_city = -1;
+int16_t& marked_waypoint_city = map_state.marked_waypoint_city;
 
 constexpr const MapModeLayout& layout = map_mode_layout;
 
@@ -53,11 +49,6 @@ void draw_city_marker(int16_t city, int half_size, int shape) {
 }
 
 }  // namespace
-
-void reset_map_cursor() {
-    map_cursor = MapCursorState{};
-    marked_waypoint_city = -1;
-}
 
 void geo_to_screen(float latitude, float longitude, int16_t& x, int16_t& y) {
     const MapDefinition& d = map_definition;
