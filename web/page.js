@@ -19,6 +19,7 @@
   const status = document.getElementById('status');
   const output = document.getElementById('output');
   const paletteChoice = document.getElementById('palette');
+  const daylightChoice = document.getElementById('daylight');
   const importButton = document.getElementById('import');
   const importFile = document.getElementById('import-file');
   const exportButton = document.getElementById('export');
@@ -36,6 +37,15 @@
   function storedPalette() {
     try {
       return localStorage.getItem('orbisto-palette');
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // The page's own choice of day and night on the map: '1' or '0', or null when never made.
+  function storedDaylight() {
+    try {
+      return localStorage.getItem('orbisto-daylight');
     } catch (e) {
       return null;
     }
@@ -73,6 +83,10 @@
   const palette = params.get('palette') || storedPalette() || '';
   const env = { ORBISTO_SYS_DIR: '/data', ORBISTO_DAT_DIR: '/orbisto' };
   if (palette) env.ORBISTO_PALETTE = palette;
+  // Day and night: ?daylight=1 or 0, else the choice this browser keeps (never orbisto.env).
+  const daylight = (params.get('daylight') || storedDaylight()) === '1';
+  if (daylight) env.ORBISTO_DAYLIGHT = '1';
+  daylightChoice.checked = daylight;
   if (params.has('clock')) env.ORBISTO_CLOCK = params.get('clock');
 
   window.Module = {
@@ -86,6 +100,7 @@
         state.status = 'ended';
         if (!scripted) canvas.classList.add('ended');  // a script's last screen is its result
         importButton.disabled = exportButton.disabled = paletteChoice.disabled = true;
+        daylightChoice.disabled = true;
         if (!scripted) restartButton.hidden = false;
         if (code !== 0) document.body.classList.add('show-output');  // what went wrong, in full
         if (scripted) say('The key script has run: Orbisto ended with status ' + code + '.');
@@ -105,6 +120,10 @@
       state.keys.push(...codes);
       if (state.keys.length > 1000) state.keys.splice(0, state.keys.length - 1000);
     },
+    // The key 0 of map mode turned day and night on or off.
+    onOrbistoDaylight(on) {
+      daylightChoice.checked = on !== 0;
+    },
     onOrbistoScreen() {
       if (state.firstScreenMs !== null) return;
       state.firstScreenMs = performance.now();
@@ -117,6 +136,7 @@
       const names = Module.orbistoPalettes();
       for (const name of names) paletteChoice.add(new Option(name.length <= 3 ? name.toUpperCase() : name[0].toUpperCase() + name.slice(1), name, false, name === palette));
       paletteChoice.disabled = false;
+      daylightChoice.disabled = false;
       importButton.disabled = exportButton.disabled = scripted;
     },
   };
@@ -130,6 +150,17 @@
       // a page without storage keeps the choice until it is left
     }
     done(paletteChoice);
+  });
+
+  // Shown from the next moment of map mode on (in list mode, once back on the map).
+  daylightChoice.addEventListener('change', () => {
+    Module._web_set_daylight(daylightChoice.checked ? 1 : 0);
+    try {
+      localStorage.setItem('orbisto-daylight', daylightChoice.checked ? '1' : '0');
+    } catch (e) {
+      // a page without storage keeps the choice until it is left
+    }
+    done(daylightChoice);
   });
 
   importButton.addEventListener('click', () => {

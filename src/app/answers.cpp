@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/daylight_answer.h"
 #include "app/settings.h"
 #include "cities/city_table.h"
 #include "cities/custom_cities.h"
@@ -36,7 +37,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* commands[] = {"distance", "waypoints", "sun", "nearby", "cities"};
+constexpr const char* commands[] = {"distance", "waypoints", "sun", "nearby", "cities", "daylight"};
 constexpr int max_days = 3660;
 
 // A bad argument: said on standard error, status 2.
@@ -527,6 +528,34 @@ int answer_sun(const Options& o, const Tables& t) {
     return 0;
 }
 
+// ---- daylight [CITY...]
+
+int answer_daylight(const Options& o, const Tables& t) {
+    const int32_t moment = shown_moment(o);
+    std::vector<DaylightCity> cities;
+    auto add = [&](int16_t i) {
+        const City& c = CityTable[i];
+        cities.push_back({shown(c.name), shown(city_country(i)), static_cast<double>(c.latitude),
+                          -static_cast<double>(c.longitude), city_json(i)});
+    };
+    if (o.positional.empty()) {
+        for (const char* name : daylight_default_cities) {
+            try {
+                add(choose_city(name, t.city_count).city);
+            } catch (const BadArgument&) {
+                // A table without that city answers for the others.
+            }
+        }
+    }
+    for (const std::string& text : o.positional) add(choose_city(text, t.city_count).city);
+    const DaylightAnswer answer = daylight_answer(moment, cities);
+    if (o.json)
+        print_json(daylight_answer_json(answer));
+    else
+        std::fputs(daylight_answer_text(answer).c_str(), stdout);
+    return 0;
+}
+
 // ---- nearby LAT LON
 
 int answer_nearby(const Options& o, const Tables& t) {
@@ -622,6 +651,7 @@ int run_answer(const std::vector<std::string>& arguments) {
         if (o.command == "waypoints") return answer_waypoints(o, t);
         if (o.command == "sun") return answer_sun(o, t);
         if (o.command == "nearby") return answer_nearby(o, t);
+        if (o.command == "daylight") return answer_daylight(o, t);
         return answer_cities(o, t);
     } catch (const BadArgument& bad) {
         std::fflush(stdout);
@@ -638,6 +668,8 @@ const char* answers_usage_text() {
            "  orbisto sun CITY [--at \"YYYY-MM-DD HH:MM:SS\"] [--days N]\n"
            "  orbisto nearby LAT LON [--map NAME]   (LAT north positive, LON east positive)\n"
            "  orbisto cities [PREFIX] [--country]\n"
+           "  orbisto daylight [CITY...] [--at \"YYYY-MM-DD HH:MM:SS\"]   (where the Sun stands\n"
+           "                        overhead, and day, civil twilight or night in each city)\n"
            "A CITY is the first in table order whose name begins with the text (letter case\n"
            "folded), \"NAME, COUNTRY\" to narrow it, or #N for table entry N (as `orbisto cities`\n"
            "numbers them). Units and tolerance default to the settings; nothing is written.\n";

@@ -57,6 +57,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
             line.environment.emplace_back("ORBISTO_VIDEO", "headless");
             continue;
         }
+        if (argument == "--daylight") {
+            line.environment.emplace_back("ORBISTO_DAYLIGHT", "1");
+            continue;
+        }
         // "--name=value" or "--name value".
         std::string name = argument;
         std::string value;
@@ -86,7 +90,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 
 const char* usage_text() {
     return "Usage: orbisto [OPTION]...\n"
-           "       orbisto distance|waypoints|sun|nearby|cities ARGUMENTS... (see below)\n"
+           "       orbisto distance|waypoints|sun|nearby|cities|daylight ARGUMENTS... (see below)\n"
            "A travel companion on a 640 x 200 one-bit screen: great-circle distance and heading,\n"
            "way points near the route, the city nearest a point of the map, and sunrise, sunset,\n"
            "twilight and the Sun's position for about five hundred world cities and your own.\n"
@@ -105,11 +109,14 @@ const char* usage_text() {
            "                        (ORBISTO_PALETTE)\n"
            "  --scale N             window size in whole multiples of 640 x 200, 1 to 8\n"
            "                        (ORBISTO_SCALE)\n"
+           "  --daylight            show day and night on the map from the start; the key 0\n"
+           "                        of map mode turns them on and off (ORBISTO_DAYLIGHT=1)\n"
            "  -h, --help            show this help and exit\n"
            "  --version             show the version and exit\n"
            "\n"
            "Keys: F1 From, F2 To/Add, F8 switches between the map and the city list, F7 Sun Info\n"
-           "(list mode), F10 quits and saves the settings. Typed letters search the city list.\n"
+           "(list mode), F10 quits and saves the settings. Typed letters search the city list;\n"
+           "0 shows day and night on the map, or hides them.\n"
            "Files: orbisto.dat (your cities) and the route trace \"l\" in the current folder;\n"
            "orbisto.env in the settings folder.\n"
            "Exit status: 0 after F10; 1 when the screen cannot be opened; 2 for a bad command "

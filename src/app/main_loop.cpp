@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/daylight_map.h"
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "map/projection.h"
@@ -12,6 +13,7 @@
 #include "nav/route_report.h"
 #include "nav/route_report_layout.h"
 #include "nav/waypoints.h"
+#include "platform/host/clock.h"
 #include "platform/pal.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
@@ -39,12 +41,14 @@ const char* waypoint_row(int row) {
 }
 
 // Polls the keyboard every 120 ms, blinking the route markers every fourth poll and bringing the
-// title bar's clock up to date every hundredth.
+// title bar's clock up to date every hundredth. Day and night, when shown, follow the clock.
 int map_mode_key_wait(int16_t from_city, int16_t to_city, int16_t waypoint) {
     int counter = 0;
+    daylight_follow_clock(pal_clock_now());
     for (;;) {
         if (PalKeyWaiting() != 0) return PalGetKey();
         PalDelay(120);
+        daylight_follow_clock(pal_clock_now());
         ++counter;
         if (counter % 4 == 0) blink_route_markers(from_city, to_city, waypoint);
         if (counter == 100) {
@@ -82,6 +86,10 @@ constexpr CursorKey cursor_keys[] = {
 };
 
 bool dispatch_cursor_key(int key) {
+    if (key == daylight_key) {
+        set_daylight(!daylight_map.on, pal_clock_now());
+        return true;
+    }
     if (key == '5') {
         map_cursor.readout_pixels = map_cursor.readout_pixels != 0 ? 0 : 1;
         move_cursor(0, 1);

@@ -22,6 +22,10 @@ struct MainLoop {
     RouteState route_state;
 };
 
+// The map-mode key that shows or hides day and night (daylight_map.h): the digit the cursor keys
+// leave free.
+inline constexpr int daylight_key = '0';
+
 // Runs passes until a quit flag is set.
 void run_main_loop(MainLoop& loop);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/daylight_map.h"
 #include "app/main_loop.h"
 #include "app/settings.h"
 #include "cities/city_table.h"
@@ -84,6 +85,8 @@ int orbisto_main() {
     }
 
     loop.search.text[0] = '\0';
+    // Day and night are shown from the first key wait on when the user chose so.
+    daylight_map.on = daylight_from_environment();
     // A display that goes away without a quit key (a browser tab hidden or closed) keeps the
     // settings of the moment, as F10 would.
     pal_on_host_leaving([] { write_back_settings(loop, tolerance_of_the_moment(loop)); });

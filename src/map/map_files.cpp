@@ -87,10 +87,30 @@ bool find_map_files(const std::string& stem, fs::path& picture, fs::path& defini
     return dos_file_exists(picture) && dos_file_exists(definition);
 }
 
+// The picture as it lies on the screen from (0, 0): clear where it does not reach.
+void keep_map_picture(const PalImage& image) {
+    MapPicture& kept = map_picture;
+    ++kept.drawings;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool inside = y < image.height && x < image.width;
+            kept.ink[y][x] =
+                inside ? static_cast<uint8_t>(
+                             (image.bits[static_cast<std::size_t>(y) *
+                                             static_cast<std::size_t>(image.bytes_per_line) +
+                                         static_cast<std::size_t>(x / 8)] >>
+                              (7 - x % 8)) &
+                             1U)
+                       : uint8_t{0};
+        }
+    }
+}
+
 void show_map_picture(const fs::path& path, int search_by_city) {
     PalImage* image = PalLoadPcx(path.string().c_str(), 1);
     if (image == nullptr) PalFatal("Load PCX file failed", 1);
     PalPutImage(0, 0, pal_rule_replace, image);
+    keep_map_picture(*image);
     PalFreeImage(image);
     // The picture has just covered the title bar, so it is drawn again whether or not the clock's
     // second has changed since its last drawing (unforced, a reload within the same second would

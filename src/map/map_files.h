@@ -19,6 +19,15 @@ struct MapDefinition {
 // The map shown (kept in map_state, map_state.h).
 extern MapDefinition& map_definition;
 
+// The map picture last drawn on the screen, kept pixel by pixel (1 ink) for what is drawn over it
+// later; drawings counts the pictures drawn, so a change of it tells that the screen was replaced.
+struct MapPicture {
+    uint32_t drawings = 0;
+    uint8_t ink[200][640] = {};
+};
+// Kept in map_state (map_state.h).
+extern MapPicture& map_picture;
+
 // name: an 80-character buffer, cut at its first "." in place.
 void load_map(char* name, int search_by_city);
 void select_map(int search_by_city);

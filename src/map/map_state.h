@@ -1,7 +1,7 @@
 // What the map module keeps between calls, in one record with one reset: the definition of the map
-// shown, the cursor and the markers, and the city the blinking way-point marker was drawn for.
-// The rest of the program names the first two as map_definition (map_files.h) and map_cursor
-// (projection.h).
+// shown and its picture as last drawn, the cursor and the markers, and the city the blinking
+// way-point marker was drawn for. The rest of the program names the first three as
+// map_definition, map_picture (map_files.h) and map_cursor (projection.h).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 struct MapState {
     MapDefinition definition{};
+    MapPicture picture;
     MapCursorState cursor;
     // The city the blinking way-point marker was drawn for. The way-point table can be refilled
     // while the marker is on (F4, or list mode over the map), so the off phase removes the marker
@@ -20,5 +21,6 @@ struct MapState {
 
 extern MapState map_state;
 
-// Everything back as at the start: no map, the cursor hidden at the centre, no marker.
+// Everything back as at the start: no map and no picture of one, the cursor hidden at the centre,
+// no marker.
 void reset_map_state();

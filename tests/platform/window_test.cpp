@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "platform/host/keycodes.h"
 #include "platform/pal.h"
 #include "support/golden.h"
+#include "support/golden_picture.h"
 #include "support/run_orbisto.h"
 
 namespace fs = std::filesystem;
@@ -540,6 +542,74 @@ TEST_F(ProgramWindowTest, ClosingTheWindowInTheMapNameDialogEndsTheProgramNormal
     close_window(id, program.pid());
     EXPECT_EQ(program.wait_exit(), 0) << program.err();
     EXPECT_EQ(saved_settings().rfind("1 50 world", 0), 0u) << saved_settings();
+}
+
+// Day and night in the window against the headless program's shot of the same moment: the map
+// rows (the title bar's clock aside) pixel for pixel. The window runs on the real clock, so the
+// headless shot is taken for the moment the window shows, until the two agree or time runs out.
+TEST_F(ProgramWindowTest, DayAndNightShowTheHeadlessProgramsPixels) {
+#ifndef ORBISTO_TEST_HAVE_X11
+    GTEST_SKIP() << "reading the window needs Xlib";
+#endif
+    auto env = window_env();
+    env.push_back({"ORBISTO_DAYLIGHT", "1"});
+    env.push_back({"ORBISTO_PALETTE", std::nullopt});
+    env.push_back({"ORBISTO_SCALE", "1"});
+    Child program(ORBISTO_BINARY, cwd.path(), env);
+    ASSERT_TRUE(program.wait_for_output("Standard cities:")) << program.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+
+    // The headless shot of a clock second, with day and night, read back.
+    auto headless_at = [&](std::time_t when, GoldenPicture& picture) {
+        std::tm utc{};
+        gmtime_r(&when, &utc);
+        char clock[32];
+        std::strftime(clock, sizeof clock, "%Y-%m-%d %H:%M:%S", &utc);
+        TempDir out;
+        RunOptions options;
+        options.keys = "shot " + (out.path() / "shot.png").string() + " F10";
+        options.env = {{"ORBISTO_CLOCK", clock}, {"ORBISTO_DAYLIGHT", "1"}};
+        const RunResult r = run_orbisto(options);
+        return r.status == 0 && read_png_picture(out.path() / "shot.png", picture);
+    };
+    auto wrong_pixels = [&](const GoldenPicture& screen, const std::vector<uint32_t>& shown,
+                            int width, int height) {
+        const int scale = std::max(1, std::min(width / 640, height / 200));
+        const int ox = (width - 640 * scale) / 2, oy = (height - 200 * scale) / 2;
+        long wrong = 0;
+        for (int y = 10 * scale; y < 179 * scale; ++y)
+            for (int x_ = 0; x_ < 640 * scale; ++x_) {
+                const uint32_t expected =
+                    screen.at(x_ / scale, y / scale) != 0 ? 0x1E2830 : 0xC8D2B4;
+                const int wx = x_ + ox, wy = y + oy;
+                if (wx < 0 || wy < 0 || wx >= width || wy >= height ||
+                    shown[static_cast<std::size_t>(wy) * width + wx] != expected)
+                    ++wrong;
+            }
+        return wrong;
+    };
+
+    long wrong = -1;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (wrong != 0 && std::chrono::steady_clock::now() < deadline) {
+        const std::time_t before = std::time(nullptr);
+        int width = 0, height = 0;
+        std::vector<uint32_t> shown;
+        ASSERT_TRUE(read_window(x.display(), std::stoul(id), width, height, shown));
+        const std::time_t after = std::time(nullptr);
+        // The window showed a moment from before to after the reading.
+        for (const std::time_t when : {before, after}) {
+            GoldenPicture screen;
+            ASSERT_TRUE(headless_at(when, screen));
+            wrong = wrong_pixels(screen, shown, width, height);
+            if (wrong == 0) break;
+        }
+        if (wrong != 0) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(wrong, 0) << "pixels of the map rows that differ from the headless shot";
+    keys("F10");
+    EXPECT_EQ(program.wait_exit(), 0) << program.err();
 }
 
 #ifdef ORBISTO_TEST_HAVE_X11

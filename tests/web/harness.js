@@ -173,7 +173,7 @@ function shotPixels(bytes) {
 }
 
 // Runs the native program in headless mode on a key script, in a fresh working folder.
-function runNative(keys, { files = {}, settings } = {}) {
+function runNative(keys, { files = {}, settings, env: extra = {} } = {}) {
   assert.ok(fs.existsSync(nativeProgram), `no native program at ${nativeProgram} (bash scripts/test.sh builds it)`);
   const cwd = scratch('native');
   const dat = scratch('native-dat');
@@ -181,7 +181,7 @@ function runNative(keys, { files = {}, settings } = {}) {
   if (settings !== undefined) fs.writeFileSync(path.join(dat, 'orbisto.env'), settings);
   fs.writeFileSync(path.join(cwd, 'keys.txt'), keys);
   const env = { ...process.env, TZ: 'UTC', ORBISTO_VIDEO: 'headless', ORBISTO_KEYS: 'keys.txt',
-    ORBISTO_CLOCK: clock, ORBISTO_DAT_DIR: dat, ORBISTO_SYS_DIR: path.join(root, 'data') };
+    ORBISTO_CLOCK: clock, ORBISTO_DAT_DIR: dat, ORBISTO_SYS_DIR: path.join(root, 'data'), ...extra };
   delete env.ORBISTO_READOUT;
   const run = spawnSync(nativeProgram, [], { cwd, env, encoding: 'latin1', timeout: 30000 });
   const read = (name) => (fs.existsSync(path.join(cwd, name)) ? fs.readFileSync(path.join(cwd, name)) : null);

@@ -261,6 +261,63 @@ describe('the canvas', () => {
   });
 });
 
+describe('day and night on the map', () => {
+  it('shows the same pixels as the headless program, by the key, the address and the check box kept in the browser', async () => {
+    const native = h.runNative('shot screen.png', { env: { ORBISTO_DAYLIGHT: '1' } });
+    const plain = h.runNative('shot screen.png');
+    try {
+      const expected = h.shotPixels(native.read('screen.png'));
+      const without = h.shotPixels(plain.read('screen.png'));
+      assert.notEqual(h.difference(expected, without), 'none');
+
+      const context = await browser.createBrowserContext();
+      // The key of map mode.
+      const byKey = await h.openPage(browser, address, h.scriptQuery('"0" shot screen.png'), { context });
+      await h.ended(byKey);
+      assert.equal(h.difference(await h.canvasPixels(byKey), expected), 'none');
+      assert.equal(await byKey.$eval('#daylight', (box) => box.checked), true, 'the check box follows the key');
+      // The address.
+      const byAddress = await h.openPage(browser, address, h.scriptQuery('shot screen.png', { daylight: '1' }), { context });
+      await h.ended(byAddress);
+      assert.equal(h.difference(await h.canvasPixels(byAddress), expected), 'none');
+      assert.equal(await byAddress.$eval('#daylight', (box) => box.checked), true);
+
+      // The check box, on a page that runs on: shown at once, and kept in this browser.
+      const live = await h.openPage(browser, address, '?palette=paper', { context });
+      await h.running(live);
+      await live.waitForSelector('#daylight:not([disabled])');
+      assert.equal(await live.$eval('#daylight', (box) => box.checked), false);
+      const before = await h.steadyPixels(live);
+      await live.click('#daylight');
+      let after = before;
+      for (let i = 0; i < 400 && h.difference(after, before, 10, 179) === 'none'; ++i) {
+        await sleep(25);
+        after = await h.canvasPixels(live);
+      }
+      assert.notEqual(h.difference(after, before, 10, 179), 'none', 'the check box drew nothing');
+      assert.equal(await live.evaluate(() => localStorage.getItem('orbisto-daylight')), '1');
+      const settings = await live.evaluate(() => {
+        const bytes = Module.orbistoFiles.read('/orbisto/orbisto.env');
+        return bytes ? String.fromCharCode.apply(null, bytes) : '';
+      });
+      assert.doesNotMatch(settings, /daylight/i);
+      noErrors(live);
+      await live.close();
+      const stored = await h.openPage(browser, address, h.scriptQuery('shot screen.png'), { context });
+      await h.ended(stored);
+      assert.equal(await stored.$eval('#daylight', (box) => box.checked), true);
+      assert.equal(h.difference(await h.canvasPixels(stored), expected), 'none');
+      noErrors(byKey);
+      noErrors(byAddress);
+      noErrors(stored);
+      await context.close();
+    } finally {
+      native.cleanup();
+      plain.cleanup();
+    }
+  });
+});
+
 describe('the page as a person sees it', () => {
   // Screenshots at 1x and 2x in build/web/screenshots; with ORBISTO_UPDATE_SCREENSHOT=1 the 1x one
   // also replaces web/screenshot.png, the README's picture (look at it before committing).
