@@ -370,7 +370,8 @@ int answer_waypoints(const Options& o, const Tables& t) {
         delta = static_cast<float>(d);
     }
     // The settings' tolerance is in the settings' units; F3 would convert it.
-    if (!o.delta && miles != t.settings.use_miles) delta *= miles != 0 ? miles_per_kilometre : kilometres_per_mile;
+    if (!o.delta && miles != t.settings.use_miles)
+        delta *= miles != 0 ? miles_per_kilometre : kilometres_per_mile;
 
     find_way_points(from.city, to.city, t.city_count, delta, miles);
     WayPointTable table = route;

@@ -20,7 +20,6 @@
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
 
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,10 +10,10 @@
 #include <ctime>
 
 #include "platform/formats/png_shot.h"
+#include "platform/host/clock.h"
 #include "platform/host/fatal.h"
 #include "platform/host/keycodes.h"
 #include "platform/screen/framebuffer.h"
-#include "platform/host/clock.h"
 #include "platform/scripting/screen_reader.h"
 
 HeadlessBackend::HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path)
