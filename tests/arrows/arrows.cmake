@@ -42,3 +42,14 @@ foreach(i RANGE 0 ${last} 5)
                    -P ${CMAKE_CURRENT_LIST_DIR}/check_include.cmake
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endforeach()
+
+# No circle between the files of a module: each library's objects, read with nm.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND AND CMAKE_NM)
+  foreach(module platform shell cities nav map sun app)
+    add_test(NAME Arrows.NoCircleBetweenTheFilesOf_${module}
+             COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/file_circles.py ${CMAKE_NM}
+                     "$<TARGET_OBJECTS:orbisto_${module}>"
+             COMMAND_EXPAND_LISTS)
+  endforeach()
+endif()
