@@ -5,7 +5,9 @@
 // What a script (or a test) can read while and after the program runs, in window.orbisto:
 //   status        'loading', 'running' or 'ended'
 //   exitStatus    the program's exit status once it has ended, else null
-//   out, err      what it wrote to standard output and standard error (the `read` lines too)
+//   out, err      what it wrote to standard output and standard error (the `read` lines too);
+//                 a bell (character 7) reaches out when it rings
+//   bells         how many times the bell has rung (each one flashes the frame of the screen)
 //   firstScreenMs milliseconds from the start of the page load to the first screen drawn
 //   scripted      true when a key script runs
 //   keys          the palmtop codes of the keys the page gave the program, in order (the last
@@ -26,7 +28,7 @@
   const restartButton = document.getElementById('restart');
 
   const state = window.orbisto = {
-    status: 'loading', exitStatus: null, out: '', err: '', firstScreenMs: null, scripted, keys: [],
+    status: 'loading', exitStatus: null, out: '', err: '', bells: 0, firstScreenMs: null, scripted, keys: [],
   };
   if (scripted) document.body.classList.add('show-output');
 
@@ -70,6 +72,7 @@
   // The bell (character 7 on standard output) flashes the frame of the screen.
   let bellTimer = 0;
   function bell() {
+    state.bells += 1;
     canvas.classList.add('bell');
     clearTimeout(bellTimer);
     bellTimer = setTimeout(() => canvas.classList.remove('bell'), 150);
@@ -95,6 +98,12 @@
       env,
       keys: scripted ? params.get('keys') : undefined,
       onMessage: say,
+      // Output that comes before its line ends: the bell, with what precedes it on its line.
+      onOutput(text) {
+        state.out += text;
+        for (const c of text) if (c === '\x07') bell();
+        show();
+      },
       onExit(code) {
         state.exitStatus = code;
         state.status = 'ended';
@@ -109,7 +118,6 @@
     },
     print(text) {
       state.out += text + '\n';
-      if (text.indexOf('\x07') >= 0) bell();
       show();
     },
     printErr(text) {

@@ -1,7 +1,8 @@
 // The page's side inside the program's script (plain ES5: this emscripten's optimizer mangles
-// newer syntax). The page hands over Module.orbistoPage = {env, keys, onExit, onMessage}:
+// newer syntax). The page hands over Module.orbistoPage = {env, keys, onExit, onMessage, onOutput}:
 //   env      the ORBISTO_* variables for the program
 //   keys     the text of a key script (the headless contract in a page), or undefined
+//   onOutput standard output that cannot wait for its line's end (the bell), as it is written
 // Without a key script the program's folder /orbisto (settings, orbisto.dat, the trace file "l")
 // is kept in the browser's IndexedDB: loaded before the program starts, stored when the program
 // asks (its end, a hidden tab) and when the page asks (import, export). With one, the folder is
@@ -19,6 +20,21 @@ Module['preRun'] = Module['preRun'] || [];
   function say(text) {
     if (page.onMessage) page.onMessage(text);
   }
+
+  // The terminal hands standard output on a line at a time. The bell (character 7, written alone
+  // and flushed) must reach the page when it rings: it goes on at once, with whatever part of a
+  // line was written before it.
+  Module['preRun'].push(function () {
+    var ops = TTY.default_tty_ops;
+    var putChar = ops.put_char;
+    ops.put_char = function (tty, val) {
+      if (val !== 7 || !page.onOutput) return putChar(tty, val);
+      tty.output.push(val);
+      var text = UTF8ArrayToString(tty.output, 0);
+      tty.output = [];
+      page.onOutput(text);
+    };
+  });
 
   Module['preRun'].push(function () {
     var env = page.env || {};
@@ -122,6 +138,27 @@ Module['preRun'] = Module['preRun'] || [];
       names.push(UTF8ToString(name));
     }
   };
+
+  // A tab hidden or closed right after a key may come before the program has had its turn to take
+  // the keys given: the program takes them now, without pausing, up to its next wait for a key, so
+  // that the settings of the moment written and stored next (by the program's own handling of the
+  // hidden tab, registered later, so run after this) hold them. On pagehide, which a tab going
+  // away may send without being hidden first, the settings of the moment are written and stored
+  // here.
+  function takeGivenKeys() {
+    if (!Module['calledRun'] || !Module['_web_take_keys_now']()) return;
+    var wake = Module['orbistoWaitWake'];
+    if (wake) wake();
+  }
+  if (typeof document !== 'undefined' && page.keys === undefined) {
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) takeGivenKeys();
+    });
+    window.addEventListener('pagehide', function () {
+      takeGivenKeys();
+      if (Module['calledRun']) Module['_web_leave_now']();
+    });
+  }
 
   // Every end of the program (F10, a fatal error, the end of a key script) comes through exit:
   // no event reaches the program after it, the folder is stored, the page is told the status.

@@ -1,11 +1,13 @@
 // The shipped data/world.dat: it is the encoding of data/world_cities.tsv, it reads back to that
-// table through the reader, and well-known cities sit where they are on Earth.
+// table through the reader, well-known cities sit where they are on Earth, and no city is in it
+// twice under two names.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,45 @@ TEST_F(ShippedWorldTest, WellKnownCitiesAreWhereTheyAre) {
         EXPECT_NEAR(c.longitude, k.longitude, 1.0 / 3.0);
         EXPECT_EQ(c.gmt_offset, k.gmt_offset);
         EXPECT_EQ(c.dst_rule, k.rule);
+    }
+}
+
+// Two cities of one country a few kilometres apart are one place under two names (as Copenhagen
+// and Kobenhavn were, 0.4 km apart): the table holds each place once. Neighbours of their own lie
+// farther apart (Giza is 7 km from Cairo).
+TEST(ShippedWorldFile, HoldsNoPlaceTwiceUnderTwoNames) {
+    struct Place {
+        std::string name, country;
+        double latitude, longitude;  // degrees, as the table gives them
+    };
+    std::ifstream in(data_dir + "/world_cities.tsv", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string line;
+    std::getline(in, line);  // the column names
+    std::vector<Place> places;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+        ASSERT_GE(fields.size(), 6u) << line;
+        places.push_back({fields[0], fields[1], std::stod(fields[4]), std::stod(fields[5])});
+    }
+    ASSERT_GT(places.size(), 500u);
+    constexpr double near_km = 5.0;
+    constexpr double radius_km = 6371.0088;
+    constexpr double radian = 3.14159265358979323846 / 180.0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        for (std::size_t j = i + 1; j < places.size(); ++j) {
+            const Place& a = places[i];
+            const Place& b = places[j];
+            if (a.country != b.country) continue;
+            const double h = std::pow(std::sin((b.latitude - a.latitude) * radian / 2), 2) +
+                             std::cos(a.latitude * radian) * std::cos(b.latitude * radian) *
+                                 std::pow(std::sin((b.longitude - a.longitude) * radian / 2), 2);
+            const double km = 2 * radius_km * std::asin(std::sqrt(h));
+            EXPECT_GE(km, near_km) << a.name << " and " << b.name << " (" << a.country << ") are "
+                                   << km << " km apart";
+        }
     }
 }
 

@@ -36,8 +36,8 @@ const std::string distance_km = "    Distance: 9694.2 km";
 const std::string total_one_leg = "  Trip Total: 6023.7";
 const std::string total_two_legs = "  Trip Total: 12047.5";
 const std::string total_one_leg_km = "  Trip Total: 9694.2";
-// The way points within 50 mi of the route, nearest Paris first: 28 of them.
-const std::string waypoint_count = "     Way Pts: 28";
+// The way points within 50 mi of the route, nearest Paris first: 27 of them.
+const std::string waypoint_count = "     Way Pts: 27";
 const char* const waypoint_places[] = {"Lille, France", "Brussels, Belgium",
                                        "Luxembourg, Luxembourg"};
 const char* const waypoint_dist[] = {" Way Pt Dist: 119 2%", " Way Pt Dist: 146 2%"};

@@ -168,6 +168,30 @@ TEST(ClockStart, ParsesLocalTimeAndRefusesMalformedOnes) {
     tzset();
 }
 
+// Where the clocks go back a local time occurs twice: the first (summer time) is taken. Where they
+// go forward the skipped time is read an hour on, as the time after the change.
+TEST(ClockStart, ReadsTheRepeatedHourAsItsFirstOccurrence) {
+    struct Case {
+        const char* zone;
+        const char* text;
+        int64_t utc_seconds;
+    };
+    for (const Case& c : {Case{"Europe/Berlin", "2021-10-31 02:30:00", 1635640200},  // 00:30 UTC
+                          Case{"Europe/Berlin", "2021-10-31 02:59:59", 1635641999},
+                          Case{"Europe/Berlin", "2021-10-31 03:00:00", 1635645600},
+                          Case{"Europe/Berlin", "2021-03-28 02:30:00", 1616895000},  // as 03:30
+                          Case{"America/New_York", "2021-11-07 01:30:00", 1636263000},
+                          Case{"UTC", "2021-10-31 02:30:00", 1635647400}}) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        int64_t ms = 0;
+        EXPECT_TRUE(parse_clock_start(c.text, ms)) << c.zone << " " << c.text;
+        EXPECT_EQ(ms, c.utc_seconds * 1000) << c.zone << " " << c.text;
+    }
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
 // ---- End to end through the probe program ----------------------------------------------------
 
 namespace {

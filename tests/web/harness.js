@@ -51,8 +51,8 @@ function startServer() {
 }
 
 // A page of its own browser context (storage of its own unless one is given), in the UTC time
-// zone; the errors it throws are collected in page.orbistoErrors.
-async function openPage(browser, address, query = '', { context, scale = 1, size = [1400, 700] } = {}) {
+// zone unless another is given; the errors it throws are collected in page.orbistoErrors.
+async function openPage(browser, address, query = '', { context, scale = 1, size = [1400, 700], timezone = 'UTC' } = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
   page.orbistoErrors = [];
@@ -60,7 +60,7 @@ async function openPage(browser, address, query = '', { context, scale = 1, size
   page.on('console', (message) => {
     if (message.type() === 'error') page.orbistoErrors.push(message.text());
   });
-  await page.emulateTimezone('UTC');
+  await page.emulateTimezone(timezone);
   await page.setViewport({ width: size[0], height: size[1], deviceScaleFactor: scale });
   await page.goto(address + query);
   return page;

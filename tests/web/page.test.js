@@ -26,8 +26,7 @@ function noErrors(page) {
   assert.deepEqual(page.orbistoErrors, [], 'errors on the page');
 }
 
-// Lines of output without their line structure: the page gets standard output line by line and a
-// flushed bell as a line of its own.
+// Lines of output without their line structure.
 const joined = (text) => text.replace(/\n/g, '');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -193,6 +192,30 @@ describe('screens against the native headless program', () => {
     });
   }
 
+  // Where the clocks go back, 02:30 comes twice: both builds read the first (summer time), so the
+  // dialog's +y (365 days on, after the next year's change) shows 1:30. Where they go forward,
+  // the skipped 02:30 is read as 03:30 in both.
+  for (const start of ['2021-10-31 02:30:00', '2021-03-28 02:30:00']) {
+    it(`the clock started at ${start} in Europe/Berlin, Sun Info after +y`, async () => {
+      const keys = 'F8 "berl" F7 Tab Tab Space read 187 144 300 shot screen.png';
+      const native = h.runNative(keys, { env: { TZ: 'Europe/Berlin', ORBISTO_CLOCK: start } });
+      try {
+        assert.equal(native.status, 3, native.err);
+        const page = await h.openPage(browser, address, h.scriptQuery(keys, { clock: start }), { timezone: 'Europe/Berlin' });
+        await h.ended(page);
+        const run = await page.evaluate(() => window.orbisto);
+        assert.equal(run.exitStatus, native.status);
+        assert.equal(run.err, native.err);  // the clock line, read back
+        assert.match(run.err, start.startsWith('2021-10') ? / 1:30:00 / : / 3:30:00 /);
+        assert.equal(h.difference(await h.canvasPixels(page), h.shotPixels(native.read('screen.png')), 10), 'none', 'the canvas');
+        noErrors(page);
+        await page.browserContext().close();
+      } finally {
+        native.cleanup();
+      }
+    });
+  }
+
   it('a malformed script is refused before start-up with status 2', async () => {
     const native = h.runNative('F1 nonsense');
     try {
@@ -203,6 +226,40 @@ describe('screens against the native headless program', () => {
       assert.equal(run.exitStatus, 2);
       assert.equal(run.out, '');
       assert.equal(run.err, native.err.replace('keys.txt', '/script/keys'));
+      noErrors(page);
+      await page.browserContext().close();
+    } finally {
+      native.cleanup();
+    }
+  });
+});
+
+describe('the bell', () => {
+  // A map whose files are missing rings the bell: standard output gets character 7 alone, flushed.
+  const keys = 'F6 "mars" Enter';
+
+  it('reaches the page when it rings, typed on the page', async () => {
+    const page = await h.openPage(browser, address, '?palette=paper');
+    await h.running(page);
+    const before = await page.evaluate(() => window.orbisto.out);
+    await h.typeScript(page, keys);
+    // The program waits for the next key: nothing follows the bell that would carry it along.
+    await h.waitFor(page, () => window.orbisto.bells === 1, 'the bell rung once');
+    assert.equal(await page.evaluate(() => window.orbisto.out), before + '\x07');
+    noErrors(page);
+    await page.browserContext().close();
+  });
+
+  it('is in the output of a key script where the native program writes it', async () => {
+    const native = h.runNative(keys);
+    try {
+      assert.equal(native.status, 3, native.err);
+      assert.match(native.out, /\x07/);
+      const page = await h.openPage(browser, address, h.scriptQuery(keys));
+      await h.ended(page);
+      const run = await page.evaluate(() => window.orbisto);
+      assert.equal(run.out, native.out);
+      assert.equal(run.bells, 1);
       noErrors(page);
       await page.browserContext().close();
     } finally {
@@ -397,6 +454,37 @@ describe('files', () => {
     const again = await h.openPage(browser, address, '?palette=paper', { context });
     await h.running(again);
     assert.equal(await readFile(again, 'orbisto.env'), native.settings);
+    noErrors(again);
+    await context.close();
+  });
+
+  // The keys are given and the tab hidden in one turn of the page, before the program has had
+  // its turn to take them: what is written and stored holds them all the same.
+  it('a tab hidden the moment its last keys are given keeps them in the settings', async () => {
+    const keys = 'F8 F3 Tab Tab Backspace Backspace Backspace "75"';
+    const native = h.runNative(keys + ' F10');
+    native.cleanup();
+    assert.equal(native.status, 0, native.err);
+    const context = await browser.createBrowserContext();
+    const page = await h.openPage(browser, address, '?palette=paper', { context });
+    await h.running(page);
+    const written = await page.evaluate(() => {
+      const press = (key, code) => document.dispatchEvent(new KeyboardEvent('keydown', { key, code, bubbles: true, cancelable: true }));
+      for (const key of ['F8', 'F3', 'Tab', 'Tab', 'Backspace', 'Backspace', 'Backspace']) press(key, key);
+      press('7', 'Digit7');
+      press('5', 'Digit5');
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+      const bytes = Module.orbistoFiles.read('/orbisto/orbisto.env');
+      return bytes && new TextDecoder().decode(bytes);
+    });
+    assert.equal(written, native.settings, 'the settings written when the tab was hidden');
+    noErrors(page);
+    await page.close();
+    const again = await h.openPage(browser, address, '?palette=paper', { context });
+    await h.running(again);
+    assert.equal(await readFile(again, 'orbisto.env'), native.settings, 'the settings stored');
     noErrors(again);
     await context.close();
   });

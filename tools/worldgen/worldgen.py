@@ -16,6 +16,7 @@ Usage: python3 worldgen.py [--year YEAR] [--output PATH]
 import argparse
 import datetime
 import json
+import math
 import os
 import sys
 import unicodedata
@@ -32,6 +33,14 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 TARGET_TOTAL = 511
 CONTINENT_SHARE = {"AS": 0.34, "EU": 0.20, "NA": 0.17, "SA": 0.11, "AF": 0.13, "OC": 0.05}
 MAX_PER_COUNTRY = 14
+
+# A city within this many kilometres of one already in the table of the same country is the same
+# place under a second name (the source lists Copenhagen and Kobenhavn 0.4 km apart) and is left
+# out; capitals come in first and the others largest first, so the capital or the larger one stays.
+# Neighbouring cities of their own (Giza beside Cairo, 7 km; Omdurman beside Khartoum, 7 km; Delhi
+# beside New Delhi, 8 km) lie farther apart and stay.
+NEAR_KM = 5.0
+EARTH_RADIUS_KM = 6371.0088
 
 # Countries and areas of countries-list that are not sovereign states; every other entry is one
 # (the 193 members of the United Nations, the Holy See, Palestine, Kosovo and Taiwan).
@@ -123,6 +132,14 @@ def zone_rules(zone_name, year):
     return min(jan_minutes, jul_minutes), ("n" if jul_minutes > jan_minutes else "s")
 
 
+def distance_km(a, b):
+    """Great-circle distance between two cities of the sources (haversine)."""
+    lat1, lng1, lat2, lng2 = map(math.radians, (a["lat"], a["lng"], b["lat"], b["lng"]))
+    h = (math.sin((lat2 - lat1) / 2) ** 2
+         + math.cos(lat1) * math.cos(lat2) * math.sin((lng2 - lng1) / 2) ** 2)
+    return 2 * EARTH_RADIUS_KM * math.asin(min(1.0, math.sqrt(h)))
+
+
 def load_sources():
     modules = os.path.join(HERE, "node_modules")
     with open(os.path.join(modules, "city-timezones", "data", "cityMap.json"), encoding="utf-8") as f:
@@ -158,11 +175,30 @@ def build_table(year):
 
     chosen = []
     chosen_ids = set()
+    left_out = set()
+
+    def near_one_taken(c):
+        """The city of the same country already taken within NEAR_KM of c, or None."""
+        for other in chosen:
+            if other["iso2"] == c["iso2"] and distance_km(c, other) < NEAR_KM:
+                return other
+        return None
 
     def take(c):
-        if id(c) not in chosen_ids:
-            chosen_ids.add(id(c))
-            chosen.append(c)
+        """Takes c into the table; False when it is left out as a second name of a city taken."""
+        if id(c) in chosen_ids:
+            return True
+        if id(c) in left_out:
+            return False
+        other = near_one_taken(c)
+        if other is not None:
+            left_out.add(id(c))
+            print(f"left out {c['name']} ({c['iso2']}): {distance_km(c, other):.1f} km from "
+                  f"{other['name']}, already in the table", file=sys.stderr)
+            return False
+        chosen_ids.add(id(c))
+        chosen.append(c)
+        return True
 
     # Every sovereign country's capital.
     for iso2, country in sorted(countries.items()):
@@ -189,7 +225,8 @@ def build_table(year):
                 break
             if id(c) in chosen_ids or per_country.get(c["iso2"], 0) >= MAX_PER_COUNTRY:
                 continue
-            take(c)
+            if not take(c):
+                continue
             per_country[c["iso2"]] = per_country.get(c["iso2"], 0) + 1
             quota -= 1
     # Rounding of the shares may leave a few slots: fill them with the largest cities left.
@@ -197,8 +234,8 @@ def build_table(year):
         if len(chosen) >= TARGET_TOTAL:
             break
         if id(c) not in chosen_ids and per_country.get(c["iso2"], 0) < MAX_PER_COUNTRY:
-            take(c)
-            per_country[c["iso2"]] = per_country.get(c["iso2"], 0) + 1
+            if take(c):
+                per_country[c["iso2"]] = per_country.get(c["iso2"], 0) + 1
 
     rows = []
     for c in chosen:

@@ -44,7 +44,8 @@ EM_JS(void, web_canvas_draw, (const uint8_t* rgba), {
 
 // Gives the browser its turn for ms milliseconds (ms < 0: until woken), or until a key when
 // wake_on_key; the program goes on from here afterwards. When it then ends (exit), the ExitStatus
-// that unwinds it stops here, as it would in emscripten's own timers.
+// that unwinds it stops here, as it would in emscripten's own timers. Module.orbistoWaitWake ends
+// the wait at once (a tab going away cannot wait: see web_take_keys_now).
 EM_JS(void, web_wait, (int ms, int wake_on_key), {
     Asyncify.handleSleep(function(wakeUp) {
         var done = false;
@@ -52,6 +53,7 @@ EM_JS(void, web_wait, (int ms, int wake_on_key), {
             if (done) return;
             done = true;
             Module['orbistoWake'] = null;
+            Module['orbistoWaitWake'] = null;
             try {
                 wakeUp();
             } catch (e) {
@@ -59,6 +61,7 @@ EM_JS(void, web_wait, (int ms, int wake_on_key), {
             }
         }
         if (ms >= 0) setTimeout(wake, ms);
+        Module['orbistoWaitWake'] = wake;
         if (wake_on_key) Module['orbistoWake'] = function() { setTimeout(wake, 0); };
     });
 });
@@ -228,6 +231,7 @@ class WebBackend : public Backend {
         }
         draw();
         if (!keys_.empty()) return true;
+        hurry_ = false;
         keep_the_moment();
         web_wait(idle_wait_ms, 1);
         return !keys_.empty();
@@ -237,6 +241,7 @@ class WebBackend : public Backend {
         draw();
         if (keys_from_) return keys_from_->get_key();
         while (keys_.empty()) {
+            hurry_ = false;
             keep_the_moment();
             web_wait(-1, 1);
             draw();
@@ -254,7 +259,7 @@ class WebBackend : public Backend {
         }
         draw();
         const int64_t end = now_ms() + ms;
-        for (int64_t left = ms; left > 0; left = end - now_ms())
+        for (int64_t left = ms; left > 0 && !hurry_; left = end - now_ms())
             web_wait(static_cast<int>(left), 0);
     }
 
@@ -281,6 +286,16 @@ class WebBackend : public Backend {
             pal_host_leaving();
             web_store_files(1);
         }
+    }
+
+    // The page is going away with keys given that the program has not taken yet: it is to take
+    // them without pausing (its delays end at once) until it waits for a key again. True when
+    // there are such keys; the page then ends the wait the program is in.
+    static bool take_keys_now() {
+        if (the_backend == nullptr || the_backend->keys_from_ || the_backend->keys_.empty())
+            return false;
+        the_backend->hurry_ = true;
+        return true;
     }
 
     static WebBackend* the_backend;
@@ -371,6 +386,7 @@ class WebBackend : public Backend {
     std::deque<int> keys_;
     std::vector<int> pressed_;       // the codes of one key press
     bool taken_since_kept_ = false;  // keys taken since the settings of the moment were kept
+    bool hurry_ = false;             // keys to be taken before the page goes away: no delays
 };
 
 WebBackend* WebBackend::the_backend = nullptr;
@@ -408,5 +424,11 @@ EMSCRIPTEN_KEEPALIVE void web_draw_now() {
 // Runs the leaving work (the settings of the moment written) and stores the files.
 EMSCRIPTEN_KEEPALIVE void web_leave_now() {
     WebBackend::leave_now();
+}
+
+// The page is going away: 1 when keys given are still to be taken, and the program is to take
+// them once the page ends its wait (Module.orbistoWaitWake).
+EMSCRIPTEN_KEEPALIVE int web_take_keys_now() {
+    return WebBackend::take_keys_now() ? 1 : 0;
 }
 }
