@@ -1,22 +1,29 @@
 #include "app/answers.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/daylight_answer.h"
 #include "app/settings.h"
+#include "app/shell_words.h"
 #include "cities/city_table.h"
 #include "cities/custom_cities.h"
 #include "cities/search.h"
@@ -30,6 +37,7 @@
 #include "platform/host/clock.h"
 #include "platform/host/cp437.h"
 #include "platform/host/dos.h"
+#include "shell/helpers.h"
 #include "sun/sun_info.h"
 #include "sun/sun_info_dialog.h"
 
@@ -37,12 +45,17 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* commands[] = {"distance", "waypoints", "sun", "nearby", "cities", "daylight"};
 constexpr int max_days = 3660;
 
 // A bad argument: said on standard error, status 2.
 struct BadArgument : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// A question of the wrong shape (an option the subcommand does not take, a missing value, too
+// few or too many arguments): said with the subcommand's usage.
+struct BadShape : BadArgument {
+    using BadArgument::BadArgument;
 };
 
 struct Options {
@@ -53,67 +66,40 @@ struct Options {
     std::optional<int16_t> use_miles;
     std::optional<std::string> delta;
     std::optional<std::string> at;
+    std::optional<int32_t> at_moment;  // the moment --at names, once its check has read it
     std::optional<std::string> days;
     std::optional<std::string> map;
     bool by_country = false;
 };
 
-// "-12.5" is a number, not an option.
-bool looks_like_number(const std::string& a) {
-    return a.size() > 1 && a[0] == '-' &&
-           (std::isdigit(static_cast<unsigned char>(a[1])) != 0 || a[1] == '.');
-}
+// What starts each message on standard error: "orbisto: ", in a batch with the line's number.
+std::string message_start = "orbisto: ";
 
-Options parse_options(const std::vector<std::string>& arguments) {
-    Options o;
-    o.command = arguments.at(0);
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        auto value = [&](const char* name) {
-            if (i + 1 >= arguments.size()) throw BadArgument(std::string(name) + " needs a value");
-            return arguments[++i];
-        };
-        if (a == "--json") {
-            o.json = true;
-        } else if (a == "--json-lines") {
-            o.json = o.json_lines = true;
-        } else if (a == "--km") {
-            o.use_miles = 0;
-        } else if (a == "--mi") {
-            o.use_miles = 1;
-        } else if (a == "--delta") {
-            o.delta = value("--delta");
-        } else if (a == "--at") {
-            o.at = value("--at");
-        } else if (a == "--days") {
-            o.days = value("--days");
-        } else if (a == "--map") {
-            o.map = value("--map");
-        } else if (a == "--country") {
-            o.by_country = true;
-        } else if (a.size() > 1 && a[0] == '-' && !looks_like_number(a)) {
-            throw BadArgument("unknown option '" + a + "' for " + o.command);
-        } else {
-            o.positional.push_back(a);
-        }
-    }
-    return o;
-}
-
-void need_positional(const Options& o, std::size_t low, std::size_t high, const char* what) {
-    if (o.positional.size() < low || o.positional.size() > high)
-        throw BadArgument(o.command + " needs " + what);
-}
-
-// A whole number or a decimal one, all of the text; nothing else.
+// A whole number or a decimal one, all of the text; nothing else. A number too small for a
+// double reads as the nearest one it holds (1e-320 as itself, 1e-400 as 0); one too large is
+// refused.
 double read_number(const std::string& text, const char* what) {
     const char* p = text.c_str();
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(p, &end);
-    if (end == p || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+    if (end == p || *end != '\0' || std::isnan(v) || (std::isinf(v) && errno != ERANGE))
         throw BadArgument(std::string(what) + " must be a number, not '" + text + "'");
+    if (std::isinf(v)) throw BadArgument(std::string(what) + " is too large: '" + text + "'");
     return v;
+}
+
+// The shortest decimal text that reads back to the same float, as the double that text reads
+// as: JSON then shows 0.1 for a figure held as the float 0.1, not 0.10000000149011612.
+double shortest(float value) {
+    if (!std::isfinite(value)) return static_cast<double>(value);
+    char text[32];
+    for (int digits = 6; digits < 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) return std::strtod(text, nullptr);
+    }
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return std::strtod(text, nullptr);
 }
 
 // ---- The tables the screen works on
@@ -122,6 +108,9 @@ struct Tables {
     int16_t city_count = 0;
     int16_t custom_count = 0;
     SettingsValues settings{1, 50.0f, "world"};
+    // The map `nearby` last read, kept for the next question of a batch.
+    mutable std::string map_read;
+    mutable std::optional<MapDefinition> map_definition_read;
 };
 
 Tables load_tables() {
@@ -153,11 +142,17 @@ std::string trimmed(const char* cp437) {
     return trim_blanks(shown(cp437));
 }
 
-// The text followed by blanks up to a width counted in characters (the text is UTF-8).
-std::string padded(const std::string& text, std::size_t width) {
+// The number of characters of a UTF-8 text.
+std::size_t characters_of(const std::string& text) {
     std::size_t characters = 0;
     for (const char c : text)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    return characters;
+}
+
+// The text followed by blanks up to a width counted in characters.
+std::string padded(const std::string& text, std::size_t width) {
+    const std::size_t characters = characters_of(text);
     return characters >= width ? text + " " : text + std::string(width - characters, ' ');
 }
 
@@ -194,8 +189,8 @@ json city_json(int16_t i) {
     return json{{"index", i},
                 {"name", shown(c.name)},
                 {"country", shown(city_country(i))},
-                {"latitude_deg_north", static_cast<double>(c.latitude)},
-                {"longitude_deg_west", static_cast<double>(c.longitude)}};
+                {"latitude_deg_north", shortest(c.latitude)},
+                {"longitude_deg_west", shortest(c.longitude)}};
 }
 
 std::string city_label(int16_t i) {
@@ -204,12 +199,27 @@ std::string city_label(int16_t i) {
 }
 
 // A city named the way the incremental search finds one: the first in table order whose name
-// begins with the text, letter case folded; ", COUNTRY" narrows it to cities of a country whose
-// name begins so; "#N" is table entry N.
+// begins with the text, letter case folded (a blank at the end stands for the end of the name or
+// a blank in it, as on the screen); ", COUNTRY" narrows it to cities of a country whose name
+// begins so; "#N" is table entry N.
 struct Chosen {
     int16_t city = -1;
     std::vector<int16_t> others;  // the other cities the text matches, in table order
 };
+
+// The length of the longest name of the table's first count entries, found once.
+std::size_t longest_name(int16_t count) {
+    static int16_t counted = -1;
+    static std::size_t longest = 0;
+    if (counted != count) {
+        longest = 0;
+        for (int i = 0; i < count; ++i)
+            if (CityTable[i].name != nullptr)
+                longest = std::max(longest, std::strlen(CityTable[i].name));
+        counted = count;
+    }
+    return longest;
+}
 
 Chosen choose_city(const std::string& text, int16_t city_count) {
     Chosen chosen;
@@ -224,15 +234,21 @@ Chosen choose_city(const std::string& text, int16_t city_count) {
     std::string name = text;
     std::string country;
     if (const std::size_t comma = text.rfind(','); comma != std::string::npos) {
+        // The blanks around the comma only part the name from the country.
         name = text.substr(0, comma);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
         country = text.substr(comma + 1);
         country.erase(0, country.find_first_not_of(' '));
     }
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (name.empty()) throw BadArgument("a city needs a name");
+    if (name.find_first_not_of(' ') == std::string::npos) throw BadArgument("a city needs a name");
     const std::string name437 = to_table_text(name);
     const std::string country437 = to_table_text(country);
-    for (int i = 0; i < city_count; ++i) {
+    // A text matches only a name at most one character shorter: one longer than that past the
+    // longest name matches nothing, and its nearest names are those of its beginning (so the
+    // work stays bounded by the table, whatever the length of the text).
+    const std::size_t longest = longest_name(city_count);
+    const bool too_long = name437.size() > longest + 1;
+    for (int i = 0; i < city_count && !too_long; ++i) {
         if (!search_entry_matches(i, name437.c_str(), 1)) continue;
         if (!country437.empty() && !search_entry_matches(i, country437.c_str(), 0)) continue;
         if (chosen.city < 0)
@@ -243,7 +259,7 @@ Chosen choose_city(const std::string& text, int16_t city_count) {
     if (chosen.city >= 0) return chosen;
 
     // Nothing begins so: the names nearest to what was typed, compared over its length.
-    const std::string typed = fold(name437);
+    const std::string typed = fold(name437.substr(0, longest + 1));
     std::vector<std::pair<std::size_t, int16_t>> near;
     for (int i = 0; i < city_count; ++i) {
         const std::string candidate = fold(CityTable[i].name != nullptr ? CityTable[i].name : "");
@@ -264,8 +280,17 @@ Chosen choose_city(const std::string& text, int16_t city_count) {
 
 // ---- Output
 
+// Where a whole answer in JSON goes instead of standard output: a batch gives each its line.
+json* json_answer = nullptr;
+
 void print_json(const json& value) {
-    std::fputs((value.dump(-1, ' ', false, json::error_handler_t::replace) + "\n").c_str(), stdout);
+    if (json_answer != nullptr) {
+        *json_answer = value;
+        return;
+    }
+    const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
 }
 
 // The other matches of an ambiguous name: on standard error in text, a field in JSON.
@@ -282,7 +307,7 @@ void tell_others(const Options& o, const std::string& text, const Chosen& chosen
     for (std::size_t k = 0; k < chosen.others.size() && k < 8; ++k)
         list += (k > 0 ? "; " : "") + city_label(chosen.others[k]);
     if (chosen.others.size() > 8) list += "; ...";
-    std::fprintf(stderr, "orbisto: '%s' is %s; it also matches %s\n", text.c_str(),
+    std::fprintf(stderr, "%s'%s' is %s; it also matches %s\n", message_start.c_str(), text.c_str(),
                  city_label(chosen.city).c_str(), list.c_str());
 }
 
@@ -320,7 +345,6 @@ std::string unit_name(int16_t miles) {
 // ---- distance FROM TO
 
 int answer_distance(const Options& o, const Tables& t) {
-    need_positional(o, 2, 2, "FROM and TO");
     const Chosen from = choose_city(o.positional[0], t.city_count);
     const Chosen to = choose_city(o.positional[1], t.city_count);
     const int16_t miles = units_of(o, t);
@@ -330,48 +354,64 @@ int answer_distance(const Options& o, const Tables& t) {
     const double heading_deg = route_heading(from.city, to.city);
     const std::string distance_text = trimmed(pass.view.distance_line.text).substr(10);
 
-    json answer{{"from", city_json(from.city)},
-                {"to", city_json(to.city)},
-                {"units", unit_name(miles)},
-                {"distance", static_cast<double>(pass.state.leg_distance)},
-                {"distance_text", distance_text},
-                {"heading_deg", heading_deg},
-                {"heading_text", trim_blanks(trimmed(heading.text).substr(9))}};
-    answer["from"]["text"] = trimmed(pass.view.from_line.text);
-    answer["from"]["coordinates_text"] = trimmed(pass.view.from_coordinates.text);
-    answer["to"]["text"] = trimmed(pass.view.to_line.text);
-    answer["to"]["coordinates_text"] = trimmed(pass.view.to_coordinates.text);
+    json answer;  // the JSON only when it is asked for: a batch of text answers goes faster
+    if (o.json) {
+        answer = json{{"from", city_json(from.city)},
+                      {"to", city_json(to.city)},
+                      {"units", unit_name(miles)},
+                      {"distance", shortest(pass.state.leg_distance)},
+                      {"distance_text", distance_text},
+                      {"heading_deg", heading_deg},
+                      {"heading_text", trim_blanks(trimmed(heading.text).substr(9))}};
+        answer["from"]["text"] = trimmed(pass.view.from_line.text);
+        answer["from"]["coordinates_text"] = trimmed(pass.view.from_coordinates.text);
+        answer["to"]["text"] = trimmed(pass.view.to_line.text);
+        answer["to"]["coordinates_text"] = trimmed(pass.view.to_coordinates.text);
+    }
     tell_others(o, o.positional[0], from, answer, "from");
     tell_others(o, o.positional[1], to, answer, "to");
     if (o.json) {
         print_json(answer);
         return 0;
     }
-    std::printf("%s%s\n", padded(trimmed(pass.view.from_line.text), 44).c_str(),
-                trimmed(pass.view.from_coordinates.text).c_str());
-    std::printf("%s%s\n", padded(trimmed(pass.view.to_line.text), 44).c_str(),
-                trimmed(pass.view.to_coordinates.text).c_str());
-    std::printf("Distance: %s\n", distance_text.c_str());
-    std::printf("%s\n", trimmed(heading.text).c_str());
+    std::printf("%s%s\n%s%s\nDistance: %s\n%s\n",
+                padded(trimmed(pass.view.from_line.text), 44).c_str(),
+                trimmed(pass.view.from_coordinates.text).c_str(),
+                padded(trimmed(pass.view.to_line.text), 44).c_str(),
+                trimmed(pass.view.to_coordinates.text).c_str(), distance_text.c_str(),
+                trimmed(heading.text).c_str());
     return 0;
 }
 
 // ---- waypoints FROM TO
 
+// The tolerance --delta gives: a number from 0 to the largest a float holds.
+float delta_of(const std::string& text) {
+    const double d = read_number(text, "--delta");
+    if (d < 0) throw BadArgument("--delta must be 0 or more, not '" + text + "'");
+    if (d > static_cast<double>(FLT_MAX))
+        throw BadArgument("--delta is too large for a tolerance: '" + text + "'");
+    return static_cast<float>(d);
+}
+
+// The tolerance list mode searches with for the settings' one: in the settings' units (any
+// non-zero flag is miles), brought over by F3 when the units differ, and written into the field
+// as a whole number that F4 reads back.
+float screen_tolerance(const SettingsValues& settings, int16_t miles) {
+    float delta = settings.waypoint_delta;
+    const int16_t settings_miles = settings.use_miles != 0 ? int16_t{1} : int16_t{0};
+    if (miles != settings_miles) delta *= miles != 0 ? miles_per_kilometre : kilometres_per_mile;
+    char field[64];
+    std::snprintf(field, sizeof field, "%.0f", static_cast<double>(delta));
+    scan_float(field, delta);
+    return delta;
+}
+
 int answer_waypoints(const Options& o, const Tables& t) {
-    need_positional(o, 2, 2, "FROM and TO");
     const Chosen from = choose_city(o.positional[0], t.city_count);
     const Chosen to = choose_city(o.positional[1], t.city_count);
     const int16_t miles = units_of(o, t);
-    float delta = t.settings.waypoint_delta;
-    if (o.delta) {
-        const double d = read_number(*o.delta, "--delta");
-        if (d < 0) throw BadArgument("--delta must be 0 or more, not '" + *o.delta + "'");
-        delta = static_cast<float>(d);
-    }
-    // The settings' tolerance is in the settings' units; F3 would convert it.
-    if (!o.delta && miles != t.settings.use_miles)
-        delta *= miles != 0 ? miles_per_kilometre : kilometres_per_mile;
+    const float delta = o.delta ? delta_of(*o.delta) : screen_tolerance(t.settings, miles);
 
     find_way_points(from.city, to.city, t.city_count, delta, miles);
     WayPointTable table = route;
@@ -379,63 +419,90 @@ int answer_waypoints(const Options& o, const Tables& t) {
     table.shown_to = to.city;
     table.shown_units = miles;
 
-    json answer{{"from", city_json(from.city)},
-                {"to", city_json(to.city)},
-                {"units", unit_name(miles)},
-                {"delta", static_cast<double>(delta)},
-                {"waypoints", json::array()}};
+    // The JSON only when it is asked for: a batch of text answers goes faster.
+    json answer;
+    if (o.json)
+        answer = json{{"from", city_json(from.city)},
+                      {"to", city_json(to.city)},
+                      {"units", unit_name(miles)},
+                      {"delta", shortest(delta)},
+                      {"waypoints", json::array()}};
     tell_others(o, o.positional[0], from, answer, "from");
     tell_others(o, o.positional[1], to, answer, "to");
     const RouteReportPass leg = report_for(from.city, to.city, miles, table, 0, delta);
-    answer["distance"] = static_cast<double>(leg.state.leg_distance);
-    answer["distance_text"] = trimmed(leg.view.distance_line.text).substr(10);
-    answer["count_text"] = trimmed(leg.view.waypoint_count_line.text);
-
-    if (!o.json) {
-        std::printf("%s -> %s: %s, %d way points within %.0f %s\n", city_label(from.city).c_str(),
-                    city_label(to.city).c_str(), answer["distance_text"].get<std::string>().c_str(),
-                    table.waypoint_count, static_cast<double>(delta), unit_name(miles).c_str());
-        if (table.waypoint_count > 0)
-            std::printf("%-4s %-35s%-15s%-23s%s\n", "#", "Via", "Position", "Way Pt Dist",
-                        "Way Pt Delta");
+    const std::string distance_text = trimmed(leg.view.distance_line.text).substr(10);
+    if (o.json) {
+        answer["distance"] = shortest(leg.state.leg_distance);
+        answer["distance_text"] = distance_text;
+        answer["count_text"] = trimmed(leg.view.waypoint_count_line.text);
     }
+
+    // The text's columns: number, place, position, distance and detour.
+    std::vector<std::array<std::string, 5>> rows;
     for (int16_t i = 0; i < table.waypoint_count; ++i) {
         const RouteReportPass pass = report_for(from.city, to.city, miles, table, i, delta);
         const WayPoint& w = table.waypoints[i];
+        std::array<std::string, 5> row = {std::to_string(i + 1), trimmed(pass.view.via_line.text),
+                                          trimmed(pass.view.via_coordinates.text),
+                                          trimmed(pass.view.waypoint_distance_line.text).substr(13),
+                                          trimmed(pass.view.waypoint_detour_line.text).substr(14)};
+        if (!o.json) {
+            row[1].erase(0, 6);  // "Via:  "
+            rows.push_back(std::move(row));
+            continue;
+        }
         const float percent =
             pass.state.leg_distance > 0.0f ? w.distance * 100.0f / pass.state.leg_distance : 0.0f;
         json item = city_json(w.city);
-        item["via_text"] = trimmed(pass.view.via_line.text);
-        item["coordinates_text"] = trimmed(pass.view.via_coordinates.text);
-        item["distance"] = static_cast<double>(w.distance);
-        item["percent"] = static_cast<double>(percent);
-        item["distance_text"] = trimmed(pass.view.waypoint_distance_line.text).substr(13);
-        item["detour"] = static_cast<double>(w.detour);
-        item["detour_text"] = trimmed(pass.view.waypoint_detour_line.text).substr(14);
-        if (o.json_lines) {
+        item["via_text"] = row[1];
+        item["coordinates_text"] = row[2];
+        item["distance"] = shortest(w.distance);
+        item["percent"] = shortest(percent);
+        item["distance_text"] = row[3];
+        item["detour"] = shortest(w.detour);
+        item["detour_text"] = row[4];
+        if (o.json_lines)
             print_json(item);
-        } else if (o.json) {
+        else
             answer["waypoints"].push_back(item);
-        } else {
-            std::printf("%-4d %s%s%s%s\n", i + 1,
-                        padded(item["via_text"].get<std::string>().substr(6), 35).c_str(),
-                        padded(item["coordinates_text"].get<std::string>(), 15).c_str(),
-                        padded(item["distance_text"].get<std::string>(), 23).c_str(),
-                        item["detour_text"].get<std::string>().c_str());
-        }
     }
-    if (o.json && !o.json_lines) print_json(answer);
+    if (o.json) {
+        if (!o.json_lines) print_json(answer);
+        return 0;
+    }
+    std::printf("%s -> %s: %s, %d way points within %.0f %s\n", city_label(from.city).c_str(),
+                city_label(to.city).c_str(), distance_text.c_str(), table.waypoint_count,
+                static_cast<double>(delta), unit_name(miles).c_str());
+    if (rows.empty()) return 0;
+    // Each column as wide as its widest entry and a blank, and no narrower than the usual.
+    const std::array<std::string, 5> header = {"#", "Via", "Position", "Way Pt Dist",
+                                               "Way Pt Delta"};
+    std::array<std::size_t, 4> width = {5, 35, 15, 23};
+    for (const auto& row : rows)
+        for (std::size_t k = 0; k < width.size(); ++k)
+            width[k] = std::max(width[k], characters_of(row[k]) + 1);
+    rows.insert(rows.begin(), header);
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t k = 0; k < width.size(); ++k) line += padded(row[k], width[k]);
+        std::printf("%s%s\n", line.c_str(), row[4].c_str());
+    }
     return 0;
 }
 
 // ---- sun CITY
 
+// The moment --at names: "YYYY-MM-DD HH:MM:SS", or a bare date for its midnight, local time.
 int32_t shown_moment(const Options& o) {
+    if (o.at_moment) return *o.at_moment;
     if (!o.at) return static_cast<int32_t>(std::time(nullptr));
     int64_t ms = 0;
-    if (!parse_clock_start(o.at->c_str(), ms))
-        throw BadArgument("--at needs a local time YYYY-MM-DD HH:MM:SS from 1902 to 2037, not '" +
-                          *o.at + "'");
+    const std::string at = o.at->size() == 10 ? *o.at + " 00:00:00" : *o.at;
+    if (!parse_clock_start(at.c_str(), ms))
+        throw BadArgument(
+            "--at needs a local time YYYY-MM-DD HH:MM:SS from 1902 to 2037 (or a "
+            "date YYYY-MM-DD for its midnight), not '" +
+            *o.at + "'");
     const int64_t seconds = ms / 1000;
     if (seconds < INT32_MIN || seconds > INT32_MAX)
         throw BadArgument("--at '" + *o.at + "' is outside the clock's range");
@@ -465,18 +532,28 @@ std::string times_row(const SunTimesTexts& t) {
     return row;
 }
 
+// The count of days --days gives.
+long days_of(const std::string& text) {
+    const double d = read_number(text, "--days");
+    if (d != std::floor(d) || d < 1 || d > max_days)
+        throw BadArgument("--days must be a whole number from 1 to " + std::to_string(max_days) +
+                          ", not '" + text + "'");
+    return static_cast<long>(d);
+}
+
 int answer_sun(const Options& o, const Tables& t) {
-    need_positional(o, 1, 1, "a CITY");
     const Chosen chosen = choose_city(o.positional[0], t.city_count);
     int32_t moment = shown_moment(o);
-    long days = 1;
-    if (o.days) {
-        const double d = read_number(*o.days, "--days");
-        if (d != std::floor(d) || d < 1 || d > max_days)
-            throw BadArgument("--days must be a whole number from 1 to " +
-                              std::to_string(max_days) + ", not '" + *o.days + "'");
-        days = static_cast<long>(d);
-    }
+    const long days = o.days ? days_of(*o.days) : 1;
+    // Every day shown must be a moment the clock can hold: its seconds count to 2038-01-19
+    // 03:14:07 GMT and no further.
+    const int64_t step = sun_info_step_seconds(sun_item_day_forward);
+    const int64_t room = (int64_t{INT32_MAX} - moment) / step + 1;
+    if (days > room)
+        throw BadArgument("--days " + std::to_string(days) +
+                          " runs past the last moment the clock can show (2038-01-19 03:14:07 "
+                          "GMT): from this moment at most " +
+                          std::to_string(room) + " days");
     const SunInfoPlace place = sun_info_place(chosen.city);
     json answer = city_json(chosen.city);
     answer["longitude_text"] = trimmed(place.longitude);
@@ -519,11 +596,9 @@ int answer_sun(const Options& o, const Tables& t) {
             std::printf("                   Azimuth  Altitude\nCurrent Position : %s\n",
                         trimmed(f.position).c_str());
         }
-        // The next day, as the +d button steps: whole days of seconds.
-        const int64_t next =
-            static_cast<int64_t>(moment) + sun_info_step_seconds(sun_item_day_forward);
-        if (next > INT32_MAX) break;
-        moment = static_cast<int32_t>(next);
+        // The next day, as the +d button steps: whole days of seconds (checked above to stay on
+        // the clock).
+        if (day + 1 < days) moment = static_cast<int32_t>(static_cast<int64_t>(moment) + step);
     }
     if (o.json && !o.json_lines) print_json(answer);
     return 0;
@@ -560,16 +635,21 @@ int answer_daylight(const Options& o, const Tables& t) {
 // ---- nearby LAT LON
 
 int answer_nearby(const Options& o, const Tables& t) {
-    need_positional(o, 2, 2, "LAT and LON (north and east positive)");
     const double latitude = read_number(o.positional[0], "LAT");
     const double longitude_east = read_number(o.positional[1], "LON");
     if (latitude < -90 || latitude > 90) throw BadArgument("LAT must lie from -90 to 90");
     if (longitude_east < -180 || longitude_east > 180)
         throw BadArgument("LON must lie from -180 to 180");
     const std::string map = o.map.value_or(t.settings.map_name);
-    MapDefinition definition{};
-    if (!read_map_definition(map.c_str(), definition))
+    if (map != t.map_read || !t.map_definition_read) {
+        MapDefinition read{};
+        t.map_read = map;
+        t.map_definition_read.reset();
+        if (read_map_definition(map.c_str(), read)) t.map_definition_read = read;
+    }
+    if (!t.map_definition_read)
         throw BadArgument("no map '" + map + "' (its .map and .pcx files are missing or bad)");
+    const MapDefinition& definition = *t.map_definition_read;
     map_definition = definition;
     int16_t x = 0, y = 0;
     // The table stores longitudes west positive.
@@ -592,8 +672,10 @@ int answer_nearby(const Options& o, const Tables& t) {
     }
     const City& c = CityTable[city];
     std::printf("%s\n", city_label(city).c_str());
-    std::printf("stored at %.1f N, %.1f W (the table keeps longitudes west positive)\n",
-                static_cast<double>(c.latitude), static_cast<double>(c.longitude));
+    // The table keeps longitudes west positive: a negative one lies east.
+    std::printf("stored at %.1f %c, %.1f %c\n", std::fabs(static_cast<double>(c.latitude)),
+                c.latitude < 0 ? 'S' : 'N', std::fabs(static_cast<double>(c.longitude)),
+                c.longitude < 0 ? 'E' : 'W');
     std::printf("picked on the map '%s' at pixel %d, %d\n", map.c_str(), x, y);
     return 0;
 }
@@ -601,7 +683,6 @@ int answer_nearby(const Options& o, const Tables& t) {
 // ---- cities [PREFIX]
 
 int answer_cities(const Options& o, const Tables& t) {
-    need_positional(o, 0, 1, "at most one PREFIX");
     const std::string prefix = o.positional.empty() ? "" : to_table_text(o.positional[0]);
     const int16_t by_city = o.by_country ? int16_t{0} : int16_t{1};
     json answer{{"prefix", o.positional.empty() ? "" : o.positional[0]},
@@ -624,14 +705,275 @@ int answer_cities(const Options& o, const Tables& t) {
         }
     }
     if (o.json && !o.json_lines) print_json(answer);
-    if (found == 0 && !o.json) std::fprintf(stderr, "orbisto: no city matches\n");
+    if (found == 0 && !o.json) std::fprintf(stderr, "%sno city matches\n", message_start.c_str());
     return 0;
+}
+
+// ---- The subcommands and their parsers
+
+// One subcommand: its name, its line of the usage, the count of its arguments and what they are,
+// the options it takes beside --json and --json-lines, and its answer.
+struct Subcommand {
+    const char* name;
+    const char* usage;
+    std::size_t fewest, most;
+    const char* arguments;
+    void (*add_options)(CLI::App& parser, Options& options);
+    int (*answer)(const Options& options, const Tables& tables);
+};
+
+// A value check by a reader of ours: what it refuses is said in its own words.
+template <typename Reader>
+CLI::Validator checked_by(Reader reader) {
+    return CLI::Validator(
+        [reader](std::string& value) {
+            try {
+                reader(value);
+                return std::string();
+            } catch (const BadArgument& bad) {
+                return std::string(bad.what());
+            }
+        },
+        "");
+}
+
+void add_units(CLI::App& parser, Options& o) {
+    // The last of --km and --mi counts.
+    parser.add_flag_callback("--km", [&o] { o.use_miles = 0; })
+        ->trigger_on_parse()
+        ->disable_flag_override();
+    parser.add_flag_callback("--mi", [&o] { o.use_miles = 1; })
+        ->trigger_on_parse()
+        ->disable_flag_override();
+}
+
+void add_text(CLI::App& parser, const char* name, std::optional<std::string>& value,
+              CLI::Validator check = CLI::Validator()) {
+    parser
+        .add_option_function<std::string>(name, [&value](const std::string& text) { value = text; })
+        ->check(std::move(check));
+}
+
+// --at: a moment of the clock, local time.
+void add_at(CLI::App& parser, Options& o) {
+    // The check reads the moment, and the answer takes it from there.
+    add_text(parser, "--at", o.at, checked_by([&o](const std::string& text) {
+                 Options at;
+                 at.at = text;
+                 o.at_moment = shown_moment(at);
+             }));
+}
+
+// The subcommands: a new one is a row here, its answer and its line of the usage.
+const Subcommand subcommands[] = {
+    {"distance", "orbisto distance FROM TO [--km|--mi]", 2, 2, "FROM and TO", add_units,
+     answer_distance},
+    {"waypoints", "orbisto waypoints FROM TO [--delta MILES_OR_KM] [--km|--mi]", 2, 2,
+     "FROM and TO",
+     [](CLI::App& parser, Options& o) {
+         add_units(parser, o);
+         add_text(parser, "--delta", o.delta, checked_by(delta_of));
+     },
+     answer_waypoints},
+    {"sun", "orbisto sun CITY [--at \"YYYY-MM-DD HH:MM:SS\"|--at YYYY-MM-DD] [--days N]", 1, 1,
+     "a CITY",
+     [](CLI::App& parser, Options& o) {
+         add_at(parser, o);
+         add_text(parser, "--days", o.days, checked_by(days_of));
+     },
+     answer_sun},
+    {"nearby", "orbisto nearby LAT LON [--map NAME]", 2, 2, "LAT and LON (north and east positive)",
+     [](CLI::App& parser, Options& o) { add_text(parser, "--map", o.map); }, answer_nearby},
+    {"cities", "orbisto cities [PREFIX] [--country]", 0, 1, "at most one PREFIX",
+     [](CLI::App& parser, Options& o) {
+         parser.add_flag("--country", o.by_country)->disable_flag_override();
+     },
+     answer_cities},
+    {"daylight", "orbisto daylight [CITY...] [--at \"YYYY-MM-DD HH:MM:SS\"]", 0, SIZE_MAX,
+     "CITY...", [](CLI::App& parser, Options& o) { add_at(parser, o); }, answer_daylight},
+};
+
+const Subcommand* find_subcommand(const std::string& name) {
+    for (const Subcommand& c : subcommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+// The parser of one subcommand, made once and used for every question to it.
+class QuestionParser {
+  public:
+    explicit QuestionParser(const Subcommand& command) : command_(command) {
+        parser_.set_help_flag();
+        parser_.allow_extras(false);
+        // A repeated option: the last one counts.
+        parser_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        parser_.add_flag("--json", options_.json)->disable_flag_override();
+        parser_.add_flag_callback("--json-lines", [this] { options_.json_lines = true; })
+            ->disable_flag_override();
+        command.add_options(parser_, options_);
+        parser_.add_option("arguments", options_.positional);
+    }
+
+    // The question of these words (the reversed arguments after the subcommand's name).
+    Options parse(std::vector<std::string>& reversed) {
+        options_ = Options();
+        options_.command = command_.name;
+        try {
+            parser_.parse(reversed);
+        } catch (const CLI::ExtrasError&) {
+            const std::vector<std::string> extra = parser_.remaining();
+            throw BadShape("unknown option '" + (extra.empty() ? "" : extra.front()) + "' for " +
+                           command_.name);
+        } catch (const CLI::ArgumentMismatch& e) {
+            const std::string what = e.what();
+            if (what.find("flag override") != std::string::npos)
+                throw BadShape("--" + what.substr(0, what.find(' ')) + " takes no value");
+            throw BadShape(what.substr(0, what.find(':')) + " needs a value");
+        } catch (const CLI::ValidationError& e) {
+            const std::string what = e.what();
+            const std::size_t colon = what.find(": ");
+            throw BadArgument(colon == std::string::npos ? what : what.substr(colon + 2));
+        } catch (const CLI::ParseError& e) {
+            throw BadShape(e.what());
+        }
+        if (options_.json_lines) options_.json = true;
+        if (options_.positional.size() < command_.fewest ||
+            options_.positional.size() > command_.most)
+            throw BadShape(std::string(command_.name) + " needs " + command_.arguments);
+        return options_;
+    }
+
+  private:
+    const Subcommand& command_;
+    CLI::App parser_;
+    Options options_;
+};
+
+QuestionParser& parser_for(const Subcommand& command) {
+    static std::vector<std::unique_ptr<QuestionParser>> parsers(std::size(subcommands));
+    auto& parser = parsers[static_cast<std::size_t>(&command - subcommands)];
+    if (!parser) parser = std::make_unique<QuestionParser>(command);
+    return *parser;
+}
+
+// The question of a subcommand's name and its words.
+Options read_question(const Subcommand& command, const std::vector<std::string>& words,
+                      std::size_t first) {
+    std::vector<std::string> reversed(words.rbegin(), words.rend() - static_cast<long>(first));
+    // A negative number is no option: the parser knows "-5" and "-0.5" so, "-.5" as the same
+    // "-0.5".
+    for (std::string& word : reversed) {
+        if (word.size() < 3 || word[0] != '-' || word[1] != '.' ||
+            std::isdigit(static_cast<unsigned char>(word[2])) == 0)
+            continue;
+        char* end = nullptr;
+        std::strtod(word.c_str(), &end);
+        if (*end == '\0') word.insert(1, "0");
+    }
+    return parser_for(command).parse(reversed);
+}
+
+Tables read_tables() {
+    Tables t = load_tables();
+    if (t.city_count <= 0) throw BadArgument("the table holds no cities");
+    return t;
+}
+
+// What the table could not hold, for a terminal.
+void tell_left_out() {
+    if (custom_cities_left_out > 0)
+        std::fprintf(stderr, "orbisto: %d custom cities left out (the table holds %d)\n",
+                     custom_cities_left_out, city_table_size);
+    if (world_cities_left_out > 0)
+        std::fprintf(stderr, "orbisto: %d standard cities left out (the table holds %d)\n",
+                     world_cities_left_out, city_table_size);
+}
+
+void say(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s%s\n", message_start.c_str(), message.c_str());
+}
+
+// ---- batch: one question a line of standard input
+
+// "distance, waypoints, ... or cities".
+std::string subcommand_names() {
+    std::string names;
+    for (std::size_t k = 0; k < std::size(subcommands); ++k)
+        names += (k == 0                            ? ""
+                  : k + 1 == std::size(subcommands) ? " or "
+                                                    : ", ") +
+                 std::string(subcommands[k].name);
+    return names;
+}
+
+int answer_batch(const std::vector<std::string>& arguments) {
+    bool json_lines = false;
+    for (std::size_t k = 1; k < arguments.size(); ++k) {
+        if (arguments[k] == "--json-lines") {
+            json_lines = true;
+        } else {
+            say("unknown option '" + arguments[k] + "' for batch");
+            std::fprintf(stderr, "Usage: orbisto batch [--json-lines] < QUESTIONS\n");
+            return 2;
+        }
+    }
+    const Tables t = read_tables();
+    if (!json_lines) tell_left_out();
+
+    bool failed = false;
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    long number = 0;
+    std::vector<std::string> words;
+    json answer;
+    for (ssize_t length; (length = ::getline(&line, &capacity, stdin)) >= 0;) {
+        ++number;
+        std::string_view text(line, static_cast<std::size_t>(length));
+        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        const std::size_t first = text.find_first_not_of(" \t");
+        if (first == std::string_view::npos || text[first] == '#') continue;  // blank, or a note
+        message_start = "orbisto: line " + std::to_string(number) + ": ";
+        try {
+            words.clear();
+            if (const char* error = split_shell_words(text, words)) throw BadArgument(error);
+            const Subcommand* command = find_subcommand(words.front());
+            if (command == nullptr)
+                throw BadArgument("'" + words.front() + "' is no question (" + subcommand_names() +
+                                  ")");
+            Options o = read_question(*command, words, 1);
+            if (json_lines) {
+                // The whole answer as one object, as --json gives it, with the line's number.
+                o.json = true;
+                o.json_lines = false;
+                answer = json::object();
+                json_answer = &answer;
+                command->answer(o, t);
+                json_answer = nullptr;
+                answer["line"] = number;
+                print_json(answer);
+            } else {
+                command->answer(o, t);
+            }
+        } catch (const BadArgument& bad) {
+            json_answer = nullptr;
+            failed = true;
+            if (json_lines)
+                print_json(json{{"line", number}, {"error", bad.what()}});
+            else
+                say(bad.what());
+        }
+    }
+    std::free(line);
+    message_start = "orbisto: ";
+    return failed ? 2 : 0;
 }
 
 }  // namespace
 
 bool is_answer_command(const std::string& word) {
-    return std::find(std::begin(commands), std::end(commands), word) != std::end(commands);
+    return word == "batch" || find_subcommand(word) != nullptr;
 }
 
 int run_answer(const std::vector<std::string>& arguments) {
@@ -641,22 +983,20 @@ int run_answer(const std::vector<std::string>& arguments) {
             return 0;
         }
     }
+    const Subcommand* command = find_subcommand(arguments.at(0));
     try {
-        const Options o = parse_options(arguments);
-        const Tables t = load_tables();
-        if (t.city_count <= 0) throw BadArgument("the table holds no cities");
-        if (world_cities_left_out > 0 && !o.json)
-            std::fprintf(stderr, "orbisto: %d standard cities left out (the table holds %d)\n",
-                         world_cities_left_out, city_table_size);
-        if (o.command == "distance") return answer_distance(o, t);
-        if (o.command == "waypoints") return answer_waypoints(o, t);
-        if (o.command == "sun") return answer_sun(o, t);
-        if (o.command == "nearby") return answer_nearby(o, t);
-        if (o.command == "daylight") return answer_daylight(o, t);
-        return answer_cities(o, t);
+        if (command == nullptr) return answer_batch(arguments);
+        const Options o = read_question(*command, arguments, 1);
+        const Tables t = read_tables();
+        if (!o.json) tell_left_out();
+        return command->answer(o, t);
+    } catch (const BadShape& bad) {
+        say(bad.what());
+        if (command != nullptr)
+            std::fprintf(stderr, "Usage: %s\n(orbisto --help tells more)\n", command->usage);
+        return 2;
     } catch (const BadArgument& bad) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "orbisto: %s\n", bad.what());
+        say(bad.what());
         return 2;
     }
 }
@@ -666,12 +1006,22 @@ const char* answers_usage_text() {
            "per line for lists and days):\n"
            "  orbisto distance FROM TO [--km|--mi]\n"
            "  orbisto waypoints FROM TO [--delta MILES_OR_KM] [--km|--mi]\n"
-           "  orbisto sun CITY [--at \"YYYY-MM-DD HH:MM:SS\"] [--days N]\n"
+           "  orbisto sun CITY [--at \"YYYY-MM-DD HH:MM:SS\"|--at YYYY-MM-DD] [--days N]\n"
            "  orbisto nearby LAT LON [--map NAME]   (LAT north positive, LON east positive)\n"
            "  orbisto cities [PREFIX] [--country]\n"
            "  orbisto daylight [CITY...] [--at \"YYYY-MM-DD HH:MM:SS\"]   (where the Sun stands\n"
            "                        overhead, and day, civil twilight or night in each city)\n"
+           "  orbisto batch [--json-lines] < QUESTIONS\n"
            "A CITY is the first in table order whose name begins with the text (letter case\n"
-           "folded), \"NAME, COUNTRY\" to narrow it, or #N for table entry N (as `orbisto cities`\n"
-           "numbers them). Units and tolerance default to the settings; nothing is written.\n";
+           "folded; a blank at the end matches the end of the name or a blank in it),\n"
+           "\"NAME, COUNTRY\" to narrow it, or #N for table entry N (as `orbisto cities` numbers\n"
+           "them). --at is local time; a bare date means its midnight. Units and tolerance\n"
+           "default to the settings, the tolerance as the screen searches with it: in the other\n"
+           "unit converted and rounded to a whole number, as F3 shows it. Nothing is written.\n"
+           "batch answers one question a line of standard input, each the words after\n"
+           "`orbisto` with the shell's quoting (distance \"london, u\" tokyo --km), in order; "
+           "text\n"
+           "as the single questions print it, or with --json-lines one object a line naming\n"
+           "its \"line\" (a line that fails: {\"line\":N,\"error\":...}). Blank lines and lines\n"
+           "starting with # are passed over. Status 2 when any line failed.\n";
 }

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-// An option that takes a value and the variable it sets.
+// An option that takes a value and the variable it sets, in the order the variables are set.
 struct ValueOption {
     const char* name;
     const char* variable;
@@ -24,14 +25,6 @@ constexpr ValueOption value_options[] = {
     {"--scale", "ORBISTO_SCALE"},
 };
 
-bool known_palette(const std::string& name) {
-    return pal_find_palette(name) != nullptr;
-}
-
-bool valid_scale(const std::string& text) {
-    return text.size() == 1 && text[0] >= '1' && text[0] <= '8';
-}
-
 CommandLine refuse(std::string error) {
     CommandLine line;
     line.action = CommandLine::Action::refuse;
@@ -39,58 +32,86 @@ CommandLine refuse(std::string error) {
     return line;
 }
 
+// A value check that gives the whole message; the parser puts the option's name before it.
+CLI::Validator check(std::string (*test)(const std::string&)) {
+    return CLI::Validator([test](std::string& value) { return test(value); }, "");
+}
+
+std::string palette_check(const std::string& value) {
+    if (pal_find_palette(value) != nullptr) return "";
+    return "unknown palette '" + value + "' (lcd, paper, amber or contrast)";
+}
+
+std::string scale_check(const std::string& value) {
+    if (value.size() == 1 && value[0] >= '1' && value[0] <= '8') return "";
+    return "--scale needs a whole number from 1 to 8, not '" + value + "'";
+}
+
+// The text a parser error carries after "NAME: ".
+std::string after_name(const std::string& what) {
+    const std::size_t colon = what.find(": ");
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
+    CLI::App app;
+    app.set_help_flag("-h,--help");
+    // A repeated option: the last one counts, as the variable it sets would.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    bool headless = false;
+    bool day_and_night = false;
+    bool version = false;
+    app.add_flag("--headless", headless)->disable_flag_override();
+    app.add_flag("--daylight", day_and_night)->disable_flag_override();
+    app.add_flag("--version", version)->disable_flag_override();
+    std::string values[std::size(value_options)];
+    CLI::Option* given[std::size(value_options)];
+    for (std::size_t k = 0; k < std::size(value_options); ++k)
+        given[k] = app.add_option(value_options[k].name, values[k]);
+    given[5]->check(check(palette_check));
+    given[6]->check(check(scale_check));
+
     CommandLine line;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            line.action = CommandLine::Action::help;
-            return line;
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        line.action = CommandLine::Action::help;
+    } catch (const CLI::ExtrasError&) {
+        return refuse("unknown argument '" + app.remaining().front() + "'");
+    } catch (const CLI::ArgumentMismatch& e) {
+        const std::string what = e.what();
+        // "--headless=yes": a flag takes no value.
+        if (what.find("flag override") != std::string::npos) {
+            const std::string flag = "--" + what.substr(0, what.find(' '));
+            for (const std::string& a : arguments)
+                if (a.rfind(flag + "=", 0) == 0) return refuse("unknown argument '" + a + "'");
+            return refuse(flag + " takes no value");
         }
-        if (argument == "--version") {
-            line.action = CommandLine::Action::version;
-            return line;
-        }
-        if (argument == "--headless") {
-            line.environment.emplace_back("ORBISTO_VIDEO", "headless");
-            continue;
-        }
-        if (argument == "--daylight") {
-            line.environment.emplace_back("ORBISTO_DAYLIGHT", "1");
-            continue;
-        }
-        // "--name=value" or "--name value".
-        std::string name = argument;
-        std::string value;
-        bool has_value = false;
-        if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-            has_value = true;
-        }
-        const ValueOption* option = nullptr;
-        for (const ValueOption& o : value_options)
-            if (name == o.name) option = &o;
-        if (option == nullptr) return refuse("unknown argument '" + argument + "'");
-        if (!has_value) {
-            if (i + 1 >= arguments.size()) return refuse(name + " needs a value");
-            value = arguments[++i];
-        }
-        if (value.empty()) return refuse(name + " needs a value");
-        if (name == "--palette" && !known_palette(value))
-            return refuse("unknown palette '" + value + "' (lcd, paper, amber or contrast)");
-        if (name == "--scale" && !valid_scale(value))
-            return refuse("--scale needs a whole number from 1 to 8, not '" + value + "'");
-        line.environment.emplace_back(option->variable, value);
+        return refuse(what.substr(0, what.find(':')) + " needs a value");
+    } catch (const CLI::ValidationError& e) {
+        return refuse(after_name(e.what()));
+    } catch (const CLI::ParseError& e) {
+        return refuse(e.what());
     }
+    if (headless) line.environment.emplace_back("ORBISTO_VIDEO", "headless");
+    if (day_and_night) line.environment.emplace_back("ORBISTO_DAYLIGHT", "1");
+    for (std::size_t k = 0; k < std::size(value_options); ++k) {
+        if (given[k]->count() == 0) continue;
+        if (values[k].empty()) return refuse(std::string(value_options[k].name) + " needs a value");
+        line.environment.emplace_back(value_options[k].variable, values[k]);
+    }
+    if (line.action == CommandLine::Action::run && version)
+        line.action = CommandLine::Action::version;
     return line;
 }
 
 const char* usage_text() {
     return "Usage: orbisto [OPTION]...\n"
-           "       orbisto distance|waypoints|sun|nearby|cities|daylight ARGUMENTS... (see below)\n"
+           "       orbisto distance|waypoints|sun|nearby|cities|daylight|batch ARGUMENTS...\n"
+           "       (see below)\n"
            "A travel companion on a 640 x 200 one-bit screen: great-circle distance and heading,\n"
            "way points near the route, the city nearest a point of the map, and sunrise, sunset,\n"
            "twilight and the Sun's position for about five hundred world cities and your own.\n"

@@ -3,6 +3,7 @@
 #include "cities/custom_cities.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,9 +59,19 @@ float field_number(const char* field) {
     return value;
 }
 
+// Reads one city's six fields; false when the file ends before the last of them.
+bool skip_city(std::FILE* file, char (&buffer)[field_max + 1]) {
+    for (int k = 0; k < 6; ++k)
+        if (read_field(file, buffer) == 0) return false;
+    return true;
+}
+
 }  // namespace
 
+int16_t custom_cities_left_out = 0;
+
 void load_custom_cities(int16_t& count) {
+    custom_cities_left_out = 0;
     // Any allocation of the reader (the path, a converted name) that finds no memory ends as a
     // failed copy.
     const MemoryExitScope memory_exit(abort_memory_exit);
@@ -98,5 +109,9 @@ void load_custom_cities(int16_t& count) {
         std::free(rest.country_name);
         rest = City{};
     }
+    // A full table: the cities that are still to come are counted, not kept.
+    if (count >= city_table_size)
+        while (custom_cities_left_out < INT16_MAX && skip_city(file, field))
+            ++custom_cities_left_out;
     std::fclose(file);
 }

@@ -284,6 +284,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"nearby", "95", "0"}, "LAT must lie from -90 to 90"},
         BadCase{{"nearby", "50", "10", "--map", "nowhere"}, "no map 'nowhere'"},
         BadCase{{"nearby", "-40", "10", "--map", "europe"}, "the point lies outside the map"},
-        BadCase{{"cities", "--frobnicate"}, "unknown option '--frobnicate' for cities"}));
+        BadCase{{"cities", "--frobnicate"}, "unknown option '--frobnicate' for cities"},
+        // An option of another subcommand, well formed or not.
+        BadCase{{"distance", "paris", "tokyo", "--at", "yesterday"},
+                "unknown option '--at' for distance"},
+        BadCase{{"nearby", "10", "10", "--days", "x"}, "unknown option '--days' for nearby"},
+        BadCase{{"cities", "--km"}, "unknown option '--km' for cities"},
+        BadCase{{"sun", "paris", "--km"}, "unknown option '--km' for sun"},
+        BadCase{{"sun", "paris", "--delta", "5"}, "unknown option '--delta' for sun"},
+        BadCase{{"distance", "paris", "tokyo", "--map", "world"},
+                "unknown option '--map' for distance"},
+        BadCase{{"waypoints", "paris", "tokyo", "--country"},
+                "unknown option '--country' for waypoints"},
+        BadCase{{"distance", "paris", "tokyo", "--json=yes"}, "--json takes no value"},
+        // What a float cannot hold is no tolerance.
+        BadCase{{"waypoints", "paris", "tokyo", "--delta", "1e39"}, "--delta is too large"},
+        BadCase{{"waypoints", "paris", "tokyo", "--delta", "inf"},
+                "--delta must be a number, not 'inf'"},
+        BadCase{{"nearby", "1e999", "0"}, "LAT is too large"}));
+
+// A question of the wrong shape ends with the usage of its subcommand.
+TEST(Answers, AQuestionOfTheWrongShapeEndsWithItsUsage) {
+    for (const std::vector<std::string>& question :
+         {std::vector<std::string>{"distance", "paris", "tokyo", "--at", "yesterday"},
+          std::vector<std::string>{"distance", "paris"},
+          std::vector<std::string>{"waypoints", "paris", "tokyo", "--delta"}}) {
+        const RunResult r = answer(question);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("\nUsage: orbisto " + question[0] + " FROM TO"), std::string::npos)
+            << r.err;
+    }
+    // A value that cannot be read is said alone.
+    const RunResult r = answer({"distance", "lodnon", "tokyo"});
+    EXPECT_EQ(r.err.find("Usage:"), std::string::npos) << r.err;
+}
 
 }  // namespace
