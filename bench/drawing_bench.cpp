@@ -210,7 +210,8 @@ void BM_map_mode_redraw(benchmark::State& state) {
     MainLoop& loop = loaded_loop();
     for (auto _ : state) {
         char name[80] = "world";
-        load_map(name, loop.search_by_city);
+        load_map(name);
+        show_map_keys(loop);
         draw_route(10, 200);
         blink_route_markers(10, 200, -1);
     }

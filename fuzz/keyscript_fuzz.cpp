@@ -4,7 +4,8 @@
 // key script file, read by make_headless_backend as the program reads it, and run: each key is
 // asked for as the program asks for keys (a couple of polls, then a wait for it, then a delay), so
 // that the waits move the clock, the shots write their pictures into the scratch folder and the
-// reads append their lines to the read-out file. The steps run in the scratch current directory.
+// reads append their lines to the read-out file; the pointer's steps give the keys the palmtop
+// services make of them. The steps run in the scratch current directory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -98,9 +99,46 @@ void draw_screen() {
 // a step of another kind, in order.
 struct Event {
     KeyScriptStep::Kind kind = KeyScriptStep::Kind::key;
-    int code = 0;      // key
+    int code = 0;      // key; wheel: the rows
     int64_t ms = 0;    // wait
     std::string file;  // shot
+    int x = 0, y = 0;  // press, move, release, wheel
+};
+
+// What the palmtop services make of the pointer steps on the fuzz screen (the key bar drawn, no
+// dialog open): a press and a release within 4 pixels either way are a click, at the press; a
+// move further away drops the press. A click on the key bar (rows 190-199) is its slot's function
+// key, anywhere else key_point; the wheel means nothing here. Returns the key a step gives, or 0.
+struct PointerModel {
+    bool pressed = false;
+    int x = 0, y = 0;
+
+    static bool near(int x1, int y1, int x2, int y2) {
+        return std::abs(x1 - x2) <= 4 && std::abs(y1 - y2) <= 4;
+    }
+
+    int step(const Event& e) {
+        switch (e.kind) {
+            case KeyScriptStep::Kind::key:
+                return e.code;
+            case KeyScriptStep::Kind::press:
+                pressed = true;
+                x = e.x;
+                y = e.y;
+                return 0;
+            case KeyScriptStep::Kind::move:
+                if (pressed && !near(e.x, e.y, x, y)) pressed = false;
+                return 0;
+            case KeyScriptStep::Kind::release: {
+                const bool click = pressed && near(e.x, e.y, x, y);
+                pressed = false;
+                if (!click) return 0;
+                return y >= 190 ? key_f1 + (x / 64) * (key_f2 - key_f1) : key_point;
+            }
+            default:
+                return 0;
+        }
+    }
 };
 
 std::vector<Event> events_of(const KeyScript& script) {
@@ -118,6 +156,8 @@ std::vector<Event> events_of(const KeyScript& script) {
         e.kind = step.kind;
         e.code = step.code;
         e.ms = step.ms;
+        e.x = step.x;
+        e.y = step.y;
         if (step.kind == KeyScriptStep::Kind::shot) e.file = key_script_text(script, step);
         events.push_back(e);
     }
@@ -143,17 +183,28 @@ void run_script(const std::string& text, const KeyScript& parsed) {
     std::size_t reads = 0;
     std::vector<std::string> shots;
     std::size_t next = 0;  // the event after the last key handed out
+    PointerModel pointer;
     while (backend->steps_left() > 0) {
         for (int i = 0; i < 2 && PalKeyWaiting() == 0; ++i) ++polls;
         const int code = PalGetKey();
-        // The steps in front of the key ran; the key is the script's next one.
-        while (events[next].kind != KeyScriptStep::Kind::key) {
+        // The steps in front of the key ran; the key is the one the script's steps give next.
+        int expected = 0;
+        while (expected == 0) {
+            if (next >= events.size()) __builtin_trap();
             const Event& e = events[next++];
             if (e.kind == KeyScriptStep::Kind::wait) waited += e.ms;
             if (e.kind == KeyScriptStep::Kind::read) ++reads;
             if (e.kind == KeyScriptStep::Kind::shot) shots.push_back(e.file);
+            expected = pointer.step(e);
+            // A raw key 0 is a key all the same.
+            if (e.kind == KeyScriptStep::Kind::key) break;
         }
-        if (code != events[next++].code) __builtin_trap();
+        if (code != expected) __builtin_trap();
+        if (code == key_point) {
+            int px = -1, py = -1;
+            PalPointer(&px, &py);
+            if (px != pointer.x || py != pointer.y) __builtin_trap();
+        }
         if (backend->steps_left() != events.size() - next) __builtin_trap();
         // The program's own delays move the virtual clock by whole ticks of 55 ms.
         const int delay = code % 128;

@@ -134,6 +134,9 @@ def keyscript():
         "bad_read.txt": "read 640 0 10\n",
         "unterminated.txt": '"open\n',
         "long_wait.txt": "wait 86400000 F10\n",
+        "pointer.txt": "click 470 195 click 50 122 wheel 90 100 -2 press 30 195 move 31 196 "
+                       "release 31 196 click 505 88 click 505 88 F10\n",
+        "bad_pointer.txt": "wheel 1 2 0\n",
     }
     for name, text in scripts.items():
         write("keyscript", name, text)

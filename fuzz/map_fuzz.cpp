@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const MapDefinition before = map_definition;
 
     if (dialog) {
-        select_map(1);
+        select_map();
     } else {
         char name[80] = {};
         std::string full = bare_name ? name_bytes : stem + name_bytes;
@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string wanted(name, strnlen(name, sizeof name - 1));
         wanted = wanted.substr(0, wanted.find('.'));
         const bool plain = wanted.find_first_of("/\\") == std::string::npos;
-        load_map(name, 1);
+        load_map(name);
         const Outcome expected = !plain             ? Outcome{}
                                  : wanted == stem   ? for_stem
                                  : wanted == "base" ? for_base

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "app/daylight_map.h"
 #include "cities/city_table.h"
@@ -86,10 +87,6 @@ constexpr CursorKey cursor_keys[] = {
 };
 
 bool dispatch_cursor_key(int key) {
-    if (key == daylight_key) {
-        set_daylight(!daylight_map.on, pal_clock_now());
-        return true;
-    }
     if (key == '5') {
         map_cursor.readout_pixels = map_cursor.readout_pixels != 0 ? 0 : 1;
         move_cursor(0, 1);
@@ -141,7 +138,259 @@ void enter_list_mode(MainLoop& loop) {
                   static_cast<double>(loop.route_state.waypoint_delta));
     PalItemSet(&list_dialog, list_item_delta, 0, loop.text_buffer);
     PalDlgOpen(&list_dialog, 0, 0, "Orbisto");
-    set_list_labels(loop.search_by_city, loop.route_state.use_miles);
+    show_list_keys(loop);
+}
+
+namespace {
+
+bool search_by_city_on(const MainLoop& loop) {
+    return loop.search_by_city != 0;
+}
+
+bool miles_on(const MainLoop& loop) {
+    return loop.route_state.use_miles != 0;
+}
+
+// ---- Map mode ----------------------------------------------------------------------------------
+
+void map_from(MainLoop& loop) {
+    loop.route_state.from_city = loop.selected_city;
+    loop.search.text[0] = '\0';
+}
+
+void map_to_add(MainLoop& loop) {
+    loop.route_state.to_city = loop.selected_city;
+    loop.search.text[0] = '\0';
+    add_leg_to_total(loop.route_state);
+}
+
+void map_route(MainLoop& loop) {
+    const RouteState& rs = loop.route_state;
+    if (rs.from_city >= 0 && rs.to_city >= 0) draw_route(rs.from_city, rs.to_city);
+}
+
+void map_way_points(MainLoop& loop) {
+    RouteState& rs = loop.route_state;
+    if (rs.waypoint_delta >= 0 && route.waypoint_count == 0) {
+        find_way_points(rs.from_city, rs.to_city, loop.city_count, rs.waypoint_delta, rs.use_miles);
+        rs.current_waypoint = 0;
+    }
+    draw_waypoint_markers();
+}
+
+void map_clear_map(MainLoop& loop) {
+    if (load_map(map_definition.map_name)) show_map_keys(loop);
+    map_cursor.cursor_hidden = 1;
+}
+
+void map_load_map(MainLoop& loop) {
+    if (select_map()) show_map_keys(loop);
+    map_cursor.cursor_hidden = 1;
+}
+
+void map_nearby(MainLoop& loop) {
+    nearby_city(loop.selected_city, loop.city_count);
+}
+
+void map_list(MainLoop& loop) {
+    enter_list_mode(loop);
+}
+
+void map_search_switch(MainLoop& loop) {
+    loop.search_by_city = loop.search_by_city != 0 ? 0 : 1;
+    loop.search.text[0] = '\0';
+    show_map_keys(loop);
+}
+
+void map_quit(MainLoop& loop) {
+    loop.quit_from_map = 1;
+}
+
+void map_city_up(MainLoop& loop) {
+    if (loop.selected_city > 0) --loop.selected_city;
+}
+
+void map_city_down(MainLoop& loop) {
+    if (loop.selected_city < loop.city_count - 1) ++loop.selected_city;
+}
+
+void map_waypoint_step(MainLoop& loop, int step) {
+    RouteState& rs = loop.route_state;
+    if (route.waypoint_count <= 0) return;
+    if (step < 0 && rs.current_waypoint > 0) --rs.current_waypoint;
+    if (step > 0 && rs.current_waypoint < route.waypoint_count - 1) ++rs.current_waypoint;
+    show_waypoint_line(loop);
+}
+
+void map_waypoint_back(MainLoop& loop) {
+    map_waypoint_step(loop, -1);
+}
+
+void map_waypoint_on(MainLoop& loop) {
+    map_waypoint_step(loop, 1);
+}
+
+void map_cursor_key(MainLoop& loop) {
+    move_cursor(loop.key, 0);
+}
+
+void map_daylight(MainLoop&) {
+    set_daylight(!daylight_map.on, pal_clock_now());
+}
+
+// A click on the map: the cursor goes to that pixel.
+void map_point(MainLoop&) {
+    int x = 0, y = 0;
+    PalPointer(&x, &y);
+    place_cursor(x, y);
+}
+
+// ---- List mode ---------------------------------------------------------------------------------
+
+void list_from(MainLoop& loop) {
+    RouteState& rs = loop.route_state;
+    rs.report_redraw = 1;
+    rs.from_city = loop.selected_city;
+    loop.search.text[0] = '\0';
+    route.waypoint_count = 0;
+    rs.current_waypoint = -1;
+}
+
+void list_to_add(MainLoop& loop) {
+    RouteState& rs = loop.route_state;
+    rs.report_redraw = 1;
+    rs.to_city = loop.selected_city;
+    loop.search.text[0] = '\0';
+    add_leg_to_total(rs);
+    route.waypoint_count = 0;
+    rs.current_waypoint = -1;
+    rs.show_heading = 1;
+}
+
+void list_units(MainLoop& loop) {
+    RouteState& rs = loop.route_state;
+    rs.use_miles = rs.use_miles != 0 ? 0 : 1;
+    show_list_keys(loop);
+}
+
+void list_way_points(MainLoop& loop) {
+    RouteState& rs = loop.route_state;
+    rs.report_redraw = 1;
+    read_tolerance_field(loop);
+    if (rs.waypoint_delta >= 0) {
+        draw_text_box(route_report_layout.via_line, "Via:  One moment please...");
+        find_way_points(rs.from_city, rs.to_city, loop.city_count, rs.waypoint_delta, rs.use_miles);
+        loop.waypoints_to_draw = 1;
+    }
+    if (route.waypoint_count > 0) {
+        PalDlgFocus(&list_dialog, list_item_waypoints);
+        rs.current_waypoint = 0;
+    }
+}
+
+void list_clear_total(MainLoop& loop) {
+    loop.route_state.trip_total = 0;
+}
+
+void list_add_total(MainLoop& loop) {
+    loop.route_state.trip_total += loop.route_state.leg_distance;
+}
+
+void list_sun(MainLoop& loop) {
+    show_sun_info(loop.selected_city, current_waypoint_or_none(loop), loop.focus_item,
+                  loop.text_buffer);
+}
+
+void list_map(MainLoop& loop) {
+    read_tolerance_field(loop);
+    PalDlgClose(&list_dialog);
+    show_map_keys(loop);
+    loop.map_mode = 1;
+}
+
+void list_search_switch(MainLoop& loop) {
+    loop.search_by_city = loop.search_by_city != 0 ? 0 : 1;
+    loop.search.text[0] = '\0';
+    show_list_keys(loop);
+}
+
+void list_quit(MainLoop& loop) {
+    read_tolerance_field(loop);
+    loop.quit_from_list = 1;
+}
+
+// The key bar's labels of a table: F1 ... F10 by their slots.
+void show_keys(std::span<const ModeKey> keys, const MainLoop& loop) {
+    const char* labels[10] = {};
+    for (const ModeKey& k : keys) {
+        const int slot = (k.key - key_f1) / (key_f2 - key_f1);
+        if (k.label == nullptr || slot < 0 || slot >= 10 || (k.key & 0xFF) != 0) continue;
+        labels[slot] =
+            k.label_on != nullptr && k.on != nullptr && k.on(loop) ? k.label_on : k.label;
+    }
+    show_key_bar(labels);
+}
+
+// Runs the table's row of loop.key; false when the table has none.
+bool run_key(std::span<const ModeKey> keys, MainLoop& loop) {
+    for (const ModeKey& k : keys) {
+        if (k.key != loop.key) continue;
+        k.action(loop);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// What each key does in map mode. The keypad's cursor keys follow them (dispatch_cursor_key).
+const ModeKey map_mode_keys[] = {
+    {key_f1, "From", nullptr, nullptr, map_from},
+    {key_f2, "To/Add", nullptr, nullptr, map_to_add},
+    {key_f3, "Route", nullptr, nullptr, map_route},
+    {key_f4, "WayPts", nullptr, nullptr, map_way_points},
+    {key_f5, "ClrMap", nullptr, nullptr, map_clear_map},
+    {key_f6, "LdMap", nullptr, nullptr, map_load_map},
+    {key_f7, "NearBy", nullptr, nullptr, map_nearby},
+    {key_f8, "List", nullptr, nullptr, map_list},
+    // The label names what the key switches to.
+    {key_f9, "SCity", "SCtry", search_by_city_on, map_search_switch},
+    {key_f10, "Quit", nullptr, nullptr, map_quit},
+    {key_up, nullptr, nullptr, nullptr, map_city_up},
+    {key_down, nullptr, nullptr, nullptr, map_city_down},
+    {key_left, nullptr, nullptr, nullptr, map_waypoint_back},
+    {key_right, nullptr, nullptr, nullptr, map_waypoint_on},
+    {key_home, nullptr, nullptr, nullptr, map_cursor_key},
+    {key_end, nullptr, nullptr, nullptr, map_cursor_key},
+    {key_pgup, nullptr, nullptr, nullptr, map_cursor_key},
+    {key_pgdn, nullptr, nullptr, nullptr, map_cursor_key},
+    {daylight_key, nullptr, nullptr, nullptr, map_daylight},
+    {key_point, nullptr, nullptr, nullptr, map_point},
+};
+const std::span<const ModeKey> map_mode_key_table{map_mode_keys};
+
+// What each key does in list mode; every other key is the list dialog's.
+const ModeKey list_mode_keys[] = {
+    {key_f1, "From", nullptr, nullptr, list_from},
+    {key_f2, "To/Add", nullptr, nullptr, list_to_add},
+    // The label names the unit the key switches to.
+    {key_f3, "Mi", "Km", miles_on, list_units},
+    {key_f4, "WayPts", nullptr, nullptr, list_way_points},
+    {key_f5, "ClrTot", nullptr, nullptr, list_clear_total},
+    {key_f6, "AddTot", nullptr, nullptr, list_add_total},
+    {key_f7, "Sun", nullptr, nullptr, list_sun},
+    {key_f8, "Map", nullptr, nullptr, list_map},
+    {key_f9, "SCity", "SCtry", search_by_city_on, list_search_switch},
+    {key_f10, "Quit", nullptr, nullptr, list_quit},
+};
+const std::span<const ModeKey> list_mode_key_table{list_mode_keys};
+
+void show_map_keys(const MainLoop& loop) {
+    show_keys(map_mode_key_table, loop);
+}
+
+void show_list_keys(const MainLoop& loop) {
+    show_keys(list_mode_key_table, loop);
 }
 
 void map_mode_step(MainLoop& loop) {
@@ -152,78 +401,7 @@ void map_mode_step(MainLoop& loop) {
         reduce_key(map_mode_key_wait(rs.from_city, rs.to_city, current_waypoint_or_none(loop)));
     incremental_search(loop.selected_city, loop.search, loop.key, loop.city_count,
                        loop.search_by_city);
-
-    switch (loop.key) {
-        case key_f1:
-            rs.from_city = loop.selected_city;
-            loop.search.text[0] = '\0';
-            return;
-        case key_f2:
-            rs.to_city = loop.selected_city;
-            loop.search.text[0] = '\0';
-            add_leg_to_total(rs);
-            return;
-        case key_f3:
-            if (rs.from_city >= 0 && rs.to_city >= 0) draw_route(rs.from_city, rs.to_city);
-            return;
-        case key_f4:
-            if (rs.waypoint_delta >= 0 && route.waypoint_count == 0) {
-                find_way_points(rs.from_city, rs.to_city, loop.city_count, rs.waypoint_delta,
-                                rs.use_miles);
-                rs.current_waypoint = 0;
-            }
-            draw_waypoint_markers();
-            return;
-        case key_f5:
-            load_map(map_definition.map_name, loop.search_by_city);
-            map_cursor.cursor_hidden = 1;
-            return;
-        case key_f6:
-            select_map(loop.search_by_city);
-            map_cursor.cursor_hidden = 1;
-            return;
-        case key_f7:
-            nearby_city(loop.selected_city, loop.city_count);
-            return;
-        case key_f8:
-            enter_list_mode(loop);
-            return;
-        case key_f9:
-            loop.search_by_city = loop.search_by_city != 0 ? 0 : 1;
-            loop.search.text[0] = '\0';
-            set_map_labels(loop.search_by_city);
-            return;
-        case key_f10:
-            loop.quit_from_map = 1;
-            return;
-        case key_up:
-            if (loop.selected_city > 0) --loop.selected_city;
-            return;
-        case key_down:
-            if (loop.selected_city < loop.city_count - 1) ++loop.selected_city;
-            return;
-        case key_left:
-            if (route.waypoint_count > 0) {
-                if (rs.current_waypoint > 0) --rs.current_waypoint;
-                show_waypoint_line(loop);
-            }
-            return;
-        case key_right:
-            if (route.waypoint_count > 0) {
-                if (rs.current_waypoint < route.waypoint_count - 1) ++rs.current_waypoint;
-                show_waypoint_line(loop);
-            }
-            return;
-        case key_home:
-        case key_end:
-        case key_pgup:
-        case key_pgdn:
-            move_cursor(loop.key, 0);
-            return;
-        default:
-            dispatch_cursor_key(loop.key);
-            return;
-    }
+    if (!run_key(map_mode_key_table, loop)) dispatch_cursor_key(loop.key);
 }
 
 void list_mode_step(MainLoop& loop) {
@@ -250,68 +428,7 @@ void list_mode_step(MainLoop& loop) {
     } else {
         loop.search.text[0] = '\0';
     }
-    if (loop.key == key_f1 || loop.key == key_f2 || loop.key == key_f4) rs.report_redraw = 1;
-
-    switch (loop.key) {
-        case key_f1:
-            rs.from_city = loop.selected_city;
-            loop.search.text[0] = '\0';
-            route.waypoint_count = 0;
-            rs.current_waypoint = -1;
-            return;
-        case key_f2:
-            rs.to_city = loop.selected_city;
-            loop.search.text[0] = '\0';
-            add_leg_to_total(rs);
-            route.waypoint_count = 0;
-            rs.current_waypoint = -1;
-            rs.show_heading = 1;
-            return;
-        case key_f3:
-            rs.use_miles = rs.use_miles != 0 ? 0 : 1;
-            set_list_labels(loop.search_by_city, rs.use_miles);
-            return;
-        case key_f4:
-            read_tolerance_field(loop);
-            if (rs.waypoint_delta >= 0) {
-                draw_text_box(route_report_layout.via_line, "Via:  One moment please...");
-                find_way_points(rs.from_city, rs.to_city, loop.city_count, rs.waypoint_delta,
-                                rs.use_miles);
-                loop.waypoints_to_draw = 1;
-            }
-            if (route.waypoint_count > 0) {
-                PalDlgFocus(&list_dialog, list_item_waypoints);
-                rs.current_waypoint = 0;
-            }
-            return;
-        case key_f5:
-            rs.trip_total = 0;
-            return;
-        case key_f6:
-            rs.trip_total += rs.leg_distance;
-            return;
-        case key_f7:
-            show_sun_info(loop.selected_city, current_waypoint_or_none(loop), loop.focus_item,
-                          loop.text_buffer);
-            return;
-        case key_f8:
-            read_tolerance_field(loop);
-            PalDlgClose(&list_dialog);
-            set_map_labels(loop.search_by_city);
-            loop.map_mode = 1;
-            return;
-        case key_f9:
-            loop.search_by_city = loop.search_by_city != 0 ? 0 : 1;
-            loop.search.text[0] = '\0';
-            set_list_labels(loop.search_by_city, rs.use_miles);
-            return;
-        case key_f10:
-            read_tolerance_field(loop);
-            loop.quit_from_list = 1;
-            return;
-        default:
-            return;
-    }
+    run_key(list_mode_key_table, loop);
 }
 
 void run_main_loop(MainLoop& loop) {

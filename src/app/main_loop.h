@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "cities/search.h"
 #include "nav/route_state.h"
@@ -37,3 +38,21 @@ float tolerance_of_the_moment(const MainLoop& loop);
 void map_mode_step(MainLoop& loop);
 void list_mode_step(MainLoop& loop);
 void enter_list_mode(MainLoop& loop);
+
+// What a key does on a screen, described once: the key, its label on the key bar (function keys
+// only; null for a key without a slot), the label shown instead while `on` says the setting the
+// key switches is on, and the action. The key bar draws from the table, the pass runs the row of
+// its key, and a click on a slot of the bar is that slot's function key.
+struct ModeKey {
+    int key;
+    const char* label;
+    const char* label_on;
+    bool (*on)(const MainLoop&);
+    void (*action)(MainLoop&);
+};
+extern const std::span<const ModeKey> map_mode_key_table;
+extern const std::span<const ModeKey> list_mode_key_table;
+
+// Draws the key bar of map mode or list mode from its table, for the loop's settings.
+void show_map_keys(const MainLoop& loop);
+void show_list_keys(const MainLoop& loop);

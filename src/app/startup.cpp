@@ -71,18 +71,18 @@ int orbisto_main() {
     loop.route_state.waypoint_delta = values.waypoint_delta;
     std::memcpy(map_definition.map_name, values.map_name, sizeof map_definition.map_name);
 
-    load_map(map_definition.map_name, loop.search_by_city);
+    load_map(map_definition.map_name);
     if (!map_loaded() && std::strcmp(map_definition.map_name, "world") != 0) {
         // The remembered map is gone: show the world map instead.
         std::snprintf(map_definition.map_name, sizeof map_definition.map_name, "world");
-        load_map(map_definition.map_name, loop.search_by_city);
+        load_map(map_definition.map_name);
     }
     if (!map_loaded()) {
         // No picture at all: map mode still works on a blank screen with its bars.
         std::snprintf(map_definition.map_name, sizeof map_definition.map_name, "world");
         PalTitleBar(title_text, 1);
-        set_map_labels(loop.search_by_city);
     }
+    show_map_keys(loop);
 
     loop.search.text[0] = '\0';
     // Day and night are shown from the first key wait on when the user chose so.

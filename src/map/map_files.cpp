@@ -105,7 +105,7 @@ void keep_map_picture(const PalImage& image) {
     }
 }
 
-void show_map_picture(const fs::path& path, int search_by_city) {
+void show_map_picture(const fs::path& path) {
     PalImage* image = PalLoadPcx(path.string().c_str(), 1);
     if (image == nullptr) PalFatal("Load PCX file failed", 1);
     PalPutImage(0, 0, pal_rule_replace, image);
@@ -115,7 +115,7 @@ void show_map_picture(const fs::path& path, int search_by_city) {
     // second has changed since its last drawing (unforced, a reload within the same second would
     // leave the bar blank until the next refresh of the clock).
     PalTitleBar(title_text, 1);
-    set_map_labels(search_by_city);
+    PalSetFont(pal_font_normal);
 }
 
 // The stems of the .map files the Map Name dialog walks through: those of the current directory in
@@ -206,18 +206,18 @@ bool derive_map_definition(const MapFileNumbers& n, MapDefinition& definition) {
     return true;
 }
 
-void load_map(char* name, int search_by_city) {
+bool load_map(char* name) {
     name[sizeof map_definition.map_name - 1] = '\0';
     if (char* dot = std::strchr(name, '.')) *dot = '\0';
     // A name is a bare stem: one with a directory part could reach outside the map folders.
     if (std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr) {
         ring_bell();
-        return;
+        return false;
     }
     fs::path picture, definition_path;
     if (!find_map_files(name, picture, definition_path)) {
         ring_bell();
-        return;
+        return false;
     }
     // The definition is checked before anything changes, so a bad one keeps the previous map.
     std::string text;
@@ -226,14 +226,15 @@ void load_map(char* name, int search_by_city) {
     if (!read_small_file(definition_path, text) || !parse_map_numbers(text, numbers) ||
         !derive_map_definition(numbers, loaded)) {
         ring_bell();
-        return;
+        return false;
     }
     std::memmove(map_definition.map_name, name, std::strlen(name) + 1);
-    show_map_picture(picture, search_by_city);
+    show_map_picture(picture);
     std::memcpy(loaded.map_name, map_definition.map_name, sizeof loaded.map_name);
     map_definition = loaded;
     // The picture wiped the blinking markers.
     map_cursor.route_markers_on = 0;
+    return true;
 }
 
 bool read_map_definition(const char* stem, MapDefinition& definition) {
@@ -253,7 +254,7 @@ bool read_map_definition(const char* stem, MapDefinition& definition) {
     return true;
 }
 
-void select_map(int search_by_city) {
+bool select_map() {
     PalDlgInit(&map_name_dialog);
     PalDlgOpen(&map_name_dialog, 200, 75, "Map Name");
     const std::vector<std::string> names = map_walk_names();
@@ -280,5 +281,5 @@ void select_map(int search_by_city) {
     char buffer[80] = {};
     PalItemGet(&map_name_dialog, 0, 0, buffer, sizeof buffer);
     PalDlgClose(&map_name_dialog);
-    if (character == 0x0D) load_map(buffer, search_by_city);
+    return character == 0x0D && load_map(buffer);
 }

@@ -28,9 +28,12 @@ struct MapPicture {
 // Kept in map_state (map_state.h).
 extern MapPicture& map_picture;
 
-// name: an 80-character buffer, cut at its first "." in place.
-void load_map(char* name, int search_by_city);
-void select_map(int search_by_city);
+// name: an 80-character buffer, cut at its first "." in place. Shows the picture with the title
+// bar over it and returns true; the caller draws the key bar of its screen over it. False (with
+// the bell) when the map cannot be loaded, the screen untouched.
+bool load_map(char* name);
+// The Map Name dialog; true when it loaded a map (see load_map).
+bool select_map();
 // The definition of the map of that stem (found as load_map finds it), read without drawing
 // anything; map_name is set. False when its files are missing or the definition is bad.
 bool read_map_definition(const char* stem, MapDefinition& definition);

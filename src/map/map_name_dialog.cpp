@@ -5,8 +5,15 @@
 namespace {
 
 DialogItem map_name_items[] = {
-    // Ten characters wide, so at most nine can be typed.
-    {.x = 5, .y = 10, .width = -10, .height = 14, .label = "Map Name: ", .kind = IhEdit},
+    // Ten characters wide, so at most nine can be typed. Tab walks through the maps: the
+    // pointer's wheel does the same, and a double click loads the map named, as Enter does.
+    {.x = 5,
+     .y = 10,
+     .width = -10,
+     .height = 14,
+     .flags = item_pointer_keys,
+     .label = "Map Name: ",
+     .kind = IhEdit},
 };
 
 }  // namespace

@@ -172,6 +172,22 @@ void move_cursor(int key, int step) {
     draw_text_box(layout.cursor_readout, m.readout.text);
 }
 
+bool place_cursor(int x, int y) {
+    if (x < layout.cursor_left || x > layout.cursor_right || y < layout.cursor_top ||
+        y > layout.cursor_bottom)
+        return false;
+    if (map_cursor.cursor_hidden == 0)
+        draw_marker(map_cursor.cursor_x, map_cursor.cursor_y, layout.cursor_half_size, marker_plus);
+    map_cursor.cursor_x = static_cast<int16_t>(x);
+    map_cursor.cursor_y = static_cast<int16_t>(y);
+    map_cursor.cursor_hidden = 0;
+    // The next cursor key starts again with single steps.
+    map_cursor.last_cursor_key = 0;
+    draw_marker(x, y, layout.cursor_half_size, marker_plus);
+    draw_text_box(layout.cursor_readout, cursor_readout_text(map_cursor).text);
+    return true;
+}
+
 void blink_route_markers(int16_t from_city, int16_t to_city, int16_t waypoint) {
     MapCursorState& c = map_cursor;
     c.route_markers_on = c.route_markers_on != 0 ? 0 : 1;

@@ -58,6 +58,9 @@ CursorMove cursor_move(const MapCursorState& cursor, int key, int step, int32_t 
 StatusText cursor_readout_text(const MapCursorState& cursor);
 // Draws the move of cursor_move and keeps its cursor in map_cursor.
 void move_cursor(int key, int step);
+// Puts the cursor on the pixel, with its read-out, as the cursor keys that reach it would; false
+// (nothing drawn) when the pixel is outside the range the cursor moves in.
+bool place_cursor(int x, int y);
 
 void blink_route_markers(int16_t from_city, int16_t to_city, int16_t waypoint);
 void draw_waypoint_markers();

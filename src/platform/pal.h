@@ -53,6 +53,11 @@ inline constexpr int key_esc = 0x011B;
 inline constexpr int key_backspace = 0x0E08;
 inline constexpr int key_space = 0x3920;
 
+// Not a key of the keyboard: a click or tap of the pointer on the screen where neither a key-bar
+// slot nor an open dialog lies (the map in map mode). PalPointer gives its pixel. PalGetKey gives
+// it; PalDlgRun gives it in *key for a pointer action it handled itself.
+inline constexpr int key_point = 0x10000;
+
 // ---- Graphics
 // -------------------------------------------------------------------------------------
 
@@ -107,8 +112,14 @@ extern const MemoryExit pal_memory_exit;
 // ---- Keys and delays
 // ------------------------------------------------------------------------------
 
-int PalKeyWaiting();    // 1 when a key is waiting; does not consume it
-int PalGetKey();        // waits for a key and returns its code
+// The pointer (where the display has one) is turned into what lies under it: a click on a slot of
+// the key bar, wherever the bar is shown and no dialog opened after it covers the slot, is that
+// slot's function key; a click or a wheel step on an item of the dialog opened last is for
+// PalDlgRun; a click where no dialog is open is key_point; anything else is nothing.
+int PalKeyWaiting();  // 1 when a key (or a pointer action of the kinds above) is waiting
+int PalGetKey();      // waits for a key and returns its code (or key_point)
+// The screen pixel of the last key_point.
+void PalPointer(int* x, int* y);
 void PalDelay(int ms);  // waits in whole 55 ms clock ticks
 
 // ---- Dialogs
@@ -126,7 +137,10 @@ enum class ItemMsg : int {
     key,       // a key for the focused item; returns one of the item_key_ results
     set_text,  // text = new text
     get_text,  // copy the text into buffer (size bytes)
-    release    // free the item's state
+    release,   // free the item's state
+    point      // the pointer acts on the focused item at screen pixel x, y: a click (rows 0, a
+               // double click when double_click) or a wheel step of rows; returns one of the
+               // item_key_ results
 };
 
 // Answers to ItemMsg::focus.
@@ -144,6 +158,10 @@ struct ItemCall {
     const char* text;
     char* buffer;
     std::size_t size;
+    int x = 0;  // point: the screen pixel, the wheel's rows and whether it is a double click
+    int y = 0;
+    int rows = 0;
+    bool double_click = false;
 };
 
 // A control: IhLabel, IhButton, IhList, IhEdit.
@@ -158,7 +176,10 @@ int IhEdit(DialogHeader* dialog, int item, ItemCall& call);
 int PalDlgHandler(DialogHeader* dialog, int key);
 
 inline constexpr uint32_t item_left_aligned = 8;  // flag bit 3
-inline constexpr uint32_t dialog_no_wait = 1;     // flag bit 0
+// An edit field whose dialog walks through texts by Tab: a wheel step over it is Tab, a double
+// click on it Enter (flag bit 4).
+inline constexpr uint32_t item_pointer_keys = 16;
+inline constexpr uint32_t dialog_no_wait = 1;  // flag bit 0
 
 // One item of a dialog, its position relative to the dialog's. The data gives the fields up to
 // kind (with designated initialisers); the state is the control's own, made by ItemMsg::init.

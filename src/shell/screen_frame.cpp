@@ -10,15 +10,6 @@ const char* const title_text = " Orbisto travel companion        Orbisto V2.0";
 
 namespace {
 
-// The F9 label names what the key switches to.
-const char* search_label(int search_by_city) {
-    return search_by_city != 0 ? "SCtry" : "SCity";
-}
-
-}  // namespace
-
-namespace {
-
 // The last drawing of a text box, by its place and width, so that a box whose text did not change
 // is not drawn again.
 struct TextBoxMemo {
@@ -27,14 +18,9 @@ struct TextBoxMemo {
     RedrawMemo memo;
 };
 
-// What the screen frame keeps between calls: the two key label sets (the labels that change are
-// set again before every showing) and the text boxes last drawn. A few boxes are enough for every
-// screen; the one used longest ago makes room for a new one.
+// What the screen frame keeps between calls: the text boxes last drawn. A few boxes are enough
+// for every screen; the one used longest ago makes room for a new one.
 struct ScreenFrameState {
-    const char* map_labels[10] = {"From",  "To/Add", "Route", "WayPts", "ClrMap",
-                                  "LdMap", "NearBy", "List",  "SCtry",  "Quit"};
-    const char* list_labels[10] = {"From",   "To/Add", "Km",  "WayPts", "ClrTot",
-                                   "AddTot", "Sun",    "Map", "SCtry",  "Quit"};
     std::array<TextBoxMemo, 16> text_boxes;
     unsigned text_box_uses = 0;
 };
@@ -87,16 +73,8 @@ void draw_text_box(const TextBox& box, const char* text) {
     draw_text_box(box.x, box.y, box.width, text);
 }
 
-void set_map_labels(int search_by_city) {
-    frame.map_labels[8] = search_label(search_by_city);
-    PalKeyBar(frame.map_labels);
-    PalSetFont(pal_font_normal);
-}
-
-void set_list_labels(int search_by_city, int use_miles) {
-    frame.list_labels[2] = use_miles != 0 ? "Km" : "Mi";
-    frame.list_labels[8] = search_label(search_by_city);
-    PalKeyBar(frame.list_labels);
+void show_key_bar(const char* const labels[10]) {
+    PalKeyBar(labels);
     PalSetFont(pal_font_normal);
 }
 

@@ -1,5 +1,5 @@
-// The screen frame: the title bar text, the two function-key label sets and the one-line text box
-// every line of text goes through.
+// The screen frame: the title bar text, the key bar and the one-line text box every line of text
+// goes through. The labels of each screen's keys live in that screen's key table (app/mode_keys).
 #pragma once
 
 extern const char* const title_text;
@@ -17,9 +17,9 @@ struct TextBox {
 void draw_text_box(int x, int y, int width, const char* text);
 void draw_text_box(const TextBox& box, const char* text);
 
-void set_map_labels(int search_by_city);
-void set_list_labels(int search_by_city, int use_miles);
+// Draws the key bar with the labels of F1 ... F10 and selects the normal font again.
+void show_key_bar(const char* const labels[10]);
 
-// Forgets what the frame keeps between calls (the last drawing of every text box, the labels
-// last set), as at the start: for a second run in the same process and for tests.
+// Forgets what the frame keeps between calls (the last drawing of every text box), as at the
+// start: for a second run in the same process and for tests.
 void reset_screen_frame();

@@ -33,7 +33,7 @@ class DaylightMapTest : public MapTest {
         copy_shipped(stem, cwd());
         char name[80] = {};
         std::snprintf(name, sizeof name, "%s", stem.c_str());
-        (void)stdout_of([&] { load_map(name, 1); });
+        (void)stdout_of([&] { load_map(name); });
         ASSERT_STREQ(map_definition.map_name, stem.c_str());
     }
 };

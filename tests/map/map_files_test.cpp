@@ -9,6 +9,7 @@
 
 #include "map/map_fixture.h"
 #include "platform/formats/pcx.h"
+#include "platform/screen/pal_internal.h"
 #include "platform/scripting/screen_reader.h"
 #include "support/case_names.h"
 
@@ -189,7 +190,7 @@ TEST_F(LoadMapTest, NameWithExtensionLoadsThatMap) {
     copy_shipped("europe", cwd());
     char name[80] = "europe.map";
     map_cursor.route_markers_on = 1;
-    const std::string out = stdout_of([&] { load_map(name, 1); });
+    const std::string out = stdout_of([&] { load_map(name); });
     EXPECT_EQ(out, "");
     EXPECT_STREQ(name, "europe");
     EXPECT_STREQ(map_definition.map_name, "europe");
@@ -200,25 +201,18 @@ TEST_F(LoadMapTest, NameWithExtensionLoadsThatMap) {
     EXPECT_EQ(map_definition.map_top, 10);
     EXPECT_EQ(map_definition.map_bottom, 178);
     EXPECT_TRUE(area_shows(decoded_picture("europe")));
-    // The key bar with the map-mode labels, F9 by the search switch.
-    EXPECT_EQ(pal_read_text(0, 191, 640, pal_font_small).find("SCtry") != std::string::npos, true)
-        << pal_read_text(0, 191, 640, pal_font_small);
     EXPECT_NE(ink_in(0, 0, 639, 9), 0);  // the title bar
+    // The key bar is map mode's own (its key table), drawn by the caller; the font to draw on
+    // the map with is the normal one again.
+    EXPECT_EQ(pal_draw_state().font, pal_font_normal);
     // The picture wiped the blinking markers.
     EXPECT_EQ(map_cursor.route_markers_on, 0);
-}
-
-TEST_F(LoadMapTest, SearchFlagPassesToTheLabels) {
-    copy_shipped("world", cwd());
-    char name[80] = "world";
-    load_map(name, 0);
-    EXPECT_NE(pal_read_text(0, 191, 640, pal_font_small).find("SCity"), std::string::npos);
 }
 
 TEST_F(LoadMapTest, MissingFilesBeepAndChangeNothing) {
     copy_shipped("world", cwd());
     char world[80] = "world";
-    load_map(world, 1);
+    load_map(world);
     const MapDefinition before = map_definition;
     const Screen screen = screen_now();
     // Only one of the two files of europe, in each folder: never a pair.
@@ -227,7 +221,7 @@ TEST_F(LoadMapTest, MissingFilesBeepAndChangeNothing) {
     for (const char* missing : {"europe", "nothere", ""}) {
         char name[80];
         std::snprintf(name, sizeof name, "%s", missing);
-        EXPECT_EQ(stdout_of([&] { load_map(name, 1); }), "\a") << missing;
+        EXPECT_EQ(stdout_of([&] { load_map(name); }), "\a") << missing;
         EXPECT_EQ(std::memcmp(&before, &map_definition, sizeof before), 0) << missing;
         EXPECT_EQ(screen_now(), screen) << missing;
     }
@@ -237,12 +231,12 @@ TEST_F(LoadMapTest, MissingFilesBeepAndChangeNothing) {
 TEST_F(LoadMapTest, ReloadAfterTheFilesWereDeletedBeeps) {
     copy_shipped("world", cwd());
     char world[80] = "world";
-    load_map(world, 1);
+    load_map(world);
     PalSetRule(pal_rule_xor);
     PalLine(100, 100, 200, 120);  // a route line on the map
     const Screen screen = screen_now();
     std::filesystem::remove(cwd() / "world.map");
-    EXPECT_EQ(stdout_of([&] { load_map(map_definition.map_name, 1); }), "\a");
+    EXPECT_EQ(stdout_of([&] { load_map(map_definition.map_name); }), "\a");
     EXPECT_STREQ(map_definition.map_name, "world");
     EXPECT_EQ(screen_now(), screen);
     EXPECT_FLOAT_EQ(map_definition.longitude_span, 360.0f);
@@ -251,13 +245,13 @@ TEST_F(LoadMapTest, ReloadAfterTheFilesWereDeletedBeeps) {
 TEST_F(LoadMapTest, ReloadWipesTheDrawingsOnTheMap) {
     copy_shipped("world", cwd());
     std::strcpy(map_definition.map_name, "world");
-    load_map(map_definition.map_name, 1);
+    load_map(map_definition.map_name);
     const Screen clean = screen_now();
     PalSetRule(pal_rule_xor);
     PalLine(100, 100, 200, 120);
     ASSERT_NE(screen_now(), clean);
     // The name buffer is map_name itself, as F5 passes it.
-    EXPECT_EQ(stdout_of([&] { load_map(map_definition.map_name, 1); }), "");
+    EXPECT_EQ(stdout_of([&] { load_map(map_definition.map_name); }), "");
     EXPECT_TRUE(area_shows(decoded_picture("world")));
     EXPECT_STREQ(map_definition.map_name, "world");
 }
@@ -265,10 +259,10 @@ TEST_F(LoadMapTest, ReloadWipesTheDrawingsOnTheMap) {
 TEST_F(LoadMapTest, ReloadWithinTheSameSecondRedrawsTheTitleBar) {
     copy_shipped("world", cwd());
     std::strcpy(map_definition.map_name, "world");
-    load_map(map_definition.map_name, 1);
+    load_map(map_definition.map_name);
     const int title = ink_in(0, 0, 639, 9);
     ASSERT_GT(title, 0);
-    load_map(map_definition.map_name, 1);  // the clock has not moved
+    load_map(map_definition.map_name);  // the clock has not moved
     EXPECT_EQ(ink_in(0, 0, 639, 9), title);
 }
 
@@ -279,7 +273,7 @@ TEST_F(LoadMapTest, NamesWithADirectoryPartAreRefused) {
     for (const char* refused : {"sub/world", "sub\\world", "/tmp/world", "./world"}) {
         char name[80];
         std::snprintf(name, sizeof name, "%s", refused);
-        EXPECT_EQ(stdout_of([&] { load_map(name, 1); }), "\a") << refused;
+        EXPECT_EQ(stdout_of([&] { load_map(name); }), "\a") << refused;
         EXPECT_EQ(map_definition.map_right, 0) << refused;
         EXPECT_STREQ(map_definition.map_name, "") << refused;
     }
@@ -289,7 +283,7 @@ TEST_F(LoadMapTest, FallsBackToTheSystemFolder) {
     copy_shipped("asiaoce", sys());
     std::filesystem::copy_file(shipped_data_dir() / "asiaoce.map", cwd() / "asiaoce.map");
     char name[80] = "asiaoce";
-    EXPECT_EQ(stdout_of([&] { load_map(name, 1); }), "");
+    EXPECT_EQ(stdout_of([&] { load_map(name); }), "");
     EXPECT_STREQ(map_definition.map_name, "asiaoce");
     EXPECT_FLOAT_EQ(map_definition.longitude_span, 120.0f);
     EXPECT_TRUE(area_shows(decoded_picture("asiaoce")));
@@ -299,7 +293,7 @@ TEST_F(LoadMapTest, CurrentDirectoryComesFirst) {
     copy_shipped("world", sys(), "mine");
     copy_shipped("europe", cwd(), "mine");
     char name[80] = "mine";
-    load_map(name, 1);
+    load_map(name);
     EXPECT_FLOAT_EQ(map_definition.longitude_span, 90.0f);
     EXPECT_TRUE(area_shows(decoded_picture("europe")));
 }
@@ -307,7 +301,7 @@ TEST_F(LoadMapTest, CurrentDirectoryComesFirst) {
 TEST_F(LoadMapTest, BadDefinitionBeepsAndKeepsThePreviousMap) {
     copy_shipped("world", cwd());
     char world[80] = "world";
-    load_map(world, 1);
+    load_map(world);
     const MapDefinition before = map_definition;
     const Screen screen = screen_now();
     const char* bad[] = {
@@ -327,7 +321,7 @@ TEST_F(LoadMapTest, BadDefinitionBeepsAndKeepsThePreviousMap) {
         write_file(cwd() / (stem + ".map"), text);
         char name[80];
         std::snprintf(name, sizeof name, "%s", stem.c_str());
-        EXPECT_EQ(stdout_of([&] { load_map(name, 1); }), "\a") << text;
+        EXPECT_EQ(stdout_of([&] { load_map(name); }), "\a") << text;
         EXPECT_EQ(std::memcmp(&before, &map_definition, sizeof before), 0) << text;
         EXPECT_EQ(screen_now(), screen) << text;
     }
@@ -339,7 +333,7 @@ TEST_F(LoadMapTest, DefinitionReadWithItsFormat) {
     write_file(cwd() / "odd.map",
                "0\n189\t0 639\r\n 0 0 90.0 180.0\n639 189 -90 -180 extra 1 2 3\n");
     char name[80] = "odd";
-    load_map(name, 1);
+    load_map(name);
     EXPECT_FLOAT_EQ(map_definition.longitude_span, 360.0f);
     EXPECT_FLOAT_EQ(map_definition.latitude_span, 180.0f);
     EXPECT_EQ(map_definition.map_bottom, 189);
@@ -352,7 +346,7 @@ TEST_F(LoadMapTest, UnreadablePictureIsFatal) {
     EXPECT_EXIT(
         {
             char name[80] = "broken";
-            load_map(name, 1);
+            load_map(name);
         },
         ::testing::ExitedWithCode(1), "Fatal error: Load PCX file failed");
 }
@@ -376,7 +370,7 @@ class SelectMapTest : public LoadMapTest {
     // keys_ready (the screen then keeps what the test drew on it).
     std::string run(const std::string& keys, bool keys_ready = false) {
         if (!keys_ready) start_screen(keys);
-        return stdout_of([] { select_map(1); });
+        return stdout_of([] { select_map(); });
     }
 };
 
@@ -420,7 +414,7 @@ TEST_F(SelectMapTest, EscapeLoadsNothingAndRestoresTheScreen) {
     start_screen("Tab Esc");
     char world[80] = "world";
     copy_shipped("world", cwd());
-    load_map(world, 1);
+    load_map(world);
     const Screen screen = screen_now();
     const MapDefinition before = map_definition;
     EXPECT_EQ(run("", true), "");
@@ -452,14 +446,14 @@ using SelectMapEmptyTest = LoadMapTest;
 // A folder without .map files: the field stays empty, and Enter loads the empty name: a beep.
 TEST_F(SelectMapEmptyTest, NoMapFileLeavesTheFieldEmpty) {
     start_screen("Enter");
-    EXPECT_EQ(stdout_of([] { select_map(1); }), "\a");
+    EXPECT_EQ(stdout_of([] { select_map(); }), "\a");
     EXPECT_EQ(map_definition.map_right, 0);
 }
 
 TEST_F(SelectMapEmptyTest, SystemFolderMapsAreListed) {
     copy_shipped("world", sys(), "sysonly");
     start_screen("Enter");
-    EXPECT_EQ(stdout_of([] { select_map(1); }), "");
+    EXPECT_EQ(stdout_of([] { select_map(); }), "");
     EXPECT_STREQ(map_definition.map_name, "sysonly");
 }
 

@@ -380,7 +380,7 @@ TEST_F(MapTest, ReadOutFieldWidths) {
 TEST_F(MapTest, ReadOutOnNewYorkOfTheShippedWorld) {
     copy_shipped("world", cwd());
     char name[80] = "world";
-    load_map(name, 1);
+    load_map(name);
     const int16_t ny = add_city("New York", "United States", 40.71f, 74.01f);
     city_to_screen(ny, map_cursor.cursor_x, map_cursor.cursor_y);
     move_cursor(0, 1);
@@ -481,7 +481,7 @@ TEST_F(BlinkTest, LoadingAMapCountsTheMarkersAsNotDrawn) {
     copy_shipped("world", cwd());
     blink_route_markers(london, tokyo, -1);
     char name[80] = "world";
-    load_map(name, 1);
+    load_map(name);
     const Screen clean = screen_now();
     EXPECT_EQ(map_cursor.route_markers_on, 0);
     blink_route_markers(london, tokyo, -1);  // on again: draws

@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Maps, RouteSteps,
 TEST_F(RouteTest, DrawingTheRouteTwiceLeavesTheMapAsItWas) {
     copy_shipped("world", cwd());
     char name[80] = "world";
-    load_map(name, 1);
+    load_map(name);
     const Screen clean = screen_now();
     const int16_t london = add_city("London", "United Kingdom", 51.5f, 0.12f);
     const int16_t tokyo = add_city("Tokyo", "Japan", 35.68f, -139.69f);

@@ -66,7 +66,7 @@ class ShippedMapsTest : public MapTest {
         copy_shipped(stem, cwd());
         char name[80];
         std::snprintf(name, sizeof name, "%s", stem.c_str());
-        const std::string out = stdout_of([&] { load_map(name, 1); });
+        const std::string out = stdout_of([&] { load_map(name); });
         ASSERT_EQ(out, "") << stem;
         ASSERT_STREQ(map_definition.map_name, stem.c_str());
     }

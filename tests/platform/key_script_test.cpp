@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,38 @@ TEST(KeyScriptParser, NonKeyStepsKeepTheirArgumentsAndOrder) {
     EXPECT_EQ(key_script_text(script, script.steps[5]), "with space.png");
 }
 
+TEST(KeyScriptParser, PointerTokensGiveTheirStepsWithTheirPixels) {
+    KeyScript script;
+    KeyScriptError error;
+    ASSERT_TRUE(
+        parse_key_script("click 0 0 PRESS 639 199\nmove 10 20 release 11 21\n"
+                         "wheel 5 6 -3 Wheel 7 8 100 F1",
+                         script, error))
+        << error.message;
+    using K = KeyScriptStep::Kind;
+    struct Expected {
+        K kind;
+        int x, y, rows, line;
+    };
+    const Expected expected[] = {
+        {K::press, 0, 0, 0, 1},   {K::release, 0, 0, 0, 1},   {K::press, 639, 199, 0, 1},
+        {K::move, 10, 20, 0, 2},  {K::release, 11, 21, 0, 2}, {K::wheel, 5, 6, -3, 3},
+        {K::wheel, 7, 8, 100, 3},
+    };
+    ASSERT_EQ(script.steps.size(), std::size(expected) + 1);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const KeyScriptStep& step = script.steps[i];
+        EXPECT_EQ(step.kind, expected[i].kind) << i;
+        EXPECT_EQ(step.x, expected[i].x) << i;
+        EXPECT_EQ(step.y, expected[i].y) << i;
+        if (step.kind == K::wheel) {
+            EXPECT_EQ(step.code, expected[i].rows) << i;
+        }
+        EXPECT_EQ(step.line, expected[i].line) << i;
+    }
+    EXPECT_EQ(script.steps.back().code, key_f1);
+}
+
 namespace {
 
 struct BadCase {
@@ -132,7 +165,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"read 0 200 10", 1, "read: Y must be a number from 0 to 199, not '200'"},
         BadCase{"read 0 0 0", 1, "read: W must be a number from 1 to 640, not '0'"},
         BadCase{"read 0 0 small", 1, "read: W must be a number from 1 to 640, not 'small'"},
-        BadCase{"read 0 0 10 small small", 1, "unknown token 'small'"}),
+        BadCase{"read 0 0 10 small small", 1, "unknown token 'small'"},
+        BadCase{"F1\nclick 10", 2, "click needs X Y"}, BadCase{"click", 1, "click needs X Y"},
+        BadCase{"click 640 0", 1, "click: X must be a number from 0 to 639, not '640'"},
+        BadCase{"press 0 200", 1, "press: Y must be a number from 0 to 199, not '200'"},
+        BadCase{"move -1 5", 1, "move: X must be a number from 0 to 639, not '-1'"},
+        BadCase{"release 1 \"2\"", 1, "release needs X Y"},
+        BadCase{"click 1.5 2", 1, "click: X must be a number from 0 to 639, not '1.5'"},
+        BadCase{"wheel 1 2", 1, "wheel needs X Y N"},
+        BadCase{"wheel 1 2 0", 1,
+                "wheel: N must be a number from -100 to 100 other than 0, not '0'"},
+        BadCase{"wheel 1 2 101", 1,
+                "wheel: N must be a number from -100 to 100 other than 0, not '101'"},
+        BadCase{"wheel 1 2 -101", 1,
+                "wheel: N must be a number from -100 to 100 other than 0, not '-101'"},
+        BadCase{"wheel 1 2 --1", 1,
+                "wheel: N must be a number from -100 to 100 other than 0, not '--1'"},
+        BadCase{"wheel 1 2 -", 1,
+                "wheel: N must be a number from -100 to 100 other than 0, not '-'"},
+        BadCase{"clicks 1 2", 1, "unknown token 'clicks'"}),
     CaseIndexName());
 
 // A NUL byte would cut the host path short and send the picture to another file.

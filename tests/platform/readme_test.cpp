@@ -31,7 +31,8 @@ TEST(Readme, TheTokenListNamesEveryTokenOfTheKeyScript) {
         EXPECT_TRUE(listed) << pal_key_names[i].name << " is not in the README's token list";
     }
     for (const char* word : {"`Alt+X`", "`\"text\"`", "`key 0xNNNN`", "`wait MS`",
-                             "`shot FILE.png`", "`read X Y W`", "`read X Y W small`"})
+                             "`shot FILE.png`", "`read X Y W`", "`read X Y W small`", "`click X Y`",
+                             "`press X Y`", "`move X Y`", "`release X Y`", "`wheel X Y N`"})
         EXPECT_NE(tokens.find(word), std::string::npos) << word;
 }
 

@@ -56,6 +56,9 @@ bool have_program(const char* name) {
 // A virtual X server on a display number of its own choosing.
 class XServer {
   public:
+    // The virtual display's size and depth, as Xvfb takes it.
+    std::string screen = "1280x800x24";
+
     bool start() {
         int fds[2];
         if (pipe(fds) != 0) return false;
@@ -67,7 +70,7 @@ class XServer {
             dup2(null, 1);
             dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                    "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -543,6 +546,131 @@ TEST_F(ProgramWindowTest, ClosingTheWindowInTheMapNameDialogEndsTheProgramNormal
     EXPECT_EQ(program.wait_exit(), 0) << program.err();
     EXPECT_EQ(saved_settings().rfind("1 50 world", 0), 0u) << saved_settings();
 }
+
+// The pointer in the window: a trip made only by clicking and turning the wheel, at 2x and 3x and
+// in full screen, gives the screen and the settings that the same pointer tokens give headless.
+struct PointerStep {
+    const char* kind;  // "click" or "wheel" (one row down)
+    int x, y;          // the screen pixel
+};
+
+// Map mode's List, the fifth Cities row, From, three rows down, To/Add, WayPts, the third way
+// point, Map, a pixel of the map.
+const PointerStep window_trip[] = {
+    {"click", 470, 195}, {"click", 50, 122},  {"click", 30, 195}, {"wheel", 90, 100},
+    {"wheel", 90, 100},  {"wheel", 90, 100},  {"click", 94, 195}, {"click", 250, 195},
+    {"click", 250, 100}, {"click", 470, 195}, {"click", 300, 80},
+};
+
+enum class WindowSize { twice, three_times, full_screen };
+
+class PointerWindowTest : public ProgramWindowTest, public testing::WithParamInterface<WindowSize> {
+  protected:
+    void SetUp() override {
+        // Room for a window three times the screen.
+        x.screen = "2048x1024x24";
+        ProgramWindowTest::SetUp();
+    }
+};
+
+TEST_P(PointerWindowTest, ATripByPointingDoesWhatTheHeadlessTokensDo) {
+#ifndef ORBISTO_TEST_HAVE_X11
+    GTEST_SKIP() << "reading the window needs Xlib";
+#endif
+    // Headless first: the screen and settings to expect.
+    TempDir headless;
+    std::string script;
+    for (const PointerStep& s : window_trip)
+        script += std::string(s.kind) + " " + std::to_string(s.x) + " " + std::to_string(s.y) +
+                  (std::string(s.kind) == "wheel" ? " 1\n" : "\n");
+    const std::string shot = (headless / "expected.png").string();
+    RunOptions options;
+    options.keys = script + "shot " + shot + "\nclick 620 195\n";
+    options.env = {{"ORBISTO_DAT_DIR", headless.path().string()}};
+    const RunResult expected_run = run_orbisto(options);
+    ASSERT_EQ(expected_run.status, 0) << expected_run.err;
+    GoldenPicture expected;
+    ASSERT_TRUE(read_png_picture(shot, expected));
+    const std::string expected_settings = read_file(headless / "orbisto.env");
+    ASSERT_FALSE(expected_settings.empty());
+
+    auto env = window_env();
+    env.push_back({"ORBISTO_SCALE", GetParam() == WindowSize::three_times ? "3" : "2"});
+    env.push_back({"ORBISTO_PALETTE", std::nullopt});
+    Child program(ORBISTO_BINARY, cwd.path(), env);
+    ASSERT_TRUE(program.wait_for_output("Standard cities:")) << program.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+    const unsigned long window = std::stoul(id);
+
+    // The window's size, once it is what the test asked for.
+    int width = 0, height = 0;
+    std::vector<uint32_t> shown;
+    auto size_is = [&](int w, int h) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (read_window(x.display(), window, width, height, shown) && width == w && height == h)
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    };
+    if (GetParam() == WindowSize::full_screen) {
+        keys("F11");
+        ASSERT_TRUE(size_is(2048, 1024)) << width << " x " << height;
+    } else {
+        const int s = GetParam() == WindowSize::three_times ? 3 : 2;
+        ASSERT_TRUE(size_is(640 * s, 200 * s)) << width << " x " << height;
+    }
+    const int scale = std::max(1, std::min(width / 640, height / 200));
+    const int ox = (width - 640 * scale) / 2, oy = (height - 200 * scale) / 2;
+    // The middle of the screen pixel in the window.
+    auto at = [&](int sx, int sy) {
+        return std::to_string(ox + sx * scale + scale / 2) + " " +
+               std::to_string(oy + sy * scale + scale / 2);
+    };
+    for (const PointerStep& s : window_trip) {
+        xdotool("mousemove --window " + id + " " + at(s.x, s.y));
+        xdotool(std::string("click ") + (std::string(s.kind) == "wheel" ? "5" : "1"));
+    }
+
+    // Waits until the window shows the expected screen (below the title bar, whose clock is the
+    // real one here); the route markers blink, so the phase of the headless shot comes round.
+    int wrong = -1;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (wrong != 0 && std::chrono::steady_clock::now() < deadline) {
+        if (!read_window(x.display(), window, width, height, shown)) continue;
+        wrong = 0;
+        for (int sy = 10; sy < 200 && wrong == 0; ++sy)
+            for (int sx = 0; sx < 640; ++sx) {
+                const uint32_t want = expected.at(sx, sy) != 0 ? 0x1E2830 : 0xC8D2B4;
+                const std::size_t i = static_cast<std::size_t>(oy + sy * scale) * width +
+                                      static_cast<std::size_t>(ox + sx * scale);
+                if (shown[i] != want) {
+                    ++wrong;
+                    break;
+                }
+            }
+        if (wrong != 0) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(wrong, 0) << "the window never showed the headless screen";
+
+    // Quit from the key bar: the settings are the headless run's.
+    xdotool("mousemove --window " + id + " " + at(620, 195));
+    xdotool("click 1");
+    EXPECT_EQ(program.wait_exit(), 0) << program.err();
+    EXPECT_EQ(saved_settings(), expected_settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PointerWindowTest,
+                         testing::Values(WindowSize::twice, WindowSize::three_times,
+                                         WindowSize::full_screen),
+                         [](const testing::TestParamInfo<WindowSize>& param) {
+                             return std::string(param.param == WindowSize::twice ? "Twice"
+                                                : param.param == WindowSize::three_times
+                                                    ? "ThreeTimes"
+                                                    : "FullScreen");
+                         });
 
 // Day and night in the window against the headless program's shot of the same moment: the map
 // rows (the title bar's clock aside) pixel for pixel. The window runs on the real clock, so the

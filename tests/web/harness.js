@@ -52,7 +52,7 @@ function startServer() {
 
 // A page of its own browser context (storage of its own unless one is given), in the UTC time
 // zone unless another is given; the errors it throws are collected in page.orbistoErrors.
-async function openPage(browser, address, query = '', { context, scale = 1, size = [1400, 700], timezone = 'UTC' } = {}) {
+async function openPage(browser, address, query = '', { context, scale = 1, size = [1400, 700], timezone = 'UTC', touch = false } = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
   page.orbistoErrors = [];
@@ -61,7 +61,7 @@ async function openPage(browser, address, query = '', { context, scale = 1, size
     if (message.type() === 'error') page.orbistoErrors.push(message.text());
   });
   await page.emulateTimezone(timezone);
-  await page.setViewport({ width: size[0], height: size[1], deviceScaleFactor: scale });
+  await page.setViewport({ width: size[0], height: size[1], deviceScaleFactor: scale, hasTouch: touch });
   await page.goto(address + query);
   return page;
 }

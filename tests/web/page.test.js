@@ -234,6 +234,92 @@ describe('screens against the native headless program', () => {
   });
 });
 
+describe('the pointer', () => {
+  // Map mode's List, the fifth Cities row, From, three wheel rows down, To/Add, WayPts, the third
+  // way point, Map, a pixel of the map; the screen pixels of each.
+  const trip = [
+    ['click', 470, 195], ['click', 50, 122], ['click', 30, 195], ['wheel', 90, 100], ['wheel', 90, 100],
+    ['wheel', 90, 100], ['click', 94, 195], ['click', 250, 195], ['click', 250, 100], ['click', 470, 195],
+    ['click', 300, 80],
+  ];
+  const tokens = trip.map(([kind, x, y]) => `${kind} ${x} ${y}${kind === 'wheel' ? ' 1' : ''}`).join(' ');
+
+  // The page's CSS pixel at the middle of a screen pixel.
+  async function place(page, x, y) {
+    const box = await (await page.$('#screen')).boundingBox();
+    return [box.x + (x + 0.5) * box.width / h.width, box.y + (y + 0.5) * box.height / h.height];
+  }
+
+  for (const device of ['mouse', 'touch']) {
+    for (const scale of [1, 2, 3]) {
+      it(`a trip by ${device === 'mouse' ? 'mouse clicks' : 'taps'} at ${scale}x gives the native program's screen and settings`, async () => {
+        const native = h.runNative(`${tokens} shot screen.png click 620 195`);
+        try {
+          assert.equal(native.status, 0, native.err);
+          const expected = h.shotPixels(native.read('screen.png'));
+          const page = await h.openPage(browser, address, '?palette=paper', { scale, size: [2000, 800], touch: device === 'touch' });
+          await h.running(page);
+          assert.equal(await page.$eval('#screen', (c) => getComputedStyle(c).touchAction), 'none');
+          for (const [kind, x, y] of trip) {
+            const [px, py] = await place(page, x, y);
+            if (kind === 'wheel') {
+              await page.mouse.move(px, py);
+              await page.mouse.wheel({ deltaY: 100 });
+            } else if (device === 'touch') {
+              await page.touchscreen.tap(px, py);
+            } else {
+              await page.mouse.click(px, py);
+            }
+          }
+          // The program takes the events in its own time: wait for the screen (below the title
+          // bar, whose clock is the real one here; the route markers blink, so the phase of the
+          // native shot comes round).
+          let last = 'never read';
+          try {
+            await page.waitForFunction(() => window.orbisto.status === 'running', { timeout: 1000 });
+            for (const deadline = Date.now() + 20000; Date.now() < deadline;) {
+              last = h.difference(await h.canvasPixels(page), expected, 10);
+              if (last === 'none') break;
+              await sleep(20);
+            }
+          } finally {
+            assert.equal(last, 'none', 'the canvas');
+          }
+          const [qx, qy] = await place(page, 620, 195);
+          if (device === 'touch') await page.touchscreen.tap(qx, qy);
+          else await page.mouse.click(qx, qy);
+          await h.ended(page);
+          const run = await page.evaluate(() => ({
+            exitStatus: window.orbisto.exitStatus,
+            settings: String.fromCharCode.apply(null, Module.orbistoFiles.read('/orbisto/orbisto.env') || []),
+          }));
+          assert.equal(run.exitStatus, 0);
+          assert.equal(run.settings, native.settings);
+          noErrors(page);
+          await page.browserContext().close();
+        } finally {
+          native.cleanup();
+        }
+      });
+    }
+  }
+
+  it('pointer tokens in a script give the native program\'s screen', async () => {
+    const keys = `${tokens} shot screen.png`;
+    const native = h.runNative(keys);
+    try {
+      assert.equal(native.status, 3, native.err);
+      const page = await h.openPage(browser, address, h.scriptQuery(keys));
+      await h.ended(page);
+      assert.equal(h.difference(await h.canvasPixels(page), h.shotPixels(native.read('screen.png'))), 'none');
+      noErrors(page);
+      await page.browserContext().close();
+    } finally {
+      native.cleanup();
+    }
+  });
+});
+
 describe('the bell', () => {
   // A map whose files are missing rings the bell: standard output gets character 7 alone, flushed.
   const keys = 'F6 "mars" Enter';

@@ -10,6 +10,19 @@
 
 struct Framebuffer;
 
+// One input from the user: a key, or the pointer (mouse, finger, pen) pressed, moved or released
+// at a pixel of the screen, or the wheel turned there. The pixel is the screen's own, 0-639 x
+// 0-199, whatever the scale of the display: the backend undoes its own scaling and centring, and
+// a point outside the picture (on the border around it) comes clamped to its nearest edge.
+struct PalInput {
+    enum class Kind : uint8_t { key, press, move, release, wheel };
+    Kind kind = Kind::key;
+    int key = 0;  // key: the palmtop key code
+    int x = 0;    // press, move, release, wheel: the screen pixel
+    int y = 0;
+    int rows = 0;  // wheel: rows to move, negative up (away from the user)
+};
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -19,10 +32,13 @@ class Backend {
     virtual void close() = 0;
     // The framebuffer changed; show it (the window backend may defer to the next key poll).
     virtual void present(const Framebuffer& fb) = 0;
-    // True when a key is waiting; never blocks. Must not spin a core when polled in a loop.
+    // True when an input (a key, or a pointer event where the backend has a pointer) is waiting;
+    // never blocks. Must not spin a core when polled in a loop.
     virtual bool key_waiting() = 0;
-    // Waits for a key and returns its palmtop code.
+    // Waits for a key and returns its palmtop code; pointer events before it are dropped.
     virtual int get_key() = 0;
+    // Waits for the next input. A backend without a pointer gives keys only.
+    virtual PalInput get_input() { return PalInput{PalInput::Kind::key, get_key(), 0, 0, 0}; }
     // Waits ms milliseconds (already rounded to whole ticks by the caller).
     virtual void delay(int ms) = 0;
     // Milliseconds since 1970 of this backend's clock (real or virtual).

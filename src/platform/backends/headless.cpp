@@ -53,6 +53,10 @@ bool HeadlessBackend::prepare(bool block) {
         const KeyScriptStep& step = script_.steps[next_];
         switch (step.kind) {
             case KeyScriptStep::Kind::key:
+            case KeyScriptStep::Kind::press:
+            case KeyScriptStep::Kind::move:
+            case KeyScriptStep::Kind::release:
+            case KeyScriptStep::Kind::wheel:
                 return true;
             case KeyScriptStep::Kind::text:
                 if (text_pos_ < step.length) return true;
@@ -91,18 +95,48 @@ bool HeadlessBackend::key_waiting() {
 }
 
 int HeadlessBackend::get_key() {
+    for (;;) {
+        const PalInput input = get_input();
+        if (input.kind == PalInput::Kind::key) return input.key;
+    }
+}
+
+PalInput HeadlessBackend::get_input() {
     prepare(true);
     const KeyScriptStep& step = script_.steps[next_];
-    if (step.kind != KeyScriptStep::Kind::text) {
-        ++next_;
-        return step.code;
+    PalInput input;
+    switch (step.kind) {
+        case KeyScriptStep::Kind::text: {
+            const unsigned char c =
+                static_cast<unsigned char>(script_.text[step.offset + text_pos_++]);
+            if (text_pos_ >= step.length) {
+                text_pos_ = 0;
+                ++next_;
+            }
+            input.key = pal_key_for_char(c);
+            return input;
+        }
+        case KeyScriptStep::Kind::press:
+            input.kind = PalInput::Kind::press;
+            break;
+        case KeyScriptStep::Kind::move:
+            input.kind = PalInput::Kind::move;
+            break;
+        case KeyScriptStep::Kind::release:
+            input.kind = PalInput::Kind::release;
+            break;
+        case KeyScriptStep::Kind::wheel:
+            input.kind = PalInput::Kind::wheel;
+            input.rows = step.code;
+            break;
+        default:
+            input.key = step.code;
+            break;
     }
-    const unsigned char c = static_cast<unsigned char>(script_.text[step.offset + text_pos_++]);
-    if (text_pos_ >= step.length) {
-        text_pos_ = 0;
-        ++next_;
-    }
-    return pal_key_for_char(c);
+    input.x = step.x;
+    input.y = step.y;
+    ++next_;
+    return input;
 }
 
 std::size_t HeadlessBackend::steps_left() const {

@@ -1,4 +1,6 @@
-// The headless backend: keys from a key script, a virtual clock, screenshots and read-outs.
+// The headless backend: keys and pointer events from a key script, a virtual clock, screenshots
+// and read-outs. The pointer tokens (click, press, move, release, wheel) give their screen pixel
+// as it is: the headless screen has no scale.
 //
 // Environment (read by make_headless_backend):
 //   ORBISTO_KEYS     the key script file; without it the script is read from standard input
@@ -11,10 +13,11 @@
 // "orbisto: FILE:LINE: what is wrong" on standard error and status 2.
 //
 // The clock moves only by `wait`, by delays (already whole ticks) and by 1 ms for every
-// key_waiting that finds no key. The steps wait, shot and read run when the program next asks for
-// a key (key_waiting or get_key), in order, before the following key becomes available; while a
-// wait is running key_waiting answers no, get_key moves the clock to its end. When the program
-// asks for a key after the last one: "orbisto: key script ended" on standard error, status 3.
+// key_waiting that finds no input. The steps wait, shot and read run when the program next asks
+// for an input (key_waiting, get_key or get_input), in order, before the following input becomes
+// available; while a wait is running key_waiting answers no, get_key and get_input move the clock
+// to its end. get_key passes over pointer steps to the next key. When the program asks for an
+// input after the last one: "orbisto: key script ended" on standard error, status 3.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,7 @@ class HeadlessBackend : public Backend {
     void present(const Framebuffer& fb) override;
     bool key_waiting() override;
     int get_key() override;
+    PalInput get_input() override;
     void delay(int ms) override;
     int64_t now_ms() override;
 

@@ -71,6 +71,60 @@ EM_JS(void, web_wake, (), {
     if (Module['orbistoWake']) Module['orbistoWake']();
 });
 
+// The pointer on the canvas: mouse, touch and pen through the browser's pointer events, one path
+// for all. The canvas takes no touch gesture of the browser's own (touch-action: none: no
+// scrolling, no zoom and no click delay while a finger is on it). Only the primary pointer
+// counts, and of a mouse only its main button; the pointer is captured from its press to its
+// release. The wheel counts a notch (100 device pixels, 3 lines or a page) as a row. Each event goes to
+// web_pointer with the screen pixel under it: the canvas's scaling undone, clamped to the screen.
+EM_JS(void, web_pointer_listen, (), {
+    var canvas = Module['canvas'] || document.getElementById('screen');
+    if (!canvas) return;
+    canvas.style.touchAction = 'none';
+    var active = null;
+    var wheelSum = 0;
+    function send(kind, e, rows) {
+        var box = canvas.getBoundingClientRect();
+        if (!(box.width > 0 && box.height > 0)) return;
+        var x = Math.floor((e.clientX - box.left) * 640 / box.width);
+        var y = Math.floor((e.clientY - box.top) * 200 / box.height);
+        x = Math.max(0, Math.min(639, x));
+        y = Math.max(0, Math.min(199, y));
+        Module['_web_pointer'](kind, x, y, rows);
+    }
+    canvas.addEventListener('pointerdown', function(e) {
+        if (!e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
+        e.preventDefault();
+        active = e.pointerId;
+        try { canvas.setPointerCapture(e.pointerId); } catch (error) {}
+        send(1, e, 0);
+    });
+    canvas.addEventListener('pointermove', function(e) {
+        if (e.pointerId !== active) return;
+        send(2, e, 0);
+    });
+    canvas.addEventListener('pointerup', function(e) {
+        if (e.pointerId !== active) return;
+        active = null;
+        e.preventDefault();
+        send(3, e, 0);
+    });
+    canvas.addEventListener('pointercancel', function(e) {
+        if (e.pointerId === active) active = null;
+    });
+    canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    canvas.addEventListener('wheel', function(e) {
+        e.preventDefault();
+        var ratio = window.devicePixelRatio || 1;
+        var notches = e.deltaMode === 1 ? e.deltaY / 3 : e.deltaMode === 2 ? e.deltaY : e.deltaY * ratio / 100;
+        wheelSum += notches;
+        var rows = wheelSum < 0 ? Math.ceil(wheelSum) : Math.floor(wheelSum);
+        if (rows === 0) return;
+        wheelSum -= rows;
+        send(4, e, rows);
+    }, {passive: false});
+});
+
 // Tells the page the codes of a key press the program was given.
 EM_JS(void, web_keys_taken, (const int* codes, int count), {
     if (Module['onOrbistoKeys']) Module['onOrbistoKeys'](Array.prototype.slice.call(HEAP32.subarray(codes >> 2, (codes >> 2) + count)));
@@ -196,6 +250,8 @@ class WebBackend : public Backend {
         if (!keys_from_) {
             emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_key);
             emscripten_set_visibilitychange_callback(this, false, on_visibility);
+            if (!pointer_listening_) web_pointer_listen();
+            pointer_listening_ = true;
         }
         open_ = true;
         shown_valid_ = false;
@@ -238,18 +294,31 @@ class WebBackend : public Backend {
     }
 
     int get_key() override {
+        for (;;) {
+            const PalInput input = get_input();
+            if (input.kind == PalInput::Kind::key) return input.key;
+        }
+    }
+
+    PalInput get_input() override {
         draw();
-        if (keys_from_) return keys_from_->get_key();
+        if (keys_from_) return keys_from_->get_input();
         while (keys_.empty()) {
             hurry_ = false;
             keep_the_moment();
             web_wait(-1, 1);
             draw();
         }
-        const int key = keys_.front();
+        const PalInput input = keys_.front();
         keys_.pop_front();
         taken_since_kept_ = true;
-        return key;
+        return input;
+    }
+
+    // A pointer event from the page (web_pointer_listen).
+    void take_pointer(PalInput input) {
+        keys_.push_back(input);
+        web_wake();
     }
 
     void delay(int ms) override {
@@ -348,7 +417,8 @@ class WebBackend : public Backend {
         modifiers.altgr = modifiers.ctrl && modifiers.alt && !typed_text(e).empty();
         pressed_.clear();
         if (pal_keys_for_press(key, modifiers, typed_text(e), pressed_) == 0) return;
-        keys_.insert(keys_.end(), pressed_.begin(), pressed_.end());
+        for (const int code : pressed_)
+            keys_.push_back(PalInput{PalInput::Kind::key, code, 0, 0, 0});
         web_keys_taken(pressed_.data(), static_cast<int>(pressed_.size()));
         used = true;
         web_wake();
@@ -383,10 +453,11 @@ class WebBackend : public Backend {
     Framebuffer shown_{};       // what the canvas shows
     bool shown_valid_ = false;  // false: draw again whatever the framebuffer holds
     std::vector<uint32_t> rgba_ = std::vector<uint32_t>(Framebuffer::width * Framebuffer::height);
-    std::deque<int> keys_;
-    std::vector<int> pressed_;       // the codes of one key press
-    bool taken_since_kept_ = false;  // keys taken since the settings of the moment were kept
-    bool hurry_ = false;             // keys to be taken before the page goes away: no delays
+    std::deque<PalInput> keys_;       // keys and pointer events, in the order they came
+    std::vector<int> pressed_;        // the codes of one key press
+    bool pointer_listening_ = false;  // the canvas's pointer events come (they stay once set)
+    bool taken_since_kept_ = false;   // keys taken since the settings of the moment were kept
+    bool hurry_ = false;              // keys to be taken before the page goes away: no delays
 };
 
 WebBackend* WebBackend::the_backend = nullptr;
@@ -419,6 +490,20 @@ EMSCRIPTEN_KEEPALIVE void web_set_palette(int i) {
 // Draws the screen as it is (at the program's end, which a key script reaches without a last key).
 EMSCRIPTEN_KEEPALIVE void web_draw_now() {
     if (WebBackend::the_backend != nullptr) WebBackend::the_backend->draw_now();
+}
+
+// A pointer event on the canvas at screen pixel x, y: kind 1 press, 2 move, 3 release, 4 the
+// wheel by rows (negative up).
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int x, int y, int rows) {
+    if (WebBackend::the_backend == nullptr || kind < 1 || kind > 4) return;
+    static constexpr PalInput::Kind kinds[] = {PalInput::Kind::press, PalInput::Kind::move,
+                                               PalInput::Kind::release, PalInput::Kind::wheel};
+    PalInput input;
+    input.kind = kinds[kind - 1];
+    input.x = x < 0 ? 0 : x > Framebuffer::width - 1 ? Framebuffer::width - 1 : x;
+    input.y = y < 0 ? 0 : y > Framebuffer::height - 1 ? Framebuffer::height - 1 : y;
+    input.rows = kind == 4 ? rows : 0;
+    WebBackend::the_backend->take_pointer(input);
 }
 
 // Runs the leaving work (the settings of the moment written) and stores the files.

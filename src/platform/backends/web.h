@@ -7,6 +7,12 @@
 //   keys         mapped like the window's (keypad digits whatever Num Lock says, text to code page
 //                437); the keys the program takes (function keys, arrows, Tab, typed text) are
 //                kept from the page, others (with the Meta key, F11, browser shortcuts) are not
+//   pointer      mouse, touch and pen alike through the canvas's pointer events: the primary
+//                pointer's press, its moves while down and its release (a mouse's main button
+//                only), at the screen pixel under it (the canvas's scaling undone, clamped to the
+//                screen); the wheel a row per notch (100 device pixels, 3 lines or a page). The
+//                canvas has touch-action none: no scrolling, zooming or click delay on it, and no
+//                context menu
 //   F12          offers the screen as a PNG download (orbisto-YYYYMMDD-HHMMSS.png)
 //   waiting      every wait for a key or a delay gives the browser its turn (the program is built
 //                with ASYNCIFY), so the page stays responsive and an idle program costs next to
@@ -14,9 +20,9 @@
 //   hidden tab   the program's leaving work runs (host_leaving.h: the settings of the moment are
 //                written) and the page's files are stored; a closed tab is hidden first
 //
-// With a key script (ORBISTO_VIDEO=headless in a page) the keys, the clock, `shot` and `read` are
-// the headless backend's and the page's keyboard is not listened to; the screen is drawn on the
-// canvas all the same, so a page can be compared with a native headless run.
+// With a key script (ORBISTO_VIDEO=headless in a page) the keys, the pointer, the clock, `shot` and
+// `read` are the headless backend's and the page's keyboard and pointer are not listened to; the
+// screen is drawn on the canvas all the same, so a page can be compared with a native headless run.
 #pragma once
 
 #include <memory>

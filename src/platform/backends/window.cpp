@@ -1,6 +1,6 @@
 // The SDL2 window backend (see window.h): shows the framebuffer integer-scaled in a resizable
-// window, ink dark on a light LCD-like paper, turns SDL's keyboard events into palmtop key codes,
-// and keeps the real clock.
+// window, ink dark on a light LCD-like paper, turns SDL's keyboard events into palmtop key codes
+// and its mouse and finger events into pointer events at screen pixels, and keeps the real clock.
 //
 // The picture is drawn by the processor straight into the window's surface (on X11 a shared
 // memory image, no OpenGL), and only the part of it that changed since the window last showed it
@@ -235,12 +235,19 @@ class WindowBackend : public Backend {
 
     int get_key() override {
         for (;;) {
+            const PalInput input = get_input();
+            if (input.kind == PalInput::Kind::key) return input.key;
+        }
+    }
+
+    PalInput get_input() override {
+        for (;;) {
             if (!keys_.empty()) {
-                const int key = keys_.front();
+                const PalInput input = keys_.front();
                 keys_.pop_front();
-                return key;
+                return input;
             }
-            if (quit_) return quit_key();
+            if (quit_) return key_input(quit_key());
             flush(true);
             pump(key_wait_ms);
         }
@@ -311,7 +318,7 @@ class WindowBackend : public Backend {
                 // here.
                 const HostKey host = host_key(sym.sym);
                 const int key = pal_key_for_host_key(host, host_modifiers(sym.mod));
-                if (key != 0) keys_.push_back(key);
+                if (key != 0) keys_.push_back(key_input(key));
                 // A key made here may also come as text (a keypad digit with Num Lock on, Alt or
                 // Ctrl with a letter on some systems), which is not a second key.
                 const char pad = pal_keypad_char(host);
@@ -326,12 +333,86 @@ class WindowBackend : public Backend {
                     break;
                 text_keys_.clear();
                 pal_keys_for_text(event.text.text, text_keys_);
-                keys_.insert(keys_.end(), text_keys_.begin(), text_keys_.end());
+                for (const int key : text_keys_) keys_.push_back(key_input(key));
+                break;
+            }
+            // The mouse: the left button, its moves while it is down, and the wheel. Mouse events
+            // that SDL makes from a finger are left out: the finger's own events come as well.
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which == SDL_TOUCH_MOUSEID ||
+                    event.button.button != SDL_BUTTON_LEFT)
+                    break;
+                pointer_at(event.type == SDL_MOUSEBUTTONDOWN ? PalInput::Kind::press
+                                                             : PalInput::Kind::release,
+                           window_point(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID ||
+                    (event.motion.state & SDL_BUTTON_LMASK) == 0)
+                    break;
+                pointer_at(PalInput::Kind::move, window_point(event.motion.x, event.motion.y));
+                break;
+            case SDL_MOUSEWHEEL: {
+                if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0) break;
+                const int away = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                 : event.wheel.y;
+                int wx = 0, wy = 0;
+                SDL_GetMouseState(&wx, &wy);
+                PalInput input = pointer_input(PalInput::Kind::wheel, window_point(wx, wy));
+                input.rows = -away;  // a turn away from the user is up
+                keys_.push_back(input);
+                break;
+            }
+            // A finger: its place is a fraction of the window.
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                int ww = 0, wh = 0;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                const PalInput::Kind kind = event.type == SDL_FINGERDOWN ? PalInput::Kind::press
+                                            : event.type == SDL_FINGERUP ? PalInput::Kind::release
+                                                                         : PalInput::Kind::move;
+                const double fx = static_cast<double>(event.tfinger.x) * ww;
+                const double fy = static_cast<double>(event.tfinger.y) * wh;
+                pointer_at(kind, window_point(static_cast<int>(fx), static_cast<int>(fy)));
                 break;
             }
             default:
                 break;
         }
+    }
+
+    static PalInput key_input(int key) { return PalInput{PalInput::Kind::key, key, 0, 0, 0}; }
+
+    struct ScreenPoint {
+        int x, y;
+    };
+
+    static PalInput pointer_input(PalInput::Kind kind, ScreenPoint p) {
+        return PalInput{kind, 0, p.x, p.y, 0};
+    }
+
+    void pointer_at(PalInput::Kind kind, ScreenPoint p) { keys_.push_back(pointer_input(kind, p)); }
+
+    // The screen pixel under a point of the window (in the window's own units, which a high
+    // density display counts in more than one pixel of the surface): the picture's scaling and
+    // centring undone, as flush draws it; a point on the border goes to the nearest edge.
+    ScreenPoint window_point(int wx, int wy) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        const int sw = surface != nullptr ? surface->w : ww;
+        const int sh = surface != nullptr ? surface->h : wh;
+        const int64_t px = ww > 0 ? static_cast<int64_t>(wx) * sw / ww : wx;
+        const int64_t py = wh > 0 ? static_cast<int64_t>(wy) * sh / wh : wy;
+        const int scale = std::max(1, std::min(sw / Framebuffer::width, sh / Framebuffer::height));
+        const int ox = (sw - Framebuffer::width * scale) / 2;
+        const int oy = (sh - Framebuffer::height * scale) / 2;
+        const int64_t x = px - ox < 0 ? -1 : (px - ox) / scale;
+        const int64_t y = py - oy < 0 ? -1 : (py - oy) / scale;
+        return ScreenPoint{static_cast<int>(std::clamp<int64_t>(x, 0, Framebuffer::width - 1)),
+                           static_cast<int>(std::clamp<int64_t>(y, 0, Framebuffer::height - 1))};
     }
 
     // The window was closed (or the program was asked to end): the window goes at once, the
@@ -507,7 +588,7 @@ class WindowBackend : public Backend {
     int quit_keys_ = 0;
     // Text to drop after the key just made: 0 none, -1 any, else that character.
     int swallow_text_ = 0;
-    std::deque<int> keys_;
+    std::deque<PalInput> keys_;   // keys and pointer events, in the order they came
     std::vector<int> text_keys_;  // the codes of one text event
 };
 

@@ -5,6 +5,12 @@
 //   F12   saves the screen as a PNG      (orbisto-YYYYMMDD-HHMMSS.png in the current folder,
 //         ink black on white like the headless `shot`)
 //
+// The pointer: the left mouse button (press, its moves while down, release), the mouse wheel
+// (one row a notch, a turn away from the user is up) and fingers on a touch screen (press, move,
+// release), each at the screen pixel under it: the window's scaling and centring are undone as
+// the picture is drawn, in full screen too, and a point on the border around the picture goes
+// to the nearest pixel of its edge. The other mouse buttons are not used.
+//
 // Closing the window (or SIGTERM / SIGINT, which SDL turns into the same quit event) ends the
 // program the normal way: the window disappears and from then on get_key answers F10, F10, F10,
 // Esc, over and over. F10 is the quit key of both modes and ends every dialog that reports it
@@ -30,7 +36,7 @@ std::unique_ptr<Backend> make_window_backend();
 // The module's entry point, by this name: a new backend, or null when the module was built for
 // another version of this interface.
 inline constexpr const char* window_module_entry = "orbisto_window_backend";
-inline constexpr int window_module_interface = 1;
+inline constexpr int window_module_interface = 2;
 extern "C" {
 using WindowModuleEntry = Backend* (*)(int interface_version);
 }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/host/keycodes.h"
 #include "platform/host/text_rules.h"
@@ -41,6 +42,38 @@ FrameBox frame_box(const DialogHeader* dialog, int x, int y, const char* title) 
     box.title_y = y >= dlg_title_height ? y - dlg_title_height : y;
     box.top = box.has_title ? std::min(box.title_y, y) : y;
     return box;
+}
+
+// The open dialogs in the order they came on the screen, for the pointer: which dialog a click
+// goes to and what covers the key bar.
+struct OpenDialog {
+    DialogHeader* dialog;
+    unsigned order;
+};
+struct OpenDialogs {
+    unsigned display = 0;  // the display they are open on (pal_display_generation)
+    std::vector<OpenDialog> list;
+};
+OpenDialogs open_dialogs_state;
+
+// The dialogs open on this display: a display that opens shows none of those before.
+std::vector<OpenDialog>& open_dialogs() {
+    OpenDialogs& open = open_dialogs_state;
+    if (open.display != pal_display_generation()) {
+        open.list.clear();
+        open.display = pal_display_generation();
+    }
+    return open.list;
+}
+
+void forget_open(const DialogHeader* dialog) {
+    std::vector<OpenDialog>& open = open_dialogs();
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        if (it->dialog == dialog) {
+            open.erase(it);
+            return;
+        }
+    }
 }
 
 void draw_frame(const DialogHeader* dialog) {
@@ -136,6 +169,41 @@ bool focus_hot_item(DialogHeader* dialog, char letter) {
 
 }  // namespace
 
+bool dlg_move_focus_to(DialogHeader* dialog, int item) {
+    return move_focus_to(dialog, item);
+}
+
+DialogHeader* pal_top_dialog() {
+    const std::vector<OpenDialog>& open = open_dialogs();
+    return open.empty() ? nullptr : open.back().dialog;
+}
+
+bool pal_dialog_covers(int x, int y, unsigned order) {
+    for (const OpenDialog& open : open_dialogs()) {
+        if (open.order <= order) continue;
+        const auto* saved = static_cast<const SavedScreen*>(open.dialog->saved_screen);
+        if (saved != nullptr && x >= saved->x && x < saved->x + saved->w && y >= saved->y &&
+            y < saved->y + saved->h)
+            return true;
+    }
+    return false;
+}
+
+int pal_dialog_item_at(const DialogHeader* dialog, int x, int y, bool wheel) {
+    if (!dlg_is_open(dialog) || dialog->items == nullptr) return -1;
+    // Only what the dialog's own rectangle shows.
+    if (x < dialog->open_x || x >= dialog->open_x + dialog->width || y < dialog->open_y ||
+        y >= dialog->open_y + dialog->height)
+        return -1;
+    for (int i = 0; i < dialog->item_count; ++i) {
+        if (!dlg_item_contains(dialog, i, x, y)) continue;
+        const DialogItem& it = dialog->items[i];
+        if (wheel && it.kind != IhList && (it.flags & item_pointer_keys) == 0) return -1;
+        return i;
+    }
+    return -1;
+}
+
 // ---- For tests
 // -----------------------------------------------------------------------------------
 
@@ -205,6 +273,7 @@ void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title) {
         std::memcpy(saved->pixels() + static_cast<std::size_t>(row) * w, &fb.pixel[sy1 + row][sx1],
                     static_cast<std::size_t>(w));
     dialog->saved_screen = saved;
+    open_dialogs().push_back(OpenDialog{dialog, pal_next_screen_order()});
 
     // The focus goes to the initial item. One that takes no focus (a label) keeps it all the same,
     // shown by no control: Tab, Enter or a hot key moves it on to an item that takes it.
@@ -253,25 +322,6 @@ int PalDlgHandler(DialogHeader* dialog, int key) {
     return dlg_unused;
 }
 
-int PalDlgRun(DialogHeader* dialog, int* key) {
-    if (dialog == nullptr) return dlg_unused;
-    for (;;) {
-        if ((dialog->flags & dialog_no_wait) != 0 && PalKeyWaiting() == 0) {
-            if (key != nullptr) *key = 0;
-            return dlg_unused;
-        }
-        const int k = PalGetKey();
-        DialogHandler handler = dialog->handler != nullptr ? dialog->handler : PalDlgHandler;
-        const int result = handler(dialog, k);
-        pal_present();
-        if (key != nullptr) {
-            *key = k;
-            return result;
-        }
-        if (result >= dlg_cancel) return result;
-    }
-}
-
 void PalDlgFocus(DialogHeader* dialog, int item) {
     if (dialog == nullptr) return;
     move_focus_to(dialog, item);
@@ -292,6 +342,7 @@ void PalDlgClose(DialogHeader* dialog) {
                     static_cast<std::size_t>(saved->w));
     std::free(saved);
     dialog->saved_screen = nullptr;
+    forget_open(dialog);
     pal_present();
 }
 

@@ -100,6 +100,10 @@ bool dlg_valid_item(const DialogHeader* dialog, int item);
 int dlg_send(DialogHeader* dialog, int item, ItemCall& call);
 int dlg_send(DialogHeader* dialog, int item, ItemMsg msg);
 
+// Gives the focus to the item when it takes it (the item that had it loses it; both are redrawn).
+// False when the item takes no focus.
+bool dlg_move_focus_to(DialogHeader* dialog, int item);
+
 bool dlg_is_open(const DialogHeader* dialog);
 bool dlg_has_focus(const DialogHeader* dialog, int item);
 // Screen position of an item of the open dialog.
@@ -121,6 +125,10 @@ int dlg_hot_text_width(const char* label);
 void dlg_draw_hot_text(int x, int y, const char* label, bool underline);
 // A filled rectangle, corners inclusive, in the colour given (replace rule).
 void dlg_fill(int x1, int y1, int x2, int y2, int colour);
+
+// True when the pixel lies on the item as the pointer finds it: a list box's rectangle, an edit
+// field's label and box, a push button's rectangle. Labels are never found.
+bool dlg_item_contains(const DialogHeader* dialog, int item, int x, int y);
 
 // ---- For tests
 // -----------------------------------------------------------------------------------

@@ -98,6 +98,7 @@ int IhLabel(DialogHeader* dialog, int item, ItemCall& call) {
         case ItemMsg::unfocus:
             return 0;
         case ItemMsg::key:
+        case ItemMsg::point:
             return item_key_not_taken;
     }
     return 0;
@@ -138,6 +139,8 @@ int IhButton(DialogHeader* dialog, int item, ItemCall& call) {
         case ItemMsg::key:
             return call.key == key_enter || call.key == key_space ? item_key_chosen
                                                                   : item_key_not_taken;
+        case ItemMsg::point:  // a click presses it, as Enter does
+            return call.rows == 0 ? item_key_chosen : item_key_not_taken;
         case ItemMsg::set_text:
         case ItemMsg::get_text:
             if (call.msg == ItemMsg::get_text) copy_out(it.label != nullptr ? it.label : "", call);
@@ -433,6 +436,30 @@ int list_key(DialogHeader* dialog, int item, int key) {
     return item_key_used;
 }
 
+// A click selects the row under it (a click on the caption or below the last row selects
+// nothing) and a double click on a row chooses it, as Enter does; a wheel step moves the
+// selection by its rows, as Up and Down do.
+int list_point(DialogHeader* dialog, int item, const ItemCall& call) {
+    const DialogItem& it = dialog->items[item];
+    DlgListState& list = *static_cast<DlgListState*>(it.state);
+    if (list.count <= 0) return item_key_not_taken;
+    const int page = dlg_list_page(it.height);
+    if (call.rows != 0) {
+        list.selected = std::clamp(std::max(list.selected, 0) + call.rows, 0, list.count - 1);
+    } else {
+        const int dy = call.y - (dlg_item_y(dialog, item) + dlg_list_rows_dy);
+        if (dy < 0) return item_key_used;
+        const int shown = dy / dlg_list_row_height;
+        const int row = list.top + shown;
+        if (shown >= page || row >= list.count) return item_key_used;
+        if (row == list.selected && call.double_click) return item_key_chosen;
+        list.selected = row;
+    }
+    dlg_list_keep_in_view(list, page);
+    dlg_redraw_item(dialog, item);
+    return item_key_used;
+}
+
 }  // namespace
 
 int IhList(DialogHeader* dialog, int item, ItemCall& call) {
@@ -459,6 +486,8 @@ int IhList(DialogHeader* dialog, int item, ItemCall& call) {
             return 0;
         case ItemMsg::key:
             return state != nullptr ? list_key(dialog, item, call.key) : item_key_not_taken;
+        case ItemMsg::point:
+            return state != nullptr ? list_point(dialog, item, call) : item_key_not_taken;
         case ItemMsg::get_text:  // the selected row's text
             if (state == nullptr) return 0;
             copy_out(row_text(*state, state->selected), call);
@@ -622,6 +651,11 @@ int IhEdit(DialogHeader* dialog, int item, ItemCall& call) {
             return 0;
         case ItemMsg::key:
             return state != nullptr ? edit_key(dialog, item, call.key) : item_key_not_taken;
+        case ItemMsg::point:  // a click puts the caret at the end of the text
+            if (state == nullptr || call.rows != 0) return item_key_not_taken;
+            state->cursor = state->length;
+            dlg_redraw_item(dialog, item);
+            return item_key_used;
         case ItemMsg::set_text:
             if (state == nullptr) return 0;
             set_edit_text(*state, call.text);
@@ -633,4 +667,22 @@ int IhEdit(DialogHeader* dialog, int item, ItemCall& call) {
             return 1;
     }
     return 0;
+}
+
+// ---- Where the pointer finds an item
+// ----------------------------------------------------------------------
+
+bool dlg_item_contains(const DialogHeader* dialog, int item, int x, int y) {
+    const DialogItem& it = dialog->items[item];
+    const int left = dlg_item_x(dialog, item), top = dlg_item_y(dialog, item);
+    int right = left + it.width - 1;
+    const int bottom = top + std::max<int>(it.height, 1) - 1;
+    if (it.kind == IhEdit) {
+        // The label and the box after it.
+        right = left + dlg_hot_text_width(it.label) + visible_cells(it.width) * dlg_advance +
+                2 * dlg_edit_text_dx - 1;
+    } else if (it.kind != IhList && it.kind != IhButton) {
+        return false;  // labels, and controls the pointer does not know
+    }
+    return x >= left && x <= right && y >= top && y <= bottom;
 }

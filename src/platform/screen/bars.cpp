@@ -9,6 +9,8 @@
 // Read back with `read 64i+8 191 48 small`; `read 0 191 640 small` gives all ten labels, each
 // starting at a multiple of 8 characters.
 //
+// A click on a slot of the bar, wherever it is shown, is its function key (see PalKeyWaiting).
+//
 // Both keep the colour, rule and clip of the caller and leave the small font selected (the
 // program selects its own font again afterwards).
 #include <cstdio>
@@ -59,6 +61,7 @@ void PalTitleBar(const char* title, int force) {
 }
 
 void PalKeyBar(const char* const labels[10]) {
+    pal_note_key_bar();
     const PalDrawState saved = pal_draw_state();
     PalSetFont(pal_font_small);
     PalSetRule(pal_rule_replace);

@@ -1,5 +1,5 @@
 // The screen of the palmtop services: framebuffer, drawing state and the drawing primitives,
-// graphics on and off, keys and delays through the backend, memory and the fatal exit.
+// graphics on and off, delays through the backend, memory and the fatal exit.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +22,11 @@ struct GraphicsState {
     PalDrawState draw{pal_font_normal, pal_ink, pal_rule_replace, 0, 0, 639, 199};
     // The second of the clock when the title bar was last drawn; a value no clock gives at first.
     int64_t title_second = INT64_MIN;
+    // The displays opened so far, and the order of what came on this one's screen (the key bar,
+    // the dialogs) for the pointer.
+    unsigned display_generation = 0;
+    unsigned screen_order = 0;
+    unsigned key_bar_order = 0;
 };
 
 GraphicsState& graphics() {
@@ -35,8 +40,10 @@ void reset_drawing() {
     std::memset(g.screen.pixel, pal_paper, sizeof g.screen.pixel);
 }
 
+}  // namespace
+
 // The key functions may be used before the graphics are on; they open the backend then.
-Backend* key_backend() {
+Backend* pal_key_backend() {
     GraphicsState& g = graphics();
     if (!g.backend) {
         std::unique_ptr<Backend> backend = make_backend();
@@ -47,7 +54,21 @@ Backend* key_backend() {
     return g.backend.get();
 }
 
-}  // namespace
+unsigned pal_display_generation() {
+    return graphics().display_generation;
+}
+
+unsigned pal_next_screen_order() {
+    return ++graphics().screen_order;
+}
+
+unsigned pal_key_bar_order() {
+    return graphics().key_bar_order;
+}
+
+void pal_note_key_bar() {
+    graphics().key_bar_order = pal_next_screen_order();
+}
 
 Framebuffer& pal_framebuffer() {
     return graphics().screen;
@@ -98,6 +119,9 @@ bool pal_graphics_init_with(std::unique_ptr<Backend> backend) {
     g.backend = std::move(backend);
     reset_drawing();
     g.title_second = INT64_MIN;
+    ++g.display_generation;
+    g.screen_order = 0;
+    g.key_bar_order = 0;
     pal_present();
     return true;
 }
@@ -336,18 +360,10 @@ namespace {
 
 const MemoryExit pal_memory_exit{pal_memory_fail, 99};
 
-int PalKeyWaiting() {
-    return key_backend()->key_waiting() ? 1 : 0;
-}
-
-int PalGetKey() {
-    return key_backend()->get_key();
-}
-
 // The palmtop's delay counts whole ticks of the 18.2 Hz clock: ms / 55 ticks, truncated (so the
 // program's 120 ms poll waits two ticks, 110 ms), but at least one tick for any positive wait.
 void PalDelay(int ms) {
     if (ms <= 0) return;
     const int ticks = std::max(ms / 55, 1);
-    key_backend()->delay(ticks * 55);
+    pal_key_backend()->delay(ticks * 55);
 }

@@ -9,6 +9,7 @@
 #include "platform/screen/font.h"
 
 class Backend;
+struct DialogHeader;
 
 // Memory for the palmtop services themselves: ends the program through pal_memory_exit
 // ("PalMemFail: Out of memory !" through PalFatal, status 99) when none is left, whatever exit the
@@ -43,3 +44,47 @@ bool pal_graphics_init_with(std::unique_ptr<Backend> backend);
 // The second of the clock when the title bar was last drawn (PalTitleBar draws again only when
 // the second changed); forgotten whenever a display opens.
 int64_t& pal_title_bar_second();
+
+// ---- The pointer (dialogs/pointer.cpp) ------------------------------------------------------
+
+// The open backend, opened first when the graphics are not on yet (the key functions may be used
+// before PalGraphicsInit).
+Backend* pal_key_backend();
+
+// What an input means once the pointer's presses and releases are made into clicks and the
+// click is found a place: a key (a key-bar slot gives its function key), a click or a wheel step
+// at a screen pixel (on an item of the dialog opened last, or anywhere while no dialog is open).
+struct PalAction {
+    enum class Kind { key, click, wheel };
+    Kind kind = Kind::key;
+    int key = 0;
+    int x = 0;
+    int y = 0;
+    int rows = 0;
+    bool double_click = false;
+};
+// True when an action is waiting (pointer events that mean nothing are dropped); never blocks.
+bool pal_action_waiting();
+// Waits for the next action.
+PalAction pal_next_action();
+// Grows by one each time a display opens (PalGraphicsInit): what is kept of the screen before
+// (the open dialogs, the pointer) is of another display then.
+unsigned pal_display_generation();
+// A number that grows with every call: the order in which the key bar and the dialogs came on
+// the screen.
+unsigned pal_next_screen_order();
+// The order (pal_next_screen_order) of the key bar's last drawing on this display; 0: not drawn.
+unsigned pal_key_bar_order();
+// The key bar was drawn (PalKeyBar).
+void pal_note_key_bar();
+
+// ---- The dialogs under the pointer (dialogs/) ------------------------------------------------
+
+// The dialog opened last that is still open, or null.
+DialogHeader* pal_top_dialog();
+// True when a dialog opened after `order` covers the pixel (its frame, title or shadow).
+bool pal_dialog_covers(int x, int y, unsigned order);
+// The item of the open dialog under the pixel that a click acts on (a list box, an edit field
+// with its label, a push button) or, for a wheel step, that the wheel acts on (a list box, an
+// item flagged item_pointer_keys); -1 where there is none.
+int pal_dialog_item_at(const DialogHeader* dialog, int x, int y, bool wheel);

@@ -20,6 +20,21 @@ std::string shown(std::string_view word) {
 // Longest wait accepted: a day of clock time.
 constexpr int64_t max_wait_ms = 86'400'000;
 
+// Most rows one wheel step may move.
+constexpr int64_t max_wheel_rows = 100;
+
+// The pointer tokens and the steps they stand for (a click is a press and a release).
+struct PointerWord {
+    const char* word;
+    KeyScriptStep::Kind first;
+    bool then_release;
+};
+constexpr PointerWord pointer_words[] = {
+    {"click", KeyScriptStep::Kind::press, true},  {"press", KeyScriptStep::Kind::press, false},
+    {"move", KeyScriptStep::Kind::move, false},   {"release", KeyScriptStep::Kind::release, false},
+    {"wheel", KeyScriptStep::Kind::wheel, false},
+};
+
 class Parser {
   public:
     Parser(std::string_view text, KeyScript& script, KeyScriptError& error)
@@ -233,8 +248,52 @@ class Parser {
             script_.steps.push_back(step);
             return true;
         }
+        for (const PointerWord& p : pointer_words) {
+            if (same_text_ignoring_case(word, p.word)) return pointer(p, line);
+        }
         if (word.empty()) return fail(line, "empty token");
         return fail(line, "unknown token '" + shown(word) + "'");
+    }
+
+    // A pointer token and its X Y (and N for the wheel).
+    bool pointer(const PointerWord& p, int line) {
+        const bool wheel = p.first == KeyScriptStep::Kind::wheel;
+        const std::string name = p.word;
+        const std::string needs = name + (wheel ? " needs X Y N" : " needs X Y");
+        const int64_t limits[3][2] = {{0, pal_screen_width - 1},
+                                      {0, pal_screen_height - 1},
+                                      {-max_wheel_rows, max_wheel_rows}};
+        const char* names[3] = {"X", "Y", "N"};
+        int64_t values[3] = {};
+        std::string_view arg;
+        for (int i = 0; i < (wheel ? 3 : 2); ++i) {
+            if (!argument(arg, line, needs.c_str())) return false;
+            bool ok;
+            if (i == 2 && !arg.empty() && arg[0] == '-') {
+                ok = number(arg.substr(1), 1, -limits[2][0], false, values[2]);
+                values[2] = -values[2];
+            } else {
+                ok = number(arg, limits[i][0], limits[i][1], false, values[i]) &&
+                     (i < 2 || values[i] != 0);
+            }
+            if (!ok)
+                return fail(
+                    line, name + ": " + names[i] + " must be a number from " +
+                              std::to_string(limits[i][0]) + " to " + std::to_string(limits[i][1]) +
+                              (i == 2 ? " other than 0" : "") + ", not '" + shown(arg) + "'");
+        }
+        KeyScriptStep step;
+        step.line = line;
+        step.kind = p.first;
+        step.x = static_cast<int16_t>(values[0]);
+        step.y = static_cast<int16_t>(values[1]);
+        step.code = static_cast<int32_t>(values[2]);
+        script_.steps.push_back(step);
+        if (p.then_release) {
+            step.kind = KeyScriptStep::Kind::release;
+            script_.steps.push_back(step);
+        }
+        return true;
     }
 
     std::string_view text_;

@@ -9,8 +9,14 @@
 //   shot FILE.png   the screen as a 640 x 200 PNG, ink black on white
 //   read X Y W      the text of the normal-font box at X, Y of width W, as one read-out line
 //   read X Y W small    the same in the small font
+//   click X Y       the pointer pressed and released at screen pixel X, Y (0-639, 0-199)
+//   press X Y       the pointer pressed there
+//   move X Y        the pointer moved there
+//   release X Y     the pointer released there
+//   wheel X Y N     the wheel turned over X, Y by N rows (-100 ... 100, not 0; negative up)
 //
-// Key names and the words key, wait, shot, read, small ignore letter case. The whole script is
+// Key names and the words key, wait, shot, read, small, click, press, move, release and wheel
+// ignore letter case. The whole script is
 // parsed before the program starts; the first fault is reported with its line.
 #pragma once
 
@@ -22,12 +28,12 @@
 // One step of the script. A quoted string is one `text` step however long it is, its characters
 // kept once in KeyScript::text, so a script takes memory in proportion to its size.
 struct KeyScriptStep {
-    enum class Kind : uint8_t { key, wait, shot, read, text };
+    enum class Kind : uint8_t { key, wait, shot, read, text, press, move, release, wheel };
     Kind kind = Kind::key;
-    int16_t x = 0, y = 0, w = 0;  // read
+    int16_t x = 0, y = 0, w = 0;  // read; x and y also press, move, release and wheel
     int16_t font = 0;             // read (font 0x0A0B or 0x0808)
     int32_t line = 0;
-    int32_t code = 0;     // key
+    int32_t code = 0;     // key; wheel: the rows
     uint32_t offset = 0;  // text and shot: where the characters or the file name begin
     uint32_t length = 0;  //   in KeyScript::text, and how many there are
     int64_t ms = 0;       // wait

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/main_loop.h"
 #include "cities/world_reader.h"
 #include "map/map_fixture.h"
 #include "map/route_drawing.h"
@@ -42,8 +43,10 @@ class MapGoldenTest : public MapTest {
         copy_shipped(stem, cwd());
         char name[80];
         std::snprintf(name, sizeof name, "%s", stem);
-        load_map(name, 1);
+        load_map(name);
         ASSERT_STREQ(map_definition.map_name, stem);
+        // Map mode draws its key bar over the picture.
+        show_map_keys(MainLoop{});
     }
 };
 
