@@ -1,5 +1,6 @@
 // The browser page's figures: what a visitor downloads (raw and gzipped), how soon the first
-// screen is drawn after the page load starts, and what an idle page costs, in headless Chromium.
+// screen is drawn after the page load starts, and what an idle page costs (its wake-ups: timer and
+// frame callbacks a second; CPU), in headless Chromium.
 // Prints figures; asserts nothing.
 //   node bench/web_page.js [loads]      (after cmake --build --preset web; needs tests/web's npm ci)
 'use strict';
@@ -10,7 +11,7 @@ const os = require('node:os');
 const h = require('../tests/web/harness.js');
 
 const loads = Number(process.argv[2] || 10);
-const idleSeconds = 10;
+const idleSeconds = Number(process.env.IDLE_SECONDS || 10);
 
 function sizes() {
   console.log('Sizes (gzip -9):');
@@ -70,9 +71,16 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+// The first screen against a blank page (the picture favicon.png alone, from the same server),
+// loads taken in turn in fresh contexts: the goal is at most twice the blank page's load.
 async function firstScreens(browser, address) {
   const times = [];
+  const blanks = [];
   for (let i = 0; i < loads; ++i) {
+    const blank = await h.openPage(browser, address, 'favicon.png');
+    await blank.waitForFunction(() => performance.getEntriesByType('navigation')[0].loadEventEnd > 0);
+    blanks.push(await blank.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+    await blank.browserContext().close();
     const page = await h.openPage(browser, address, '');  // a fresh context: nothing cached, nothing stored
     await h.running(page);
     times.push(await page.evaluate(() => window.orbisto.firstScreenMs));
@@ -80,11 +88,13 @@ async function firstScreens(browser, address) {
   }
   console.log(`First screen after the page load starts (${loads} cold loads): median ${median(times).toFixed(0)} ms, ` +
     `fastest ${Math.min(...times).toFixed(0)} ms, slowest ${Math.max(...times).toFixed(0)} ms`);
+  console.log(`A blank page's load in the same run: median ${median(blanks).toFixed(0)} ms; ` +
+    `first screen / blank page: ${(median(times) / median(blanks)).toFixed(2)} [<= 2]`);
 }
 
 // An idle page alone in a browser of its own: its main thread's busy time, its renderer process
 // and the rest of Chromium, as shares of a core over idleSeconds after a settling second.
-async function idle(what, query, keys) {
+async function idle(what, query, keys, goal) {
   const { server, address } = await h.startServer();
   const browser = await h.launch();
   try {
@@ -94,15 +104,30 @@ async function idle(what, query, keys) {
       if (keys) await h.typeScript(page, keys);
     }
     await new Promise((resolve) => setTimeout(resolve, 1000));
+    // Wake-ups: the timer and frame callbacks the page runs from now on.
+    await page.evaluate(() => {
+      window.orbistoBenchWakeUps = 0;
+      const count = (f) => function () {
+        window.orbistoBenchWakeUps += 1;
+        return typeof f === 'function' ? f.apply(this, arguments) : undefined;
+      };
+      const setTimeoutOf = window.setTimeout;
+      const setIntervalOf = window.setInterval;
+      const frameOf = window.requestAnimationFrame;
+      window.setTimeout = function (f, ...rest) { return setTimeoutOf.call(window, count(f), ...rest); };
+      window.setInterval = function (f, ...rest) { return setIntervalOf.call(window, count(f), ...rest); };
+      window.requestAnimationFrame = function (f) { return frameOf.call(window, count(f)); };
+    });
     const pid = browser.process().pid;
     const before = { metrics: await page.metrics(), cpu: cpuByKind(pid), at: Date.now() };
     await new Promise((resolve) => setTimeout(resolve, idleSeconds * 1000));
     const after = { metrics: await page.metrics(), cpu: cpuByKind(pid), at: Date.now() };
+    const wakeUps = await page.evaluate(() => window.orbistoBenchWakeUps);
     const wall = (after.at - before.at) / 1000;
     const share = (seconds) => `${((seconds / wall) * 100).toFixed(2)} %`;
     const delta = (kind) => (after.cpu[kind] || 0) - (before.cpu[kind] || 0);
     const rest = Object.keys(after.cpu).filter((kind) => kind !== 'renderer').reduce((sum, kind) => sum + delta(kind), 0);
-    console.log(`  ${what.padEnd(32)} main thread ${share(after.metrics.TaskDuration - before.metrics.TaskDuration).padStart(7)}` +
+    console.log(`  ${what.padEnd(32)} ${(wakeUps / wall).toFixed(2).padStart(6)} wake-ups a second${goal ? ` [${goal}]` : '     '}   main thread ${share(after.metrics.TaskDuration - before.metrics.TaskDuration).padStart(7)}` +
       `   renderer process ${share(delta('renderer')).padStart(7)}   rest of Chromium ${share(rest).padStart(7)}`);
   } finally {
     await browser.close();
@@ -122,9 +147,10 @@ async function idle(what, query, keys) {
   }
   console.log(`Idle, ${idleSeconds} s each, one page per browser (${os.cpus().length} cores, load ${os.loadavg()[0].toFixed(1)}):`);
   await idle('a picture alone, for comparison', 'favicon.png');
-  await idle('map mode (blinking markers)', '', '');
-  await idle('list mode (waiting for a key)', '', 'F8 "paris" F1 "tokyo" F2');
-  await idle('Sun Info (following the clock)', '', 'F8 "paris" F7');
+  await idle('map mode, no markers', '', '', '<= 1');
+  await idle('list mode (waiting for a key)', '', 'F8 "paris" F1 "tokyo" F2', '<= 1');
+  await idle('map mode, blinking markers', '', 'F8 "paris" F1 "tokyo" F2 F8 F3', '<= 3');
+  await idle('Sun Info (following the clock)', '', 'F8 "paris" F7', '<= 2');
 })().catch((error) => {
   console.error(error);
   process.exit(1);

@@ -22,31 +22,7 @@ runs="${RUNS:-20}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$work/keys" <<'PY'
-import random, sys
-random.seed(7)
-keys = ["F8"]
-words = ['"lon"', '"par"', '"tok"', '"new"', '"s"', '"be"', '"ma"', '"ro"']
-n = 1
-while n < 9999:
-    choice = random.random()
-    if choice < 0.25:
-        keys += ["Esc", random.choice(words)]; n += 2
-    elif choice < 0.35:
-        keys.append("F1"); n += 1
-    elif choice < 0.45:
-        keys.append("F2"); n += 1
-    elif choice < 0.50:
-        keys += ["F4", "Tab", "Tab"]; n += 3   # way points, then back to the Cities list
-    elif choice < 0.55:
-        keys.append("F3"); n += 1
-    elif choice < 0.60:
-        keys.append(random.choice(["F5", "F6"])); n += 1
-    else:
-        keys.append(random.choice(["Down", "Up", "PgDn", "PgUp", "Home", "End"])); n += 1
-keys.append("F10")
-open(sys.argv[1], "w").write("\n".join(keys) + "\n")
-PY
+python3 "$here/bench/mixed_keys.py" > "$work/keys"
 echo F10 > "$work/quit"
 steps=$(wc -l < "$work/keys")
 keys=$(python3 -c '

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The window at rest under a virtual X server (Xvfb): the CPU the program uses while it waits for a
-# key in map mode and with the Sun Info dialog open, over a sample of SECONDS each (default 60),
-# and its resident memory. Needs Xvfb and xdotool.
-# MAP_KEYS, when set, are typed before the map mode sample (xdotool key names), for instance
-# "F8 F1 Down Down Down F2 F8 F3" for a route with its From and To markers blinking.
+# The window at rest under a virtual X server (Xvfb): how often the program wakes up and the CPU it
+# uses while it waits for a key, over a sample of SECONDS each (default 30), in four states: map
+# mode without markers, list mode, map mode with a route's markers blinking, and the Sun Info
+# dialog; and its resident memory. A wake-up is a voluntary context switch of any of its threads
+# (/proc/PID/task/*/status). The goals: map mode with blinking markers at most 3 a second, map mode
+# without markers and list mode at most 1, Sun Info at most 2 (its clock moves once a second).
+# Needs Xvfb and xdotool. Prints figures; asserts nothing.
 # Usage: bench/window_idle.sh [path/to/orbisto] [SECONDS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 binary="$(realpath "${1:-$here/build/default/src/app/orbisto}")"
-seconds="${2:-60}"
+seconds="${2:-30}"
 work="$(mktemp -d)"
 xvfb_pid=""
 program_pid=""
@@ -36,21 +38,32 @@ xdotool windowfocus --sync "$window"
 
 # CPU seconds (user + system) of the program so far.
 cpu() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); print ($12 + $13) / hz }' "/proc/$program_pid/stat"; }
-# Per cent of one core over the sample.
+# Voluntary context switches of all its threads so far.
+wakeups() { cat /proc/"$program_pid"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'; }
+# "WAKE-UPS/s CPU%" over the sample.
 sample() {
-  local before after
-  before=$(cpu)
+  local cpu_before cpu_after wake_before wake_after
+  cpu_before=$(cpu)
+  wake_before=$(wakeups)
   sleep "$seconds"
-  after=$(cpu)
-  awk -v a="$before" -v b="$after" -v s="$seconds" 'BEGIN { printf "%.2f", (b - a) * 100 / s }'
+  cpu_after=$(cpu)
+  wake_after=$(wakeups)
+  awk -v a="$cpu_before" -v b="$cpu_after" -v w="$wake_before" -v x="$wake_after" -v s="$seconds" \
+    'BEGIN { printf "%6.2f wake-ups a second, %.2f %% of a core", (x - w) / s, (b - a) * 100 / s }'
 }
 
-[ -n "${MAP_KEYS:-}" ] && xdotool key --delay 150 $MAP_KEYS
 sleep 2
 map=$(sample)
 rss_map=$(awk '/^VmRSS/ { print $2 }' "/proc/$program_pid/status")
-# From map mode: the list, then Sun Info for the selected city.
-xdotool key --delay 100 F8 F7
+xdotool key --delay 150 F8
+sleep 2
+list=$(sample)
+# A route: From, To three cities down, back to the map, the route drawn: its markers blink.
+xdotool key --delay 150 F1 Down Down Down F2 F8 F3
+sleep 2
+markers=$(sample)
+# The list, then Sun Info for the selected city.
+xdotool key --delay 150 F8 F7
 sleep 2
 sun=$(sample)
 rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$program_pid/status")
@@ -59,5 +72,9 @@ xdotool key --delay 100 Escape F10
 wait "$program_pid" || true
 program_pid=""
 
-echo "idle CPU over ${seconds} s: map mode ${map} % of a core, Sun Info ${sun} % of a core"
+echo "at rest over ${seconds} s each (goal in brackets):"
+echo "  map mode, no markers:      $map  [<= 1]"
+echo "  list mode:                 $list  [<= 1]"
+echo "  map mode, blinking markers: $markers  [<= 3]"
+echo "  Sun Info:                  $sun  [<= 2]"
 echo "resident memory: $((rss_map / 1024)) MiB in map mode, $((rss / 1024)) MiB with Sun Info open, peak $((hwm / 1024)) MiB"

@@ -159,6 +159,7 @@ void tell_host(bool on) {
 // The page's own choice (its check box), taken at the next poll of map mode.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_set_daylight(int on) {
     request_daylight(on != 0);
+    PalWakeUp();  // map mode may be asleep until its next blink or clock
 }
 #endif
 

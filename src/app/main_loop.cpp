@@ -1,7 +1,9 @@
 #include "app/main_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <span>
 
 #include "app/daylight_map.h"
@@ -42,16 +44,34 @@ const char* waypoint_row(int row) {
 }
 
 // Polls the keyboard every 120 ms, blinking the route markers every fourth poll and bringing the
-// title bar's clock up to date every hundredth. Day and night, when shown, follow the clock.
+// title bar's clock up to date every hundredth. Day and night, when shown, follow the clock. The
+// polls up to the next moment the screen may change wait as one (a window sleeps through them):
+// the next blink while there are markers to blink, the clock, the next step of day and night. The
+// blinks that draw nothing still count, so the markers keep their phase.
+// What a poll of map mode and its pause (PalDelay(120): two whole ticks) take of the clock.
+constexpr int map_poll_ms = 110;
+
 int map_mode_key_wait(int16_t from_city, int16_t to_city, int16_t waypoint) {
     int counter = 0;
     daylight_follow_clock(pal_clock_now());
     for (;;) {
-        if (PalKeyWaiting() != 0) return PalGetKey();
-        PalDelay(120);
-        daylight_follow_clock(pal_clock_now());
-        ++counter;
-        if (counter % 4 == 0) blink_route_markers(from_city, to_city, waypoint);
+        int polls =
+            route_markers_blinking(from_city, to_city, waypoint) ? 4 - counter % 4 : 100 - counter;
+        // A poll and its pause take at least map_poll_ms of clock time, so these polls end at
+        // the step of day and night or before it.
+        const int32_t next_step = daylight_next_change(pal_clock_now());
+        if (next_step != std::numeric_limits<int32_t>::max()) {
+            const int64_t left_ms = static_cast<int64_t>(next_step) * 1000 - pal_clock_ms();
+            polls = static_cast<int>(
+                std::clamp<int64_t>(left_ms / (map_poll_ms + 1), 1, static_cast<int64_t>(polls)));
+        }
+        if (PalPollKey(polls, 120) != 0) return PalGetKey();
+        for (int i = 1; i <= polls; ++i) {
+            // Only the last of these polls can reach the next step.
+            if (i == polls) daylight_follow_clock(pal_clock_now());
+            ++counter;
+            if (counter % 4 == 0) blink_route_markers(from_city, to_city, waypoint);
+        }
         if (counter == 100) {
             PalTitleBar(title_text, 0);
             PalSetFont(pal_font_normal);

@@ -207,6 +207,18 @@ void blink_route_markers(int16_t from_city, int16_t to_city, int16_t waypoint) {
         draw_city_marker(marked_waypoint_city, layout.waypoint_half_size, marker_plus);
 }
 
+bool route_markers_blinking(int16_t from_city, int16_t to_city, int16_t waypoint) {
+    const MapCursorState& c = map_cursor;
+    // A blink that turns the markers on draws those of the route now; one that turns them off
+    // draws those it marked when it last turned them on.
+    const bool route_marked =
+        from_city >= 0 || (to_city >= 0 && to_city != from_city) ||
+        (waypoint >= 0 && waypoint < max_waypoints && route.waypoints[waypoint].city >= 0);
+    const bool still_marked = c.marked_from >= 0 || c.marked_to >= 0 ||
+                              (c.marked_waypoint >= 0 && marked_waypoint_city >= 0);
+    return route_marked || (c.route_markers_on != 0 && still_marked);
+}
+
 void draw_waypoint_markers() {
     const int count = route.waypoint_count < max_waypoints ? route.waypoint_count : max_waypoints;
     for (int i = 0; i < count; ++i)

@@ -63,6 +63,9 @@ void move_cursor(int key, int step);
 bool place_cursor(int x, int y);
 
 void blink_route_markers(int16_t from_city, int16_t to_city, int16_t waypoint);
+// Whether either of the next two blink_route_markers with these cities may draw a marker: when
+// neither does, no later one does either until the cities change.
+bool route_markers_blinking(int16_t from_city, int16_t to_city, int16_t waypoint);
 void draw_waypoint_markers();
 // The city NearBy picks for the screen point (x, y): the nearest, in pixels, of the cities inside
 // the map area, the first in table order among equals; -1 when none is inside.

@@ -121,6 +121,15 @@ int PalGetKey();      // waits for a key and returns its code (or key_point)
 // The screen pixel of the last key_point.
 void PalPointer(int* x, int* y);
 void PalDelay(int ms);  // waits in whole 55 ms clock ticks
+// Up to polls times PalKeyWaiting, each that finds no key followed by PalDelay(ms): 1 at the first
+// that finds a key, 0 when none did. A window or a page sleeps through it and wakes at a key.
+int PalPollKey(int polls, int ms);
+// PalKeyWaiting until one finds a key (1) or, after one that finds none, the clock (pal_clock_ms)
+// has reached clock_ms (0). A window or a page sleeps until then or until a key.
+int PalKeyWaitingUntil(int64_t clock_ms);
+// Ends a running PalPollKey or PalKeyWaitingUntil at once, as if its time were up: for a change
+// the host makes between keys (a control of the page), so that it is drawn at once.
+void PalWakeUp();
 
 // ---- Dialogs
 // --------------------------------------------------------------------------------------

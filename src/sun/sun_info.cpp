@@ -2,10 +2,12 @@
 // follows the clock or is stepped by the buttons.
 #include "sun/sun_info.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "cities/city_table.h"
 #include "nav/list_dialog.h"
@@ -51,6 +53,22 @@ constexpr StepButton step_buttons[] = {
     {sun_item_five_minutes_forward, 5 * minute},
     {sun_item_five_minutes_back, -5 * minute},
 };
+
+// The first clock moment (milliseconds) at which a pass of the dialog's wait for a key may draw
+// something: nothing moves until idle_seconds have passed since the key; then the zone line when it
+// is not shown yet, and while following the clock the next second.
+int64_t next_change_ms(int32_t last_key_time, int32_t shown_time, bool following_clock,
+                       bool zone_line_pending) {
+    const int64_t idle_end_ms = (static_cast<int64_t>(last_key_time) + idle_seconds + 1) * 1000;
+    int64_t next = std::numeric_limits<int64_t>::max();
+    if (zone_line_pending) next = idle_end_ms;
+    if (following_clock) {
+        const int32_t now = pal_clock_now();
+        next = std::min(
+            next, now != shown_time ? idle_end_ms : (static_cast<int64_t>(shown_time) + 1) * 1000);
+    }
+    return std::max(next, idle_end_ms);
+}
 
 // Copies text into out of size bytes, cut to size - 1 characters.
 void copy_text(char* out, std::size_t size, const char* text) {
@@ -280,9 +298,14 @@ void show_sun_info(int16_t selected_city, int16_t current_waypoint, int16_t focu
         // that the zone line is shown and, while following the clock, the display is brought up
         // to the present. The clock counts whole seconds and the figures depend on nothing else,
         // so a pass within the same second as the last refresh would draw the very same pixels:
-        // such passes draw nothing, which keeps an open dialog from costing a core.
+        // the polls up to the next moment a pass would draw something wait as one (a window
+        // sleeps through them).
         bool refreshed = false;
-        while (PalKeyWaiting() == 0) {
+        for (;;) {
+            if (PalKeyWaitingUntil(
+                    next_change_ms(last_key_time, shown_time, following_clock,
+                                   std::strcmp(shown_zone_line, figures.zone_line) != 0)) != 0)
+                break;
             const int32_t now = pal_clock_now();
             if (static_cast<int64_t>(now) - last_key_time > idle_seconds) {
                 show_zone_line();

@@ -96,6 +96,68 @@ INSTANTIATE_TEST_SUITE_P(
                                ":1: unknown token 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"}),
     [](const testing::TestParamInfo<ScriptCase>& param) { return std::string(param.param.name); });
 
+// A script is read as a stream from a file or a pipe, yet a fault anywhere in it, however late,
+// refuses it before start-up; a byte-order mark at its start is skipped.
+struct StreamedCase {
+    const char* name;
+    bool through_a_pipe;
+    std::string keys;
+    int status;
+    std::string err;  // what standard error holds; empty: nothing
+};
+
+class StreamedScripts : public testing::TestWithParam<StreamedCase> {};
+
+TEST_P(StreamedScripts, RunWholeOrAreRefusedBeforeStartUp) {
+    const StreamedCase& c = GetParam();
+    RunOptions options;
+    if (c.through_a_pipe)
+        options.stdin_text = c.keys;
+    else
+        options.keys = c.keys;
+    const RunResult r = run_orbisto(options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, c.status) << r.err.substr(0, 200);
+    if (c.err.empty())
+        EXPECT_EQ(r.err, "");
+    else
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err.substr(0, 200);
+    if (c.status == 2) {
+        EXPECT_EQ(r.out, "");  // nothing ran
+    }
+    if (c.status == 0) {
+        EXPECT_NE(r.out.find("Standard cities:"), std::string::npos);
+    }
+}
+
+std::string many_steps(int lines, const std::string& last) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "wait 1 \"\" # waits\n";
+    return text + last;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyScripts, StreamedScripts,
+    testing::Values(StreamedCase{"late_fault_file", false, many_steps(50000, "F8\nJump F10\n"), 2,
+                                 ":50002: unknown token 'Jump'"},
+                    StreamedCase{"late_fault_pipe", true, many_steps(50000, "F8\nJump F10\n"), 2,
+                                 "stdin:50002: unknown token 'Jump'"},
+                    StreamedCase{"long_file", false, many_steps(50000, "F10\n"), 0, ""},
+                    StreamedCase{"long_pipe", true, many_steps(50000, "F10\n"), 0, ""},
+                    StreamedCase{"mark_file", false,
+                                 "\xEF\xBB\xBF"
+                                 "F10\n",
+                                 0, ""},
+                    StreamedCase{"mark_pipe", true,
+                                 "\xEF\xBB\xBF"
+                                 "F8 F10\n",
+                                 0, ""},
+                    StreamedCase{"ended_pipe", true, many_steps(10, "F8\n"), 3,
+                                 "key script ended"}),
+    [](const testing::TestParamInfo<StreamedCase>& param) {
+        return std::string(param.param.name);
+    });
+
 // Runs of white space of any length separate the fields like one blank.
 TEST(HostileFiles, LongWhiteSpaceInTheSettingsLosesNoField) {
     TempDir dat;

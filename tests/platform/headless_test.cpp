@@ -48,6 +48,40 @@ TEST_F(HeadlessTest, ClockMovesByDelayTicksAndByAMillisecondPerEmptyPoll) {
     EXPECT_EQ(PalGetKey(), key_f1);
 }
 
+// The two longer waits for a key move the virtual clock exactly as the polls and delays they
+// stand for: a millisecond for each empty poll and whole ticks for each delay.
+TEST_F(HeadlessTest, PollsTakenAsOneMoveTheClockAsSinglePollsWould) {
+    struct Case {
+        const char* script;
+        int polls;
+        int found;        // PalPollKey's answer
+        int64_t elapsed;  // clock time afterwards
+    };
+    const Case cases[] = {
+        {"F1", 5, 1, 0},                  // a waiting key ends it before any pause
+        {"wait 200 F1", 5, 1, 2 * 111},   // two empty polls and their pauses, then the key
+        {"wait 2000 F1", 5, 0, 5 * 111},  // all five empty
+        {"wait 0 F1", 3, 1, 0},
+        {"wait 111 F1", 1, 0, 111},  // the wait is over only after the pause
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        open_headless(c.script);
+        EXPECT_EQ(PalPollKey(c.polls, 120), c.found);
+        EXPECT_EQ(elapsed(), c.elapsed);
+        PalGraphicsExit();
+    }
+    // Until a moment: polls of a millisecond each until the clock reaches it, at least one.
+    open_headless("wait 5000 F1");
+    EXPECT_EQ(PalKeyWaitingUntil(fixture_start_ms + 300), 0);
+    EXPECT_EQ(elapsed(), 300);
+    EXPECT_EQ(PalKeyWaitingUntil(fixture_start_ms), 0);
+    EXPECT_EQ(elapsed(), 301);
+    EXPECT_EQ(PalKeyWaitingUntil(fixture_start_ms + 999999), 1);  // the wait ends first
+    EXPECT_EQ(elapsed(), 5000);
+    EXPECT_EQ(PalGetKey(), key_f1);
+}
+
 TEST_F(HeadlessTest, GetKeyWaitsOutAWaitAtOnce) {
     open_headless("F2 wait 5000 F3 wait 0 F4");
     EXPECT_EQ(PalGetKey(), key_f2);

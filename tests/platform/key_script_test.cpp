@@ -63,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
                  0x326D, 0x1265, 0x316E, 0x1474}},
         KeyCase{"\"\"", {}}, KeyCase{"key 0x1C0D key 0xffff key 0 key 65", {0x1C0D, 0xFFFF, 0, 65}},
         KeyCase{"# a comment\n  F1 # F2\n\n\tF3#F4\n", {0x3B00, 0x3D00}},
-        KeyCase{"F1\r\nF2\r\n", {0x3B00, 0x3C00}}),
+        KeyCase{"F1\r\nF2\r\n", {0x3B00, 0x3C00}},
+        // A UTF-8 byte-order mark at the start is no token.
+        KeyCase{"\xEF\xBB\xBF"
+                "F1 F2",
+                {0x3B00, 0x3C00}},
+        KeyCase{"\xEF\xBB\xBF", {}}, KeyCase{"\xEF\xBB\xBF\"a\"", {0x1E61}}),
     CaseIndexName());
 
 TEST(KeyScriptParser, NonKeyStepsKeepTheirArgumentsAndOrder) {
@@ -166,6 +171,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"read 0 0 0", 1, "read: W must be a number from 1 to 640, not '0'"},
         BadCase{"read 0 0 small", 1, "read: W must be a number from 1 to 640, not 'small'"},
         BadCase{"read 0 0 10 small small", 1, "unknown token 'small'"},
+        BadCase{"read 0 0 10 \"open", 1, "unterminated string"},
+        // Only a whole byte-order mark, and only at the start, is skipped.
+        BadCase{"F1 \xEF\xBB\xBF"
+                "F2",
+                1,
+                "unknown token '\xEF\xBB\xBF"
+                "F2'"},
+        BadCase{"\xEF\xBB"
+                "F1",
+                1,
+                "unknown token '\xEF\xBB"
+                "F1'"},
+        BadCase{"\n\xEF\xBB\xBF"
+                "F1",
+                2,
+                "unknown token '\xEF\xBB\xBF"
+                "F1'"},
         BadCase{"F1\nclick 10", 2, "click needs X Y"}, BadCase{"click", 1, "click needs X Y"},
         BadCase{"click 640 0", 1, "click: X must be a number from 0 to 639, not '640'"},
         BadCase{"press 0 200", 1, "press: Y must be a number from 0 to 199, not '200'"},

@@ -139,10 +139,14 @@ describe('keys', () => {
     }
     assert.ok(name, `no picture among ${fs.readdirSync(downloads)}`);
     const picture = h.shotPixels(fs.readFileSync(path.join(downloads, name)));
-    // The screen may have changed since (the title bar's clock, blinking markers): rows below the
-    // title bar, where nothing moved after the last key.
-    const now = await h.steadyPixels(page);
-    assert.equal(h.difference(picture, now, 10), 'none');
+    // The screen may have changed since (the title bar's clock, the From marker blinking): rows
+    // below the title bar, which come back to the picture's state at the marker's next blink.
+    let difference;
+    for (let tries = 0; tries < 100 && difference !== 'none'; ++tries) {
+      if (tries > 0) await sleep(50);
+      difference = h.difference(picture, await h.canvasPixels(page, ...h.palettes.paper), 10);
+    }
+    assert.equal(difference, 'none');
   });
 
   it('F10 ends the program the normal way, and no key reaches it afterwards', async () => {

@@ -41,6 +41,18 @@ class Backend {
     virtual PalInput get_input() { return PalInput{PalInput::Kind::key, get_key(), 0, 0, 0}; }
     // Waits ms milliseconds (already rounded to whole ticks by the caller).
     virtual void delay(int ms) = 0;
+    // A backend on the real clock sleeps until an input is waiting (true) or its clock reaches
+    // deadline_ms (false), showing the screen first; the platform's longer waits for a key use it
+    // in place of polls and delays. One on the virtual clock cannot (can_sleep false): the
+    // platform polls and delays there as the program would.
+    virtual bool can_sleep() const { return false; }
+    virtual bool sleep_until_input(int64_t deadline_ms) {
+        (void)deadline_ms;
+        return false;
+    }
+    // Ends a running sleep_until_input at once (it answers no input), for a change the host made
+    // between keys (a control of the page). Nothing on the virtual clock.
+    virtual void wake_up() {}
     // Milliseconds since 1970 of this backend's clock (real or virtual).
     virtual int64_t now_ms() = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/backends/headless.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -16,8 +17,84 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/scripting/screen_reader.h"
 
+namespace {
+
+// The steps of a script parsed whole.
+class ParsedSteps : public KeyScriptSteps {
+  public:
+    explicit ParsedSteps(KeyScript script) : script_(std::move(script)) {}
+    bool next(KeyScriptStep& step, std::string& text) override {
+        if (next_ >= script_.steps.size()) return false;
+        step = script_.steps[next_++];
+        if (step.kind == KeyScriptStep::Kind::text || step.kind == KeyScriptStep::Kind::shot)
+            text.assign(key_script_text(script_, step));
+        return true;
+    }
+    // Each character of a quoted string counted as one.
+    std::size_t count() const {
+        std::size_t n = 0;
+        for (const KeyScriptStep& step : script_.steps)
+            n += step.kind == KeyScriptStep::Kind::text ? step.length : 1;
+        return n;
+    }
+
+  private:
+    KeyScript script_;
+    std::size_t next_ = 0;
+};
+
+// The steps of a script file read as the program asks for them; the file was checked whole
+// before. A fault found now (the file changed meanwhile) ends the program as one found before.
+class StreamedSteps : public KeyScriptSteps {
+  public:
+    StreamedSteps(std::FILE* file, std::string name)
+        : file_(file), name_(std::move(name)), reader_(file) {}
+    ~StreamedSteps() override {
+        if (file_ != stdin) std::fclose(file_);
+    }
+    StreamedSteps(const StreamedSteps&) = delete;
+    StreamedSteps& operator=(const StreamedSteps&) = delete;
+    bool next(KeyScriptStep& step, std::string& text) override {
+        if (reader_.next(step, text)) return true;
+        if (reader_.failed())
+            exit_with_message(2, "orbisto: %s:%d: %s\n", name_.c_str(), reader_.error().line,
+                              reader_.error().message.c_str());
+        if (reader_.read_fault() != KeyScriptReadFault::none)
+            exit_with_message(2, "orbisto: %s: cannot read the key script\n", name_.c_str());
+        return false;
+    }
+
+  private:
+    std::FILE* file_;
+    std::string name_;
+    KeyScriptReader reader_;
+};
+
+}  // namespace
+
 HeadlessBackend::HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path)
-    : script_(std::move(script)), now_ms_(start_ms), readout_path_(std::move(readout_path)) {}
+    : now_ms_(start_ms), readout_path_(std::move(readout_path)) {
+    auto parsed = std::make_unique<ParsedSteps>(std::move(script));
+    steps_left_ = parsed->count();
+    steps_ = std::move(parsed);
+}
+
+HeadlessBackend::HeadlessBackend(std::unique_ptr<KeyScriptSteps> steps, std::size_t steps_in_all,
+                                 int64_t start_ms, std::string readout_path)
+    : steps_(std::move(steps)),
+      steps_left_(steps_in_all),
+      now_ms_(start_ms),
+      readout_path_(std::move(readout_path)) {}
+
+bool HeadlessBackend::current() {
+    if (!have_step_) have_step_ = steps_->next(step_, step_text_);
+    return have_step_;
+}
+
+void HeadlessBackend::step_done() {
+    have_step_ = false;
+    if (step_.kind != KeyScriptStep::Kind::text && steps_left_ > 0) --steps_left_;
+}
 
 bool HeadlessBackend::open(const Framebuffer& fb) {
     fb_ = &fb;
@@ -49,8 +126,8 @@ void HeadlessBackend::write_readout(const std::string& line) {
 }
 
 bool HeadlessBackend::prepare(bool block) {
-    while (next_ < script_.steps.size()) {
-        const KeyScriptStep& step = script_.steps[next_];
+    while (current()) {
+        const KeyScriptStep& step = step_;
         switch (step.kind) {
             case KeyScriptStep::Kind::key:
             case KeyScriptStep::Kind::press:
@@ -74,7 +151,7 @@ bool HeadlessBackend::prepare(bool block) {
                 waiting_ = false;
                 break;
             case KeyScriptStep::Kind::shot: {
-                const std::string file(key_script_text(script_, step));
+                const std::string& file = step_text_;
                 if (fb_ == nullptr || !pal_write_png(file, *fb_))
                     std::fprintf(stderr, "orbisto: shot: cannot write %s\n", file.c_str());
             } break;
@@ -83,7 +160,7 @@ bool HeadlessBackend::prepare(bool block) {
                     write_readout(read_screen_text(*fb_, step.x, step.y, step.w, step.font));
                 break;
         }
-        ++next_;
+        step_done();
     }
     script_ended();
 }
@@ -103,15 +180,15 @@ int HeadlessBackend::get_key() {
 
 PalInput HeadlessBackend::get_input() {
     prepare(true);
-    const KeyScriptStep& step = script_.steps[next_];
+    const KeyScriptStep& step = step_;
     PalInput input;
     switch (step.kind) {
         case KeyScriptStep::Kind::text: {
-            const unsigned char c =
-                static_cast<unsigned char>(script_.text[step.offset + text_pos_++]);
+            const unsigned char c = static_cast<unsigned char>(step_text_[text_pos_++]);
+            if (steps_left_ > 0) --steps_left_;
             if (text_pos_ >= step.length) {
                 text_pos_ = 0;
-                ++next_;
+                step_done();
             }
             input.key = pal_key_for_char(c);
             return input;
@@ -135,17 +212,12 @@ PalInput HeadlessBackend::get_input() {
     }
     input.x = step.x;
     input.y = step.y;
-    ++next_;
+    step_done();
     return input;
 }
 
 std::size_t HeadlessBackend::steps_left() const {
-    std::size_t left = 0;
-    for (std::size_t i = next_; i < script_.steps.size(); ++i) {
-        const KeyScriptStep& step = script_.steps[i];
-        left += step.kind == KeyScriptStep::Kind::text ? step.length : 1;
-    }
-    return left - (next_ < script_.steps.size() ? text_pos_ : 0);
+    return steps_left_;
 }
 
 void HeadlessBackend::delay(int ms) {
@@ -158,27 +230,28 @@ int64_t HeadlessBackend::now_ms() {
 
 namespace {
 
-enum class ReadResult { ok, failed, too_large };
-
-// The whole content of an open file, at most key_script_max_size bytes (a device such as /dev/zero
-// or an endless pipe is cut off there); failed on a read error (a folder opens but cannot be read).
-ReadResult read_all(std::FILE* file, std::string& text) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (text.size() + n > key_script_max_size) return ReadResult::too_large;
-        text.append(buffer, n);
-    }
-    return std::ferror(file) == 0 ? ReadResult::ok : ReadResult::failed;
-}
-
 [[noreturn]] void refuse(const std::string& where, const std::string& what) {
     exit_with_message(2, "orbisto: %s: %s\n", where.c_str(), what.c_str());
 }
 
-void refuse_unread(const std::string& name, ReadResult read) {
-    if (read == ReadResult::failed) refuse(name, "cannot read the key script");
-    if (read == ReadResult::too_large) refuse(name, "key script larger than 16 MiB");
+// Reads the whole script once to check it, in memory that does not grow with it, counting its
+// steps (each character of a quoted string one); a malformed or unreadable script ends the
+// program. The size limit is checked before any fault in the script, as when it was read whole.
+std::size_t check_script(std::FILE* file, std::FILE* copy_to, const std::string& name) {
+    KeyScriptReader reader(file, copy_to);
+    KeyScriptStep step;
+    std::string text;
+    std::size_t steps = 0;
+    while (reader.next(step, text))
+        steps += step.kind == KeyScriptStep::Kind::text ? step.length : 1;
+    if (reader.failed()) reader.read_to_end();  // its size and read errors come first
+    if (reader.read_fault() == KeyScriptReadFault::failed)
+        refuse(name, "cannot read the key script");
+    if (reader.read_fault() == KeyScriptReadFault::too_large)
+        refuse(name, "key script larger than 16 MiB");
+    if (reader.failed())
+        refuse(name + ":" + std::to_string(reader.error().line), reader.error().message);
+    return steps;
 }
 
 }  // namespace
@@ -186,21 +259,30 @@ void refuse_unread(const std::string& name, ReadResult read) {
 std::unique_ptr<Backend> make_headless_backend() {
     const char* keys = std::getenv("ORBISTO_KEYS");
     std::string name;
-    std::string text;
+    std::FILE* file = nullptr;
     if (keys != nullptr && *keys != '\0') {
         name = keys;
-        std::FILE* file = std::fopen(keys, "rb");
-        const ReadResult read = file != nullptr ? read_all(file, text) : ReadResult::failed;
-        if (file != nullptr) std::fclose(file);
-        refuse_unread(name, read);
+        file = std::fopen(keys, "rb");
+        if (file == nullptr) refuse(name, "cannot read the key script");
     } else {
         name = "stdin";
-        refuse_unread(name, read_all(stdin, text));
+        file = stdin;
     }
-    KeyScript script;
-    KeyScriptError error;
-    if (!parse_key_script(text, script, error))
-        refuse(name + ":" + std::to_string(error.line), error.message);
+    // The second reading: a regular file again from where the first began; anything else (a pipe,
+    // a terminal, a device) kept in an unnamed temporary file as it is read.
+    struct stat status {};
+    const bool regular = ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    const long start = regular ? std::ftell(file) : -1;
+    std::FILE* copy = nullptr;
+    if (start < 0) {
+        copy = std::tmpfile();
+        if (copy == nullptr) refuse(name, "cannot keep the key script for its second reading");
+    }
+    const std::size_t steps = check_script(file, copy, name);
+    std::FILE* again = copy != nullptr ? copy : file;
+    if (std::fflush(again) != 0 || std::fseek(again, copy != nullptr ? 0 : start, SEEK_SET) != 0)
+        refuse(name, "cannot read the key script");
+    if (copy != nullptr && file != stdin) std::fclose(file);
 
     int64_t start_ms;
     const char* clock = std::getenv("ORBISTO_CLOCK");
@@ -214,6 +296,6 @@ std::unique_ptr<Backend> make_headless_backend() {
                        .count();
     }
     const char* readout = std::getenv("ORBISTO_READOUT");
-    return std::make_unique<HeadlessBackend>(std::move(script), start_ms,
-                                             readout != nullptr ? readout : "");
+    return std::make_unique<HeadlessBackend>(std::make_unique<StreamedSteps>(again, name), steps,
+                                             start_ms, readout != nullptr ? readout : "");
 }

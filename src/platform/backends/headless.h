@@ -10,7 +10,10 @@
 //   ORBISTO_READOUT  file that `read` lines are appended to; default standard error
 //
 // A malformed script (or ORBISTO_CLOCK) ends the program before start-up with
-// "orbisto: FILE:LINE: what is wrong" on standard error and status 2.
+// "orbisto: FILE:LINE: what is wrong" on standard error and status 2: the script is read through
+// once to check it, then read again step by step as it runs, so it takes memory that does not grow
+// with its length (standard input that is not a file is kept in an unnamed temporary file for
+// the second reading).
 //
 // The clock moves only by `wait`, by delays (already whole ticks) and by 1 ms for every
 // key_waiting that finds no input. The steps wait, shot and read run when the program next asks
@@ -20,6 +23,7 @@
 // input after the last one: "orbisto: key script ended" on standard error, status 3.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,10 +31,22 @@
 #include "platform/backends/backend.h"
 #include "platform/scripting/key_script.h"
 
+// Where the steps come from: a script parsed whole, or one read as a stream.
+class KeyScriptSteps {
+  public:
+    virtual ~KeyScriptSteps() = default;
+    // The next step and the characters of a text or shot step; false after the last.
+    virtual bool next(KeyScriptStep& step, std::string& text) = 0;
+};
+
 class HeadlessBackend : public Backend {
   public:
     // readout_path empty: read-out lines go to standard error.
     HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path);
+    // The steps from a source that holds steps_in_all of them (each character of a quoted string
+    // counted as one).
+    HeadlessBackend(std::unique_ptr<KeyScriptSteps> steps, std::size_t steps_in_all,
+                    int64_t start_ms, std::string readout_path);
 
     bool open(const Framebuffer& fb) override;
     void close() override;
@@ -48,15 +64,22 @@ class HeadlessBackend : public Backend {
     // Runs the wait, shot and read steps in front of the next key. Returns true when a key is
     // ready; false when a wait is still running. With block, a wait moves the clock to its end.
     bool prepare(bool block);
+    // The step at hand, read when needed; false after the last.
+    bool current();
+    // Done with the step at hand.
+    void step_done();
     [[noreturn]] void script_ended();
     void write_readout(const std::string& line);
 
     const Framebuffer* fb_ = nullptr;  // the screen shot and read, handed over by open
-    KeyScript script_;
-    std::size_t next_ = 0;
+    std::unique_ptr<KeyScriptSteps> steps_;
+    KeyScriptStep step_;     // the step at hand, when have_step_
+    std::string step_text_;  //   and its characters
+    bool have_step_ = false;
+    std::size_t steps_left_;  // counted as steps_left counts them
     int64_t now_ms_;
-    uint32_t text_pos_ = 0;  // characters of the text step at next_ already given as keys
-    bool waiting_ = false;   // the step at next_ is a running wait
+    uint32_t text_pos_ = 0;  // characters of the text step at hand already given as keys
+    bool waiting_ = false;   // the step at hand is a running wait
     int64_t wait_until_ = 0;
     std::string readout_path_;
 };

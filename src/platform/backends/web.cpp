@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -332,6 +333,17 @@ class WebBackend : public Backend {
             web_wait(static_cast<int>(left), 0);
     }
 
+    // With a key script the clock is virtual: the platform polls.
+    bool can_sleep() const override { return !keys_from_; }
+
+    bool sleep_until_input(int64_t deadline_ms) override { return sleep_for_key(deadline_ms); }
+
+    void wake_up() override {
+        if (keys_from_) return;
+        woken_ = true;
+        web_wake();
+    }
+
     int64_t now_ms() override {
         if (keys_from_) return keys_from_->now_ms();
         return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -370,6 +382,21 @@ class WebBackend : public Backend {
     static WebBackend* the_backend;
 
   private:
+    // Gives the browser its turn until the clock reaches end_ms or a key comes; true when a key
+    // is waiting.
+    bool sleep_for_key(int64_t end_ms) {
+        draw();
+        woken_ = false;
+        for (;;) {
+            if (!keys_.empty()) return true;
+            const int64_t left = end_ms - now_ms();
+            if (left <= 0 || woken_) return false;
+            hurry_ = false;
+            keep_the_moment();
+            web_wait(static_cast<int>(std::min<int64_t>(left, 60 * 1000)), 1);
+        }
+    }
+
     // Once the keys typed so far have been taken and the program waits for the next one, the
     // settings of the moment are kept in the browser's store, in the background. A tab that is
     // closed then has them already; the store on hiding the tab (leave_now) is the last one, and
@@ -457,6 +484,7 @@ class WebBackend : public Backend {
     std::vector<int> pressed_;        // the codes of one key press
     bool pointer_listening_ = false;  // the canvas's pointer events come (they stay once set)
     bool taken_since_kept_ = false;   // keys taken since the settings of the moment were kept
+    bool woken_ = false;              // wake_up came during the sleep for a key
     bool hurry_ = false;              // keys to be taken before the page goes away: no delays
 };
 

@@ -8,6 +8,7 @@
 #include "platform/backends/window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,9 +62,9 @@ constexpr int idle_wait_ms = 8;
 constexpr int busy_wait_ms = 20;
 // The window is brought up to date at most this often while the program polls.
 constexpr uint32_t frame_ms = 16;
-// Waiting for a key wakes up this often even without an event, to see a hang-up (SIGTERM and
-// SIGINT come as SDL's quit event, which ends the wait at once).
-constexpr int key_wait_ms = 100;
+// Waiting for a key wakes up this often even without an event. SIGTERM and SIGINT come as SDL's
+// quit event and a hang-up is made one too (note_hangup), each ending the wait at once.
+constexpr int key_wait_ms = 60 * 1000;
 // Around the picture when the window is not a whole multiple of the screen.
 constexpr uint8_t border_rgb[3] = {0x40, 0x48, 0x40};
 
@@ -136,6 +137,8 @@ volatile std::sig_atomic_t hangup_seen = 0;
 
 void note_hangup(int) {
     hangup_seen = 1;
+    // Passed on as SIGTERM, which SDL turns into its quit event at once even while it sleeps.
+    ::kill(::getpid(), SIGTERM);
 }
 
 class WindowBackend : public Backend {
@@ -254,20 +257,14 @@ class WindowBackend : public Backend {
     }
 
     // Sleeps until the time is up, waking only for events (and then for the frame they ask for).
-    void delay(int ms) override {
-        const int64_t end = now_ms() + ms;
-        for (;;) {
-            flush(false);
-            const int64_t left = end - now_ms();
-            if (left <= 0) break;
-            int64_t wait = left;
-            if (dirty_) {
-                // A picture changed by an event is shown once its frame is due.
-                const uint32_t since = SDL_GetTicks() - last_frame_;
-                wait = std::min<int64_t>(wait, since < frame_ms ? frame_ms - since : 1);
-            }
-            pump(static_cast<int>(wait));
-        }
+    void delay(int ms) override { sleep_until(now_ms() + ms, false); }
+
+    bool can_sleep() const override { return true; }
+
+    bool sleep_until_input(int64_t deadline_ms) override {
+        if (!keys_.empty() || quit_) return true;
+        flush(true);
+        return sleep_until(deadline_ms, true);
     }
 
     int64_t now_ms() override {
@@ -277,6 +274,27 @@ class WindowBackend : public Backend {
     }
 
   private:
+    // Sleeps until the clock reaches end_ms, waking for events (and then for the frame they ask
+    // for); with for_key also ends when a key comes. True when a key is waiting.
+    bool sleep_until(int64_t end_ms, bool for_key) {
+        for (;;) {
+            if (for_key && (!keys_.empty() || quit_)) return true;
+            flush(false);
+            const int64_t left = end_ms - now_ms();
+            if (left <= 0) break;
+            int64_t wait = std::min<int64_t>(left, key_wait_ms);
+            if (dirty_) {
+                // A picture changed by an event is shown once its frame is due.
+                const uint32_t since = SDL_GetTicks() - last_frame_;
+                wait = std::min<int64_t>(wait, since < frame_ms ? frame_ms - since : 1);
+            }
+            pump(static_cast<int>(wait));
+        }
+        if (!for_key) return false;
+        pump(0);
+        return !keys_.empty() || quit_;
+    }
+
     // Handles the events that are there, waiting up to wait_ms for the first one.
     void pump(int wait_ms) {
         if (window_ == nullptr) {

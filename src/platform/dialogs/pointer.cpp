@@ -4,6 +4,7 @@
 // is open the click is the bare pixel (key_point). A wheel step counts only over a list box (or an
 // item flagged item_pointer_keys) of the dialog opened last. Everything else the pointer does is
 // dropped.
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/backends/backend.h"
@@ -142,6 +143,37 @@ PalAction pal_next_action() {
 
 int PalKeyWaiting() {
     return pal_action_waiting() ? 1 : 0;
+}
+
+int PalPollKey(int polls, int ms) {
+    Backend* backend = pal_key_backend();
+    if (!backend->can_sleep()) {
+        for (int i = 0; i < polls; ++i) {
+            if (PalKeyWaiting() != 0) return 1;
+            PalDelay(ms);
+        }
+        return 0;
+    }
+    if (polls <= 0) return 0;
+    const int ticks = ms <= 0 ? 0 : std::max(ms / 55, 1);
+    return PalKeyWaitingUntil(backend->now_ms() + static_cast<int64_t>(polls) * ticks * 55);
+}
+
+int PalKeyWaitingUntil(int64_t clock_ms) {
+    Backend* backend = pal_key_backend();
+    if (!backend->can_sleep()) {
+        for (;;) {
+            if (PalKeyWaiting() != 0) return 1;
+            if (backend->now_ms() >= clock_ms) return 0;
+        }
+    }
+    // Asleep until an input comes or the time is up; an input that makes no key (a pointer
+    // move) sends it back to sleep.
+    for (;;) {
+        if (pointer_now().pending) return 1;
+        if (!backend->sleep_until_input(clock_ms)) return 0;
+        if (PalKeyWaiting() != 0) return 1;
+    }
 }
 
 int PalGetKey() {

@@ -367,3 +367,7 @@ void PalDelay(int ms) {
     const int ticks = std::max(ms / 55, 1);
     pal_key_backend()->delay(ticks * 55);
 }
+
+void PalWakeUp() {
+    if (Backend* backend = graphics().backend.get(); backend != nullptr) backend->wake_up();
+}

@@ -1,6 +1,7 @@
 #include "platform/scripting/key_script.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/host/keycodes.h"
@@ -20,6 +21,91 @@ std::string shown(std::string_view word) {
 // Longest wait accepted: a day of clock time.
 constexpr int64_t max_wait_ms = 86'400'000;
 
+}  // namespace
+
+// The characters of a script, from a text in memory or read from a file (through its own
+// buffering). A UTF-8 byte-order mark at the very start is no part of the script.
+class KeyScriptInput {
+  public:
+    explicit KeyScriptInput(std::string_view text)
+        : pos_(text.data()), end_(text.data() + text.size()) {
+        skip_byte_order_mark();
+    }
+    KeyScriptInput(std::FILE* file, std::FILE* copy_to) : file_(file), copy_to_(copy_to) {
+        skip_byte_order_mark();
+    }
+
+    // The next character (0-255), or -1 at the end.
+    int peek() {
+        if (!have_) {
+            current_ = fetch();
+            have_ = true;
+        }
+        return current_;
+    }
+    void advance() { have_ = false; }
+
+    KeyScriptReadFault fault() const { return fault_; }
+
+    // Reads the rest without looking at it (for the faults of reading it).
+    void skip_to_end() {
+        have_ = false;
+        while (fetch() >= 0) {
+        }
+    }
+
+  private:
+    void skip_byte_order_mark() {
+        static constexpr int mark[3] = {0xEF, 0xBB, 0xBF};
+        for (int i = 0; i < 3; ++i) {
+            const int c = fetch_new();
+            if (c < 0) break;
+            pending_[pending_count_++] = c;
+            if (c != mark[i]) return;
+        }
+        if (pending_count_ == 3) pending_count_ = 0;
+    }
+
+    int fetch() {
+        if (pending_next_ < pending_count_) return pending_[pending_next_++];
+        return fetch_new();
+    }
+
+    // The next character not read before.
+    int fetch_new() {
+        if (file_ == nullptr) return pos_ < end_ ? static_cast<unsigned char>(*pos_++) : -1;
+        if (fault_ != KeyScriptReadFault::none) return -1;
+        const int c = getc_unlocked(file_);
+        if (c == EOF) {
+            if (std::ferror(file_) != 0) fault_ = KeyScriptReadFault::failed;
+            return -1;
+        }
+        if (++size_ > key_script_max_size) {
+            fault_ = KeyScriptReadFault::too_large;
+            return -1;
+        }
+        if (copy_to_ != nullptr && putc_unlocked(c, copy_to_) == EOF) {
+            fault_ = KeyScriptReadFault::failed;
+            return -1;
+        }
+        return c;
+    }
+
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+    std::FILE* file_ = nullptr;
+    std::FILE* copy_to_ = nullptr;
+    std::size_t size_ = 0;
+    KeyScriptReadFault fault_ = KeyScriptReadFault::none;
+    int pending_[3] = {};  // the first characters, read to look for the byte-order mark
+    int pending_count_ = 0;
+    int pending_next_ = 0;
+    int current_ = -1;
+    bool have_ = false;
+};
+
+namespace {
+
 // Most rows one wheel step may move.
 constexpr int64_t max_wheel_rows = 100;
 
@@ -37,74 +123,106 @@ constexpr PointerWord pointer_words[] = {
 
 class Parser {
   public:
-    Parser(std::string_view text, KeyScript& script, KeyScriptError& error)
-        : text_(text), script_(script), error_(error) {}
+    Parser(KeyScriptInput& input, KeyScriptError& error) : in_(input), error_(error) {}
 
-    bool run() {
-        for (;;) {
+    // The next step and the characters of a text or shot step; false at the end of the script
+    // or on a fault (failed() then true, the fault in the error).
+    bool next_step(KeyScriptStep& step, std::string& text) {
+        if (have_queued_) {
+            have_queued_ = false;
+            step = queued_;
+            return true;
+        }
+        out_ = &step;
+        out_text_ = &text;
+        emitted_ = false;
+        while (!emitted_) {
             std::string_view word;
             int word_line = 0;
             bool quoted = false;
-            if (!next(word, word_line, quoted)) return failed_ ? false : true;
+            if (!next(word, word_line, quoted)) return false;
             if (quoted) {
                 if (!word_text_.empty()) {
-                    KeyScriptStep step;
-                    step.kind = KeyScriptStep::Kind::text;
-                    step.line = word_line;
-                    keep_text(step, word_text_);
-                    script_.steps.push_back(step);
+                    KeyScriptStep text_step;
+                    text_step.kind = KeyScriptStep::Kind::text;
+                    text_step.line = word_line;
+                    keep_text(text_step, word_text_);
                 }
                 continue;
             }
             if (!command(word, word_line)) return false;
         }
+        return true;
     }
 
+    bool failed() const { return failed_; }
+
   private:
-    // The next token. False at the end of the text or on a fault (failed_ set).
+    // The next token. False at the end of the text or on a fault (failed_ set). A token put back
+    // (put_back) comes again first.
     bool next(std::string_view& word, int& word_line, bool& quoted) {
+        if (put_back_) {
+            put_back_ = false;
+            word = put_back_quoted_ ? std::string_view(word_text_) : std::string_view(word_);
+            word_line = put_back_line_;
+            quoted = put_back_quoted_;
+            return true;
+        }
         skip_blanks();
-        if (pos_ >= text_.size()) return false;
+        if (in_.peek() < 0) return false;
         word_line = line_;
-        if (text_[pos_] == '"') {
+        if (in_.peek() == '"') {
             quoted = true;
-            ++pos_;
+            in_.advance();
             word_text_.clear();
             for (;;) {
-                if (pos_ >= text_.size() || text_[pos_] == '\n')
-                    return fail(word_line, "unterminated string");
-                const char c = text_[pos_++];
+                const int c = in_.peek();
+                if (c < 0 || c == '\n') return fail(word_line, "unterminated string");
+                in_.advance();
                 if (c == '"') break;
                 if (c == '\\') {
-                    if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\\'))
+                    const int e = in_.peek();
+                    if (e != '"' && e != '\\')
                         return fail(word_line, "unknown escape in string (only \\\" and \\\\)");
-                    word_text_.push_back(text_[pos_++]);
+                    in_.advance();
+                    word_text_.push_back(static_cast<char>(e));
                     continue;
                 }
-                word_text_.push_back(c);
+                word_text_.push_back(static_cast<char>(c));
             }
-            if (pos_ < text_.size() && !is_blank(text_[pos_]) && text_[pos_] != '#')
+            const int after = in_.peek();
+            if (after >= 0 && !is_blank(static_cast<char>(after)) && after != '#')
                 return fail(word_line, "white space expected after the string");
             word = word_text_;
             return true;
         }
         quoted = false;
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() && !is_blank(text_[pos_]) && text_[pos_] != '#') ++pos_;
-        word = text_.substr(start, pos_ - start);
+        word_.clear();
+        for (int c = in_.peek(); c >= 0 && !is_blank(static_cast<char>(c)) && c != '#';
+             c = in_.peek()) {
+            word_.push_back(static_cast<char>(c));
+            in_.advance();
+        }
+        word = word_;
         return true;
     }
 
+    // The token just read by next comes again at the next call.
+    void put_back(int word_line, bool quoted) {
+        put_back_ = true;
+        put_back_line_ = word_line;
+        put_back_quoted_ = quoted;
+    }
+
     void skip_blanks() {
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
+        for (int c = in_.peek(); c >= 0; c = in_.peek()) {
             if (c == '\n') {
                 ++line_;
-                ++pos_;
-            } else if (is_blank(c)) {
-                ++pos_;
+                in_.advance();
+            } else if (is_blank(static_cast<char>(c))) {
+                in_.advance();
             } else if (c == '#') {
-                while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+                while (in_.peek() >= 0 && in_.peek() != '\n') in_.advance();
             } else {
                 break;
             }
@@ -118,11 +236,24 @@ class Parser {
         return false;
     }
 
-    // Stores the characters in the script's text and points the step at them.
+    // Hands out the step with its characters.
     void keep_text(KeyScriptStep& step, std::string_view characters) {
-        step.offset = static_cast<uint32_t>(script_.text.size());
+        step.offset = 0;
         step.length = static_cast<uint32_t>(characters.size());
-        script_.text.append(characters);
+        out_text_->assign(characters);
+        emit(step);
+    }
+
+    // The step handed out by this call of next_step; a second one (the release of a click) comes
+    // at the next call.
+    void emit(const KeyScriptStep& step) {
+        if (emitted_) {
+            queued_ = step;
+            have_queued_ = true;
+            return;
+        }
+        *out_ = step;
+        emitted_ = true;
     }
 
     void add_key(int code, int line) {
@@ -130,7 +261,7 @@ class Parser {
         step.kind = KeyScriptStep::Kind::key;
         step.line = line;
         step.code = code;
-        script_.steps.push_back(step);
+        emit(step);
     }
 
     // An unquoted argument on the same line or a later one.
@@ -196,7 +327,7 @@ class Parser {
                 return fail(line,
                             "wait needs milliseconds from 0 to 86400000, not '" + shown(arg) + "'");
             step.kind = KeyScriptStep::Kind::wait;
-            script_.steps.push_back(step);
+            emit(step);
             return true;
         }
         if (same_text_ignoring_case(word, "shot")) {
@@ -210,7 +341,6 @@ class Parser {
                 return fail(line, "shot: the file name holds a NUL byte");
             step.kind = KeyScriptStep::Kind::shot;
             keep_text(step, arg);
-            script_.steps.push_back(step);
             return true;
         }
         if (same_text_ignoring_case(word, "read")) {
@@ -231,21 +361,20 @@ class Parser {
             step.y = static_cast<int16_t>(values[1]);
             step.w = static_cast<int16_t>(values[2]);
             step.font = static_cast<int16_t>(pal_font_normal);
-            // An optional "small" (which is no token of its own) selects the small font.
-            const std::size_t saved_pos = pos_;
-            const int saved_line = line_;
+            // An optional "small" (which is no token of its own) selects the small font; any
+            // other token is the next step's.
             std::string_view more;
             bool quoted = false;
             int word_line = 0;
-            if (next(more, word_line, quoted) && !quoted &&
-                same_text_ignoring_case(more, "small")) {
-                step.font = static_cast<int16_t>(pal_font_small);
-            } else {
-                if (failed_) failed_ = false;  // the next token is parsed again by run()
-                pos_ = saved_pos;
-                line_ = saved_line;
+            if (next(more, word_line, quoted)) {
+                if (!quoted && same_text_ignoring_case(more, "small"))
+                    step.font = static_cast<int16_t>(pal_font_small);
+                else
+                    put_back(word_line, quoted);
+            } else if (failed_) {
+                return false;
             }
-            script_.steps.push_back(step);
+            emit(step);
             return true;
         }
         for (const PointerWord& p : pointer_words) {
@@ -288,21 +417,28 @@ class Parser {
         step.x = static_cast<int16_t>(values[0]);
         step.y = static_cast<int16_t>(values[1]);
         step.code = static_cast<int32_t>(values[2]);
-        script_.steps.push_back(step);
+        emit(step);
         if (p.then_release) {
             step.kind = KeyScriptStep::Kind::release;
-            script_.steps.push_back(step);
+            emit(step);
         }
         return true;
     }
 
-    std::string_view text_;
-    KeyScript& script_;
+    KeyScriptInput& in_;
     KeyScriptError& error_;
-    std::size_t pos_ = 0;
     int line_ = 1;
     bool failed_ = false;
-    std::string word_text_;
+    std::string word_;       // the unquoted token last read
+    std::string word_text_;  // the characters of the quoted string last read
+    bool put_back_ = false;
+    int put_back_line_ = 0;
+    bool put_back_quoted_ = false;
+    KeyScriptStep* out_ = nullptr;
+    std::string* out_text_ = nullptr;
+    bool emitted_ = false;
+    KeyScriptStep queued_;
+    bool have_queued_ = false;
 };
 
 }  // namespace
@@ -315,6 +451,48 @@ std::string_view key_script_text(const KeyScript& script, const KeyScriptStep& s
 bool parse_key_script(std::string_view text, KeyScript& script, KeyScriptError& error) {
     script.steps.clear();
     script.text.clear();
-    Parser parser(text, script, error);
-    return parser.run();
+    KeyScriptInput input(text);
+    Parser parser(input, error);
+    KeyScriptStep step;
+    std::string characters;
+    while (parser.next_step(step, characters)) {
+        if (step.kind == KeyScriptStep::Kind::text || step.kind == KeyScriptStep::Kind::shot) {
+            step.offset = static_cast<uint32_t>(script.text.size());
+            script.text += characters;
+        }
+        script.steps.push_back(step);
+    }
+    return !parser.failed();
+}
+
+struct KeyScriptReader::Parts {
+    Parts(std::FILE* file, std::FILE* copy_to) : input(file, copy_to), parser(input, error) {}
+    KeyScriptInput input;
+    KeyScriptError error;
+    Parser parser;
+};
+
+KeyScriptReader::KeyScriptReader(std::FILE* file, std::FILE* copy_to)
+    : parts_(std::make_unique<Parts>(file, copy_to)) {}
+
+KeyScriptReader::~KeyScriptReader() = default;
+
+bool KeyScriptReader::next(KeyScriptStep& step, std::string& text) {
+    return parts_->parser.next_step(step, text);
+}
+
+bool KeyScriptReader::failed() const {
+    return parts_->parser.failed();
+}
+
+const KeyScriptError& KeyScriptReader::error() const {
+    return parts_->error;
+}
+
+void KeyScriptReader::read_to_end() {
+    parts_->input.skip_to_end();
+}
+
+KeyScriptReadFault KeyScriptReader::read_fault() const {
+    return parts_->input.fault();
 }

@@ -16,17 +16,20 @@
 //   wheel X Y N     the wheel turned over X, Y by N rows (-100 ... 100, not 0; negative up)
 //
 // Key names and the words key, wait, shot, read, small, click, press, move, release and wheel
-// ignore letter case. The whole script is
-// parsed before the program starts; the first fault is reported with its line.
+// ignore letter case. A UTF-8 byte-order mark at the start is skipped. A script is read as a
+// stream, one step at a time (KeyScriptReader), or parsed whole (parse_key_script); the first
+// fault is reported with its line.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // One step of the script. A quoted string is one `text` step however long it is, its characters
-// kept once in KeyScript::text, so a script takes memory in proportion to its size.
+// kept once (in KeyScript::text for a script parsed whole).
 struct KeyScriptStep {
     enum class Kind : uint8_t { key, wait, shot, read, text, press, move, release, wheel };
     Kind kind = Kind::key;
@@ -58,3 +61,29 @@ struct KeyScriptError {
 
 // Parses the whole text. On a fault returns false with the line (from 1) and what is wrong.
 bool parse_key_script(std::string_view text, KeyScript& script, KeyScriptError& error);
+
+enum class KeyScriptReadFault { none, failed, too_large };
+
+// Reads a script from a file one step at a time, in memory that does not grow with the script
+// (a quoted string is held once, while it is the step read). With copy_to, every byte read is
+// also written there (to read a pipe a second time).
+class KeyScriptReader {
+  public:
+    KeyScriptReader(std::FILE* file, std::FILE* copy_to = nullptr);
+    ~KeyScriptReader();
+    KeyScriptReader(const KeyScriptReader&) = delete;
+    KeyScriptReader& operator=(const KeyScriptReader&) = delete;
+
+    // The next step, and the characters of a text step or the file name of a shot step. False at
+    // the end of the script, or on a fault in it (failed) or in reading it (read_fault).
+    bool next(KeyScriptStep& step, std::string& text);
+    bool failed() const;
+    const KeyScriptError& error() const;
+    KeyScriptReadFault read_fault() const;
+    // Reads the rest of the file without parsing it (after a fault, for the faults of reading).
+    void read_to_end();
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
