@@ -79,14 +79,16 @@ void BM_sun_refresh(benchmark::State& state) {
         double r;
         double altitude;
         double azimuth;
-        benchmark::DoNotOptimize(sun_day_length(1995, 6, 21, lon, lat, sun_rise_set_altitude, 1));
-        benchmark::DoNotOptimize(sun_day_length(1995, 6, 21, lon, lat, civil_twilight_altitude, 0));
         benchmark::DoNotOptimize(
-            sun_rise_set(1995, 6, 21, lon, lat, sun_rise_set_altitude, 1, rise, set));
-        benchmark::DoNotOptimize(sun_rise_set(1995, 6, 21, lon, lat, civil_twilight_altitude, 0,
-                                              civil_begin, civil_end));
+            sun_day_length({1995, 6, 21}, {lon, lat}, {sun_rise_set_altitude, true}));
+        benchmark::DoNotOptimize(
+            sun_day_length({1995, 6, 21}, {lon, lat}, {civil_twilight_altitude, false}));
+        benchmark::DoNotOptimize(
+            sun_rise_set({1995, 6, 21}, {lon, lat}, {sun_rise_set_altitude, true}, rise, set));
+        benchmark::DoNotOptimize(sun_rise_set(
+            {1995, 6, 21}, {lon, lat}, {civil_twilight_altitude, false}, civil_begin, civil_end));
         sun_ra_dec(d, ra, dec, r);
-        sun_alt_az(ra, dec, lon, lat, d, altitude, azimuth);
+        sun_alt_az(ra, dec, {lon, lat}, d, altitude, azimuth);
         benchmark::DoNotOptimize(altitude);
         benchmark::DoNotOptimize(azimuth);
         d += 1e-5;

@@ -16,6 +16,7 @@
 
 #include "fuzz_support.h"
 #include "platform/backends/headless.h"
+#include "platform/host/clock.h"
 
 namespace {
 

@@ -33,7 +33,9 @@
 
 #include "fuzz_support.h"
 #include "map/map_files.h"
+#include "map/map_state.h"
 #include "platform/backends/headless.h"
+#include "platform/host/clock.h"
 #include "platform/host/keycodes.h"
 #include "platform/pal.h"
 #include "platform/screen/pal_internal.h"
@@ -164,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parse_clock_start("2024-06-15 12:00:00", start_ms)) __builtin_trap();
     if (!pal_graphics_init_with(std::make_unique<HeadlessBackend>(std::move(keys), start_ms, "")))
         __builtin_trap();
-    reset_map_definition();
+    reset_map_state();
     const MapDefinition before = map_definition;
 
     if (dialog) {

@@ -32,8 +32,9 @@
 #include "map/projection.h"
 #include "nav/route_report.h"
 #include "nav/route_state.h"
+#include "nav/units.h"
 #include "nav/waypoints.h"
-#include "platform/backends/headless.h"
+#include "platform/host/clock.h"
 #include "platform/host/cp437.h"
 #include "platform/host/dos.h"
 #include "shell/helpers.h"
@@ -399,7 +400,7 @@ float delta_of(const std::string& text) {
 float screen_tolerance(const SettingsValues& settings, int16_t miles) {
     float delta = settings.waypoint_delta;
     const int16_t settings_miles = settings.use_miles != 0 ? int16_t{1} : int16_t{0};
-    if (miles != settings_miles) delta *= miles != 0 ? 0.62137119f : 1.609344f;
+    if (miles != settings_miles) delta *= miles != 0 ? miles_per_kilometre : kilometres_per_mile;
     char field[64];
     std::snprintf(field, sizeof field, "%.0f", static_cast<double>(delta));
     scan_float(field, delta);

@@ -34,7 +34,7 @@ int16_t current_waypoint_or_none(const MainLoop& loop) {
 }
 
 const char* city_row(int row) {
-    if (row < 0 || row >= city_table_size || CityTable[row].name == nullptr) return "";
+    if (!valid_city(row)) return "";
     return CityTable[row].name;
 }
 
@@ -175,12 +175,12 @@ bool miles_on(const MainLoop& loop) {
 
 void map_from(MainLoop& loop) {
     loop.route_state.from_city = loop.selected_city;
-    loop.search_text[0] = '\0';
+    loop.search.text[0] = '\0';
 }
 
 void map_to_add(MainLoop& loop) {
     loop.route_state.to_city = loop.selected_city;
-    loop.search_text[0] = '\0';
+    loop.search.text[0] = '\0';
     add_leg_to_total(loop.route_state);
 }
 
@@ -218,7 +218,7 @@ void map_list(MainLoop& loop) {
 
 void map_search_switch(MainLoop& loop) {
     loop.search_by_city = loop.search_by_city != 0 ? 0 : 1;
-    loop.search_text[0] = '\0';
+    loop.search.text[0] = '\0';
     show_map_keys(loop);
 }
 
@@ -271,7 +271,7 @@ void list_from(MainLoop& loop) {
     RouteState& rs = loop.route_state;
     rs.report_redraw = 1;
     rs.from_city = loop.selected_city;
-    loop.search_text[0] = '\0';
+    loop.search.text[0] = '\0';
     route.waypoint_count = 0;
     rs.current_waypoint = -1;
 }
@@ -280,7 +280,7 @@ void list_to_add(MainLoop& loop) {
     RouteState& rs = loop.route_state;
     rs.report_redraw = 1;
     rs.to_city = loop.selected_city;
-    loop.search_text[0] = '\0';
+    loop.search.text[0] = '\0';
     add_leg_to_total(rs);
     route.waypoint_count = 0;
     rs.current_waypoint = -1;
@@ -330,7 +330,7 @@ void list_map(MainLoop& loop) {
 
 void list_search_switch(MainLoop& loop) {
     loop.search_by_city = loop.search_by_city != 0 ? 0 : 1;
-    loop.search_text[0] = '\0';
+    loop.search.text[0] = '\0';
     show_list_keys(loop);
 }
 
@@ -419,7 +419,7 @@ void map_mode_step(MainLoop& loop) {
                   loop.via_line_shown);
     loop.key =
         reduce_key(map_mode_key_wait(rs.from_city, rs.to_city, current_waypoint_or_none(loop)));
-    incremental_search(loop.selected_city, loop.search_text, loop.key, loop.city_count,
+    incremental_search(loop.selected_city, loop.search, loop.key, loop.city_count,
                        loop.search_by_city);
     if (!run_key(map_mode_key_table, loop)) dispatch_cursor_key(loop.key);
 }
@@ -443,10 +443,10 @@ void list_mode_step(MainLoop& loop) {
     loop.focus_item = static_cast<int16_t>(PalDlgCurrentItem(&list_dialog));
     loop.key = reduce_key(loop.key);
     if (loop.focus_item == list_item_cities) {
-        incremental_search(loop.selected_city, loop.search_text, loop.key, loop.city_count,
+        incremental_search(loop.selected_city, loop.search, loop.key, loop.city_count,
                            loop.search_by_city);
     } else {
-        loop.search_text[0] = '\0';
+        loop.search.text[0] = '\0';
     }
     run_key(list_mode_key_table, loop);
 }

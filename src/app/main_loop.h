@@ -16,7 +16,7 @@ struct MainLoop {
     int16_t quit_from_map = 0;
     int16_t quit_from_list = 0;
     int16_t search_by_city = 1;
-    char search_text[search_text_max + 1] = {};
+    CitySearch search;  // the Cities list's search text and last match
     int16_t waypoints_to_draw = 0;
     int16_t via_line_shown = 0;
     char text_buffer[80] = {};

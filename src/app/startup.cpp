@@ -91,7 +91,7 @@ int orbisto_main() {
     }
     show_map_keys(loop);
 
-    loop.search_text[0] = '\0';
+    loop.search.text[0] = '\0';
     // Day and night are shown from the first key wait on when the user chose so.
     daylight_map.on = daylight_from_environment();
     // A display that goes away without a quit key (a browser tab hidden or closed) keeps the

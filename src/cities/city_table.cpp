@@ -4,10 +4,14 @@
 
 City CityTable[city_table_size];
 
+bool valid_city(int index) {
+    return city_in_table(index) && CityTable[index].name != nullptr;
+}
+
 const char* city_country(int index) {
-    if (index < 0 || index >= city_table_size) return "";
+    if (!city_in_table(index)) return "";
     const int holder = CityTable[index].country_index;
-    if (holder < 0 || holder >= city_table_size) return "";
+    if (!city_in_table(holder)) return "";
     const char* name = CityTable[holder].country_name;
     return name != nullptr ? name : "";
 }

@@ -21,6 +21,15 @@ inline constexpr int city_table_size = 578;
 // Zero-filled before loading; filled in place and never reordered.
 extern City CityTable[city_table_size];
 
+// The two tests a city index meets. city_in_table: it names a row of the table (0 ..
+// city_table_size - 1), loaded or not; what a route shows for From and To and a country holder's
+// index need no more. valid_city: it names a row a city was loaded into (the row has a name); what
+// the screens show of a chosen city needs that.
+constexpr bool city_in_table(int index) {
+    return index >= 0 && index < city_table_size;
+}
+bool valid_city(int index);
+
 // The country name shown for city i: the country_name of its holder.
 const char* city_country(int index);
 

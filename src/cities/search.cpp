@@ -6,8 +6,6 @@
 #include "cities/city_table.h"
 #include "shell/helpers.h"
 
-int16_t last_match = 0;
-
 namespace {
 
 constexpr int char_tab = 0x09;
@@ -63,8 +61,10 @@ int edit_search_text(char* search_text, int key) {
     return length;
 }
 
-void incremental_search(int16_t& selected_city, char* search_text, int key, int16_t city_count,
+void incremental_search(int16_t& selected_city, CitySearch& search, int key, int16_t city_count,
                         int16_t search_by_city) {
+    char* search_text = search.text;
+    int16_t& last_match = search.last_match;
     // In list mode Tab and Shift-Tab move the dialog's focus, so "+" and "-" step instead.
     if (key == '+') key = char_tab;
     if (key == '-') key = code_shift_tab;
@@ -112,6 +112,6 @@ void incremental_search(int16_t& selected_city, char* search_text, int key, int1
     ring_bell();
 }
 
-void reset_search() {
-    last_match = 0;
+void reset_search(CitySearch& search) {
+    search = CitySearch{};
 }

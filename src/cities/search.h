@@ -6,13 +6,18 @@
 
 inline constexpr int search_text_max = 80;  // characters, plus the terminating NUL
 
-// Where the search last matched; Tab and Shift-Tab continue from here.
-extern int16_t last_match;
+// The search's memory, kept by whoever runs a search (the main loop): the text typed so far and
+// the entry it last matched, where Tab and Shift-Tab continue.
+struct CitySearch {
+    char text[search_text_max + 1] = {};
+    int16_t last_match = 0;
+};
 
-void incremental_search(int16_t& selected_city, char* search_text, int key, int16_t city_count,
+void incremental_search(int16_t& selected_city, CitySearch& search, int key, int16_t city_count,
                         int16_t search_by_city);
 int edit_search_text(char* search_text, int key);
 // True when table entry index matches the text as the search compares them: its name (or with
 // search_by_city zero its country's name) begins with the text, letter case folded.
 bool search_entry_matches(int index, const char* text, int16_t search_by_city);
-void reset_search();  // last_match = 0 (tests)
+// An empty text and last_match 0, as a search starts.
+void reset_search(CitySearch& search);

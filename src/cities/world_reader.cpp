@@ -25,11 +25,22 @@ struct BitInput {
     int mask = 0;
 };
 
-BitInput input;
+// What the reader keeps, set afresh by every load: the bit input; the records read
+// past the last slot of the table, parsed and checked like the others, then dropped (a kept city
+// whose country holder is among them takes a copy of the country's name); and the country
+// reference of each record as read, checked once the whole file is in; and how many records the
+// last load left out.
+struct WorldReaderState {
+    BitInput input;
+    City left_out[city_table_size];
+    int16_t country_reference[city_table_size];
+    int16_t left_out_count = 0;
+};
+WorldReaderState reader;
 
-// Records read past the last slot of the table: parsed and checked like the others, then dropped.
-// A kept city whose country holder is among them takes a copy of the country's name.
-City left_out[city_table_size];
+BitInput& input = reader.input;
+City (&left_out)[city_table_size] = reader.left_out;
+int16_t (&country_reference)[city_table_size] = reader.country_reference;
 
 void release_left_out() {
     for (City& dropped : left_out) {
@@ -117,9 +128,6 @@ void read_digits(char (&buffer)[text_buffer_size]) {
     }
 }
 
-// The country reference of each record as read, checked once the whole file is in.
-int16_t country_reference[city_table_size];
-
 // Reads record k of the file into city, which sits at index of the table (or nowhere: -1).
 void read_world_record(City& city, int16_t k, int16_t index) {
     char buffer[text_buffer_size];
@@ -159,10 +167,10 @@ std::FILE* open_world_file() {
 
 }  // namespace
 
-int16_t world_cities_left_out = 0;
+const int16_t& world_cities_left_out = reader.left_out_count;
 
 int16_t load_world_cities(int16_t first_index) {
-    world_cities_left_out = 0;
+    reader.left_out_count = 0;
     // Any allocation of the reader (paths, strings) that finds no memory ends as a failed copy.
     const MemoryExitScope memory_exit(abort_memory_exit);
     if (first_index < 0 || first_index > city_table_size) {
@@ -212,6 +220,6 @@ int16_t load_world_cities(int16_t first_index) {
         }
     }
     release_left_out();
-    world_cities_left_out = static_cast<int16_t>(count - kept);
+    reader.left_out_count = static_cast<int16_t>(count - kept);
     return static_cast<int16_t>(first_index + kept);
 }

@@ -8,4 +8,4 @@
 // Records that did not fit behind the custom cities are read, checked and left out; their number
 // is in world_cities_left_out.
 int16_t load_world_cities(int16_t first_index);
-extern int16_t world_cities_left_out;
+extern const int16_t& world_cities_left_out;

@@ -20,9 +20,6 @@
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
 
-MapDefinition map_definition = {};
-MapPicture map_picture;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -286,8 +283,4 @@ bool select_map() {
     PalItemGet(&map_name_dialog, 0, 0, buffer, sizeof buffer);
     PalDlgClose(&map_name_dialog);
     return character == 0x0D && load_map(buffer);
-}
-
-void reset_map_definition() {
-    map_definition = MapDefinition{};
 }

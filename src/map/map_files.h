@@ -16,7 +16,8 @@ struct MapDefinition {
     char map_name[80];  // stem, no directory, no extension
 };
 
-extern MapDefinition map_definition;
+// The map shown (kept in map_state, map_state.h).
+extern MapDefinition& map_definition;
 
 // The map picture last drawn on the screen, kept pixel by pixel (1 ink) for what is drawn over it
 // later; drawings counts the pictures drawn, so a change of it tells that the screen was replaced.
@@ -24,7 +25,8 @@ struct MapPicture {
     uint32_t drawings = 0;
     uint8_t ink[200][640] = {};
 };
-extern MapPicture map_picture;
+// Kept in map_state (map_state.h).
+extern MapPicture& map_picture;
 
 // name: an 80-character buffer, cut at its first "." in place. Shows the picture with the title
 // bar over it and returns true; the caller draws the key bar of its screen over it. False (with
@@ -35,7 +37,6 @@ bool select_map();
 // The definition of the map of that stem (found as load_map finds it), read without drawing
 // anything; map_name is set. False when its files are missing or the definition is bad.
 bool read_map_definition(const char* stem, MapDefinition& definition);
-void reset_map_definition();  // tests
 
 // The twelve numbers of a .map file, in file order.
 struct MapFileNumbers {

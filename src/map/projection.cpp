@@ -9,19 +9,15 @@
 #include "cities/city_table.h"
 #include "map/map_files.h"
 #include "map/map_mode_layout.h"
+#include "map/map_state.h"
 #include "nav/route_state.h"
 #include "platform/host/clock.h"
 #include "platform/pal.h"
 #include "shell/screen_frame.h"
 
-MapCursorState map_cursor;
-
 namespace {
 
-// The city the blinking way-point marker was drawn for. The way-point table can be refilled while
-// the marker is on (F4, or list mode over the map), so the off phase removes the marker at the
-// city it was drawn at, not at whatever city the remembered index holds by then.
-int16_t marked_waypoint_city = -1;
+int16_t& marked_waypoint_city = map_state.marked_waypoint_city;
 
 constexpr const MapModeLayout& layout = map_mode_layout;
 
@@ -53,11 +49,6 @@ void draw_city_marker(int16_t city, int half_size, int shape) {
 }
 
 }  // namespace
-
-void reset_map_cursor() {
-    map_cursor = MapCursorState{};
-    marked_waypoint_city = -1;
-}
 
 void geo_to_screen(float latitude, float longitude, int16_t& x, int16_t& y) {
     const MapDefinition& d = map_definition;
@@ -102,7 +93,7 @@ void screen_to_geo(int16_t x, int16_t y, float& latitude, float& longitude) {
 }
 
 void city_to_screen(int16_t city, int16_t& x, int16_t& y) {
-    if (city < 0 || city >= city_table_size) {
+    if (!city_in_table(city)) {
         x = std::numeric_limits<int16_t>::min();
         y = std::numeric_limits<int16_t>::min();
         return;
@@ -268,8 +259,7 @@ StatusText place_line_text(const char* first, const char* second) {
 }
 
 StatusText selected_place_line(int16_t selected_city) {
-    const bool valid = selected_city >= 0 && selected_city < city_table_size &&
-                       CityTable[selected_city].name != nullptr;
+    const bool valid = valid_city(selected_city);
     const char* country = valid ? city_country(selected_city) : nullptr;
     return place_line_text(valid ? CityTable[selected_city].name : "",
                            country != nullptr ? country : "");

@@ -17,8 +17,8 @@ struct MapCursorState {
     int16_t marked_waypoint = -1;
 };
 
-extern MapCursorState map_cursor;
-void reset_map_cursor();  // tests
+// The cursor and the markers of map mode (kept in map_state, map_state.h).
+extern MapCursorState& map_cursor;
 
 // The shapes of draw_marker; any shape other than marker_plus draws the cross.
 enum MarkerShape : int {

@@ -73,8 +73,7 @@ void draw_route_segment(double lat1, double lon1, double lat2, double lon2) {
 }
 
 void draw_route(int16_t from_city, int16_t to_city) {
-    if (from_city < 0 || from_city >= city_table_size || to_city < 0 || to_city >= city_table_size)
-        return;
+    if (!city_in_table(from_city) || !city_in_table(to_city)) return;
     // phi latitudes and lambda longitudes (west positive) in radians, through the short factors.
     double phi1 = static_cast<double>(CityTable[from_city].latitude) * short_radians_per_degree;
     double lambda1 = static_cast<double>(CityTable[from_city].longitude) * short_radians_per_degree;
@@ -136,5 +135,5 @@ void draw_route(int16_t from_city, int16_t to_city) {
         previous_lambda = lambda;
         lambda += delta_lambda;
     }
-    PalSetClip(0, 0, 639, 199);
+    pal_clip_whole_screen();
 }

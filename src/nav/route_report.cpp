@@ -6,20 +6,17 @@
 #include "nav/geometry.h"
 #include "nav/list_dialog.h"
 #include "nav/route_report_layout.h"
+#include "nav/units.h"
 #include "platform/pal.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
 
 namespace {
 
-bool valid_city(int16_t city) {
-    return city >= 0 && city < city_table_size;
-}
-
 // The From or To line with its coordinates; an unchosen city leaves only the label.
 void compose_city_line(const char* format, int16_t city, ReportLine& line, ReportLine& coords) {
     char place[report_text_size] = "";
-    if (valid_city(city)) {
+    if (city_in_table(city)) {
         const City& c = CityTable[city];
         std::snprintf(place, sizeof place, "%s, %s", c.name != nullptr ? c.name : "",
                       city_country(city));
@@ -39,7 +36,7 @@ const WayPoint* current_entry(const WayPointTable& table, int16_t current_waypoi
 
 void compose_via_line(const WayPoint* wp, ReportLine& line, ReportLine& coords) {
     std::snprintf(line.text, sizeof line.text, "Via:");
-    if (wp != nullptr && valid_city(wp->city)) {
+    if (wp != nullptr && city_in_table(wp->city)) {
         const City& c = CityTable[wp->city];
         std::snprintf(line.text, sizeof line.text, "Via:  %s, %s", c.name != nullptr ? c.name : "",
                       city_country(wp->city));
@@ -110,7 +107,7 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
 
     // The figures kept between passes are in the units last shown; f brings them over. The factor
     // is single precision like the figures it scales.
-    const float f = miles != 0 ? 0.62137119f : 1.609344f;
+    const float f = miles != 0 ? miles_per_kilometre : kilometres_per_mile;
 
     // Way points belong to the From/To pair they were found for.
     if (pair_changed) t.waypoint_count = 0;

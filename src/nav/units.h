@@ -36,6 +36,10 @@ inline constexpr double short_two_pi = 6.283185307;
 
 // A degree of great circle is 60 nautical miles (a minute of arc each) of 1.150779 statute miles.
 inline constexpr double statute_miles_per_degree = 69.04674;
+// Between the units of a distance shown, in single precision like the figures they convert (the
+// way points' distances and detours, the tolerance).
+inline constexpr float miles_per_kilometre = 0.62137119f;
+inline constexpr float kilometres_per_mile = 1.609344f;
 // A degree of great circle in kilometres: a sphere of 6366.68 km radius, a hair under 60 nautical
 // miles of 1.852 km (111.12).
 inline constexpr double kilometres_per_degree = 111.11957;

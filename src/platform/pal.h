@@ -71,6 +71,10 @@ void PalSetColor(int colour);
 void PalSetRule(int rule);
 // Corners are inclusive; (0, 0, 640, 200) means the whole screen.
 void PalSetClip(int x1, int y1, int x2, int y2);
+// Drawing clipped to the whole screen again, as a display opens.
+inline void pal_clip_whole_screen() {
+    PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+}
 
 void PalLine(int x1, int y1, int x2, int y2);            // both ends drawn
 void PalRect(int x1, int y1, int x2, int y2, int fill);  // corners inclusive; fill 0 = outline

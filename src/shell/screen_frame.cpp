@@ -10,18 +10,25 @@ const char* const title_text = " Orbisto travel companion        Orbisto V2.0";
 
 namespace {
 
-// The last drawing of each text box, by its place and width, so that a box whose text did not
-// change is not drawn again. A few boxes are enough for every screen; the one used longest ago
-// makes room for a new one.
+// The last drawing of a text box, by its place and width, so that a box whose text did not change
+// is not drawn again.
 struct TextBoxMemo {
     int x = 0, y = 0, width = -1;
     unsigned last_use = 0;
     RedrawMemo memo;
 };
-std::array<TextBoxMemo, 16> text_boxes;
-unsigned text_box_uses = 0;
+
+// What the screen frame keeps between calls: the text boxes last drawn. A few boxes are enough
+// for every screen; the one used longest ago makes room for a new one.
+struct ScreenFrameState {
+    std::array<TextBoxMemo, 16> text_boxes;
+    unsigned text_box_uses = 0;
+};
+ScreenFrameState frame;
 
 RedrawMemo& text_box_memo(int x, int y, int width) {
+    std::array<TextBoxMemo, 16>& text_boxes = frame.text_boxes;
+    unsigned& text_box_uses = frame.text_box_uses;
     TextBoxMemo* oldest = &text_boxes[0];
     for (TextBoxMemo& box : text_boxes) {
         if (box.x == x && box.y == y && box.width == width) {
@@ -48,7 +55,7 @@ void draw_text_box(int x, int y, int width, const char* text) {
     if (pal_redraw_unneeded(memo, x, y, x + width, y + 10, shown)) {
         PalSetRule(pal_rule_replace);
         PalSetColor(pal_ink);
-        PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+        pal_clip_whole_screen();
         return;
     }
     pal_redraw_start(memo, x, y, x + width, y + 10, shown);
@@ -58,7 +65,7 @@ void draw_text_box(int x, int y, int width, const char* text) {
     PalSetColor(pal_ink);
     PalSetClip(x, y, x + width, y + 10);
     PalText(x, y, text);
-    PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+    pal_clip_whole_screen();
     pal_redraw_keep(memo);
 }
 
@@ -69,4 +76,8 @@ void draw_text_box(const TextBox& box, const char* text) {
 void show_key_bar(const char* const labels[10]) {
     PalKeyBar(labels);
     PalSetFont(pal_font_normal);
+}
+
+void reset_screen_frame() {
+    frame = ScreenFrameState{};
 }

@@ -19,3 +19,7 @@ void draw_text_box(const TextBox& box, const char* text);
 
 // Draws the key bar with the labels of F1 ... F10 and selects the normal font again.
 void show_key_bar(const char* const labels[10]);
+
+// Forgets what the frame keeps between calls (the last drawing of every text box), as at the
+// start: for a second run in the same process and for tests.
+void reset_screen_frame();

@@ -30,7 +30,9 @@
 // solve the triangle of the pole, the zenith and the Sun for a and A.
 #include "sun/sun.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "nav/units.h"
 #include "sun/calendar.h"
@@ -76,27 +78,26 @@ constexpr int year_table_size = 7;    // 1995 - 2001
 constexpr double gst_year_constants[6] = {17.387349, 17.403263, 17.353468,
                                           17.369382, 17.385297, 17.401211};
 
-double year_starts[year_table_size];
-bool year_starts_pending = true;
-
-void fill_year_starts() {
-    CalendarTime t{};
-    read_local_clock(t);
-    for (int i = 0; i < year_table_size; ++i) {
-        t.year = static_cast<int16_t>(year_table_first + i);
-        t.month = 0;
-        t.day = 1;
-        t.hour = 0;
-        t.minute = 0;
-        t.second = 0;
-        year_starts[i] = calendar_day_number(t);
-    }
-    year_starts_pending = false;
+// The day numbers of 0h on January 1 of 1995 - 2001, as calendar_day_number counts them. They
+// depend on nothing but the years, so they are worked out once and never change.
+const std::array<double, year_table_size>& year_starts_table() {
+    static const std::array<double, year_table_size> starts = [] {
+        std::array<double, year_table_size> table{};
+        for (int i = 0; i < year_table_size; ++i) {
+            CalendarTime t{};
+            t.year = static_cast<int16_t>(year_table_first + i);
+            t.month = 0;
+            t.day = 1;
+            table[static_cast<std::size_t>(i)] = calendar_day_number(t);
+        }
+        return table;
+    }();
+    return starts;
 }
 
 // Day number of local mean noon, in UT, of a date at an east longitude (degrees).
-double noon_day_number(int16_t year, int16_t month, int16_t day, double longitude) {
-    const int32_t n = date_day_number(year, month, day);
+double noon_day_number(const SunDate& date, double longitude) {
+    const int32_t n = date_day_number(date.year, date.month, date.day);
     return n + 0.5 - longitude / 360.0;
 }
 
@@ -162,9 +163,11 @@ void sun_ra_dec(double d, double& right_ascension, double& declination, double& 
     declination = std::atan2(z, std::sqrt(x * x + y * y)) * deg;
 }
 
-int16_t sun_rise_set(int16_t year, int16_t month, int16_t day, double longitude, double latitude,
-                     double altitude, int16_t upper_limb, double& rise, double& set) {
-    const double d = noon_day_number(year, month, day, longitude);
+int16_t sun_rise_set(const SunDate& date, const Observer& observer, const SunEvent& event,
+                     double& rise, double& set) {
+    const double longitude = observer.longitude;
+    const double latitude = observer.latitude;
+    const double d = noon_day_number(date, longitude);
 
     const double s = fold_360(sidereal_angle_0h(d) + 180.0 + longitude);
 
@@ -176,8 +179,8 @@ int16_t sun_rise_set(int16_t year, int16_t month, int16_t day, double longitude,
     const double transit = 12.0 - fold_180(s - alpha) / degrees_per_hour;
 
     const double radius = solar_radius_at_1au / r;
-    double h = altitude;
-    if (upper_limb != 0) h -= radius;
+    double h = event.altitude;
+    if (event.upper_limb) h -= radius;
 
     const double q = diurnal_arc_cosine(h, latitude, std::sin(delta * rad), std::cos(delta * rad));
 
@@ -198,9 +201,9 @@ int16_t sun_rise_set(int16_t year, int16_t month, int16_t day, double longitude,
     return status;
 }
 
-double sun_day_length(int16_t year, int16_t month, int16_t day, double longitude, double latitude,
-                      double altitude, int16_t upper_limb) {
-    const double d = noon_day_number(year, month, day, longitude);
+double sun_day_length(const SunDate& date, const Observer& observer, const SunEvent& event) {
+    const double latitude = observer.latitude;
+    const double d = noon_day_number(date, observer.longitude);
     const double epsilon = obliquity_epoch + obliquity_rate * d;
 
     double lambda;
@@ -211,8 +214,8 @@ double sun_day_length(int16_t year, int16_t month, int16_t day, double longitude
     const double cos_delta = std::sqrt(1.0 - sin_delta * sin_delta);
 
     const double radius = solar_radius_at_1au / r;
-    double h = altitude;
-    if (upper_limb != 0) h -= radius;
+    double h = event.altitude;
+    if (event.upper_limb) h -= radius;
 
     const double q = diurnal_arc_cosine(h, latitude, sin_delta, cos_delta);
     if (q >= 1.0) return 0.0;
@@ -221,9 +224,11 @@ double sun_day_length(int16_t year, int16_t month, int16_t day, double longitude
     return day_length_factor * (std::acos(q) * deg);
 }
 
-void sun_alt_az(double right_ascension, double declination, double longitude, double latitude,
-                double d, double& altitude, double& azimuth) {
-    if (year_starts_pending) fill_year_starts();
+void sun_alt_az(double right_ascension, double declination, const Observer& observer, double d,
+                double& altitude, double& azimuth) {
+    const std::array<double, year_table_size>& year_starts = year_starts_table();
+    const double longitude = observer.longitude;
+    const double latitude = observer.latitude;
 
     int i = 0;
     while (i < year_table_size && !(year_starts[i] > d)) ++i;

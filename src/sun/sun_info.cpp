@@ -107,10 +107,6 @@ void compose_times(SunTimesTexts& row, int16_t status, double begin, double end,
     }
 }
 
-bool valid_city(int16_t city) {
-    return city >= 0 && city < city_table_size && CityTable[city].name != nullptr;
-}
-
 // Moves the shown moment to a new value; a value beyond the range of the 32-bit clock leaves it
 // where it is, so stepping never wraps round to the other end of the calendar.
 int32_t moved_to(int32_t shown_time, int64_t target) {
@@ -193,20 +189,17 @@ SunInfoFigures sun_info_figures(int16_t city_index, int32_t shown_time) {
                   applied != 0 ? "1.0 (DST)" : "0.0 (ST)");
     format_clock_line(f.clock_line, f.shown);
 
-    const int16_t Y = static_cast<int16_t>(f.shown.year + 1900);
-    const int16_t M = static_cast<int16_t>(f.shown.month + 1);
-    const int16_t D = f.shown.day;
-    const double lambda = -static_cast<double>(city.longitude);  // east positive
-    const double phi = static_cast<double>(city.latitude);
+    const SunDate date{f.shown.year + 1900, f.shown.month + 1, f.shown.day};
+    const Observer observer{-static_cast<double>(city.longitude),
+                            static_cast<double>(city.latitude)};
 
-    const double day_length = sun_day_length(Y, M, D, lambda, phi, sun_rise_set_altitude, 1);
-    const double civil_length = sun_day_length(Y, M, D, lambda, phi, civil_twilight_altitude, 0);
+    const double day_length = sun_day_length(date, observer, sunrise_sunset);
+    const double civil_length = sun_day_length(date, observer, civil_twilight);
     double civil_begin = 0.0;
     double civil_end = 0.0;
-    const int16_t rise_status =
-        sun_rise_set(Y, M, D, lambda, phi, sun_rise_set_altitude, 1, f.rise, f.set);
+    const int16_t rise_status = sun_rise_set(date, observer, sunrise_sunset, f.rise, f.set);
     const int16_t civil_status =
-        sun_rise_set(Y, M, D, lambda, phi, civil_twilight_altitude, 0, civil_begin, civil_end);
+        sun_rise_set(date, observer, civil_twilight, civil_begin, civil_end);
 
     f.rise = local_hours(f.rise, zone);
     f.set = local_hours(f.set, zone);
@@ -230,7 +223,7 @@ SunInfoFigures sun_info_figures(int16_t city_index, int32_t shown_time) {
     sun_ra_dec(d, alpha, delta, distance);
     double altitude;
     double azimuth;
-    sun_alt_az(alpha, delta, lambda, phi, d, altitude, azimuth);
+    sun_alt_az(alpha, delta, observer, d, altitude, azimuth);
     f.azimuth = azimuth;
     f.altitude = altitude;
 

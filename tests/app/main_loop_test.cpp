@@ -95,10 +95,10 @@ TEST_F(ListPass, TheKeyIsReducedToItsCharacterAndTheSelectedRowIsReadBack) {
     list_mode_step(loop);
     EXPECT_EQ(loop.key, 'l');
     EXPECT_EQ(loop.selected_city, 2);
-    EXPECT_STREQ(loop.search_text, "l");
+    EXPECT_STREQ(loop.search.text, "l");
     list_mode_step(loop);
     EXPECT_EQ(loop.route_state.from_city, 2);
-    EXPECT_STREQ(loop.search_text, "");
+    EXPECT_STREQ(loop.search.text, "");
     EXPECT_EQ(loop.route_state.current_waypoint, -1);
 }
 

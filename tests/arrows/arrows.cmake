@@ -15,6 +15,7 @@ set(ORBISTO_ARROW_CASES
   ShellSeesNoPlatformSpans     orbisto_shell    src/shell/helpers.cpp      platform/screen/spans.h       missing
   AppSeesNoFramebuffer         orbisto_app      src/app/startup.cpp        platform/screen/framebuffer.h missing
   AppSeesNoPlatformInternals   orbisto_app      src/app/startup.cpp        platform/screen/pal_internal.h missing
+  AppSeesNoBackend             orbisto_app      src/app/answers.cpp        platform/backends/headless.h  missing
   MapSeesNoDialogInternals     orbisto_map      src/map/projection.cpp     platform/dialogs/dialog.h     missing
   CitiesSeesShell              orbisto_cities   src/cities/search.cpp      shell/helpers.h               found
   ShellSeesThePalmtopServices  orbisto_shell    src/shell/helpers.cpp      platform/pal.h                found
@@ -41,3 +42,14 @@ foreach(i RANGE 0 ${last} 5)
                    -P ${CMAKE_CURRENT_LIST_DIR}/check_include.cmake
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endforeach()
+
+# No circle between the files of a module: each library's objects, read with nm.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND AND CMAKE_NM)
+  foreach(module platform shell cities nav map sun app)
+    add_test(NAME Arrows.NoCircleBetweenTheFilesOf_${module}
+             COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/file_circles.py ${CMAKE_NM}
+                     "$<TARGET_OBJECTS:orbisto_${module}>"
+             COMMAND_EXPAND_LISTS)
+  endforeach()
+endif()

@@ -37,21 +37,20 @@ constexpr int16_t fixture_count = static_cast<int16_t>(sizeof cities / sizeof ci
 class SearchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_search();
-        text[0] = '\0';
+        reset_search(search);
         selected = -5;
         by_city = 1;
         fixture::fill_city_table(cities);
     }
     void TearDown() override {
         reset_city_table();
-        reset_search();
+        reset_search(search);
     }
 
     // Runs one key and returns what went to standard output (the bell).
     std::string press(int key, int16_t count = fixture_count) {
         ::testing::internal::CaptureStdout();
-        incremental_search(selected, text, key, count, by_city);
+        incremental_search(selected, search, key, count, by_city);
         return ::testing::internal::GetCapturedStdout();
     }
     std::string type(const char* keys) {
@@ -61,7 +60,9 @@ class SearchTest : public ::testing::Test {
     }
 
     int16_t selected = -5;  // a value no search result can have
-    char text[search_text_max + 1] = {};
+    CitySearch search;
+    char (&text)[search_text_max + 1] = search.text;
+    int16_t& last_match = search.last_match;
     int16_t by_city = 1;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/host/cp437.h"
 #include "support/case_names.h"
 #include "support/screen_boxes.h"
+#include "support/sun_boxes.h"
 
 namespace {
 

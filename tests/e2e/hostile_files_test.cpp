@@ -8,7 +8,7 @@
 
 #include "e2e/e2e_fixture.h"
 #include "sun/sun_info_dialog.h"
-#include "support/screen_boxes.h"
+#include "support/sun_boxes.h"
 
 namespace fs = std::filesystem;
 

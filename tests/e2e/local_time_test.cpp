@@ -8,7 +8,7 @@
 #include <string>
 
 #include "e2e/e2e_fixture.h"
-#include "support/screen_boxes.h"
+#include "support/sun_boxes.h"
 
 namespace {
 

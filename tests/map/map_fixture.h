@@ -15,6 +15,7 @@
 
 #include "cities/city_table.h"
 #include "map/map_files.h"
+#include "map/map_state.h"
 #include "map/projection.h"
 #include "nav/route_state.h"
 #include "platform/pal.h"
@@ -41,8 +42,7 @@ class MapTest : public HeadlessScreenTest {
         HeadlessScreenTest::SetUp();
         folders_ = std::make_unique<ScratchFolders>("map");
         reset_city_table();
-        reset_map_definition();
-        reset_map_cursor();
+        reset_map_state();
         reset_route_table();
         city_count_ = 0;
         start_screen("");
@@ -51,8 +51,7 @@ class MapTest : public HeadlessScreenTest {
     void TearDown() override {
         HeadlessScreenTest::TearDown();
         reset_city_table();
-        reset_map_definition();
-        reset_map_cursor();
+        reset_map_state();
         reset_route_table();
         folders_.reset();
     }

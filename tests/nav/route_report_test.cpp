@@ -116,221 +116,8 @@ void add_waypoint_to(WayPointTable& table, int16_t city, float distance, float d
     wp.detour = detour;
 }
 
-// ---- What a pass shows, without a screen ------------------------------------------------------
-
-class RouteReportPassTest : public ::testing::Test {
-  protected:
-    void SetUp() override { fill_fixture_cities(); }
-    void TearDown() override { reset_city_table(); }
-
-    // The table as a pass for the From/To pair of the state left it: the pair, its units and its
-    // current way point shown.
-    static WayPointTable shown_for(const RouteState& state) {
-        WayPointTable table;
-        table.shown_from = state.from_city;
-        table.shown_to = state.to_city;
-        table.shown_units = state.use_miles;
-        table.shown_waypoint = state.current_waypoint;
-        return table;
-    }
-};
-
-TEST_F(RouteReportPassTest, FirstPassShowsEveryLineAndTheFrame) {
-    const RouteState state;  // nothing chosen, a full redraw asked for
-    const RouteReportPass pass = route_report_pass(0, state, WayPointTable{}, "50");
-    const RouteReportView& v = pass.view;
-    EXPECT_TRUE(v.frame);
-    EXPECT_EQ(v.waypoint_rows, 1);
-    for (const ReportLine* line :
-         {&v.from_line, &v.from_coordinates, &v.to_line, &v.to_coordinates, &v.via_line,
-          &v.via_coordinates, &v.distance_line, &v.total_line, &v.tolerance_field,
-          &v.waypoint_count_line, &v.waypoint_distance_line, &v.waypoint_detour_line})
-        EXPECT_TRUE(line->drawn);
-    EXPECT_STREQ(v.from_line.text, "From: ");
-    EXPECT_STREQ(v.from_coordinates.text, "");
-    EXPECT_STREQ(v.to_line.text, "To:   ");
-    EXPECT_STREQ(v.via_line.text, "Via:");
-    EXPECT_STREQ(v.via_coordinates.text, "");
-    EXPECT_STREQ(v.distance_line.text, "    Distance: 0.0 mi");
-    EXPECT_STREQ(v.total_line.text, "  Trip Total: 0.0");
-    EXPECT_STREQ(v.tolerance_field.text, "50");
-    EXPECT_STREQ(v.waypoint_count_line.text, "     Way Pts: 0");
-    EXPECT_STREQ(v.waypoint_distance_line.text, " Way Pt Dist: ");
-    EXPECT_STREQ(v.waypoint_detour_line.text, "Way Pt Delta: ");
-    EXPECT_EQ(v.cities_row, 0);
-    EXPECT_EQ(v.waypoints_row, -1);
-    // What the report keeps.
-    EXPECT_EQ(pass.state.report_redraw, 0);
-    EXPECT_EQ(pass.table.shown_from, -1);
-    EXPECT_EQ(pass.table.shown_to, -1);
-    EXPECT_EQ(pass.table.shown_waypoint, 0);
-    EXPECT_EQ(pass.table.shown_units, 1);
-}
-
-TEST_F(RouteReportPassTest, FromAndToWithTheirCountriesCoordinatesAndLeg) {
-    RouteState state;
-    state.from_city = 3;  // Lyon, whose country comes from Paris's record
-    state.to_city = 1;
-    const RouteReportPass pass = route_report_pass(-1, state, WayPointTable{}, "50");
-    EXPECT_STREQ(pass.view.from_line.text, "From: Lyon, France");
-    EXPECT_STREQ(pass.view.from_coordinates.text, "(45.8,-4.8)");
-    EXPECT_STREQ(pass.view.to_line.text, "To:   New York, USA");
-    EXPECT_STREQ(pass.view.to_coordinates.text, "(40.7,74.0)");
-    EXPECT_EQ(pass.state.leg_distance, stored_distance(3, 1, 1));
-    EXPECT_EQ(pass.view.distance_line.text,
-              format("    Distance: %.1f mi", static_cast<double>(stored_distance(3, 1, 1))));
-    EXPECT_EQ(pass.view.cities_row, -1);  // no city selected: the row stays
-}
-
-TEST_F(RouteReportPassTest, EachChangeDrawsItsOwnLines) {
-    RouteState base;
-    base.from_city = 0;
-    base.to_city = 1;
-    base.current_waypoint = 0;
-    base.report_redraw = 0;
-    struct Case {
-        const char* what;
-        std::function<void(RouteState&)> change;
-        bool from, to, via, distance, tolerance, frame;
-        int16_t waypoints_after;
-    };
-    const Case cases[] = {
-        {"nothing", [](RouteState&) {}, false, false, false, false, false, false, 2},
-        {"new From", [](RouteState& s) { s.from_city = 2; }, true, false, false, true, false, false,
-         0},
-        {"new To", [](RouteState& s) { s.to_city = 3; }, false, true, false, true, false, false, 0},
-        {"new current way point", [](RouteState& s) { s.current_waypoint = 1; }, false, false, true,
-         false, false, false, 2},
-        {"units switched", [](RouteState& s) { s.use_miles = 0; }, false, false, true, true, true,
-         false, 2},
-        {"full redraw", [](RouteState& s) { s.report_redraw = 1; }, true, true, true, true, true,
-         true, 2},
-    };
-    for (const Case& c : cases) {
-        WayPointTable table = shown_for(base);
-        add_waypoint_to(table, 2, 1000.0f, 50.0f);
-        add_waypoint_to(table, 3, 2000.0f, 60.0f);
-        RouteState state = base;
-        c.change(state);
-        const RouteReportPass pass = route_report_pass(0, state, table, "50");
-        const RouteReportView& v = pass.view;
-        EXPECT_EQ(v.from_line.drawn, c.from) << c.what;
-        EXPECT_EQ(v.from_coordinates.drawn, c.from) << c.what;
-        EXPECT_EQ(v.to_line.drawn, c.to) << c.what;
-        EXPECT_EQ(v.to_coordinates.drawn, c.to) << c.what;
-        EXPECT_EQ(v.via_line.drawn, c.via) << c.what;
-        EXPECT_EQ(v.via_coordinates.drawn, c.via) << c.what;
-        EXPECT_EQ(v.distance_line.drawn, c.distance) << c.what;
-        EXPECT_EQ(v.tolerance_field.drawn, c.tolerance) << c.what;
-        EXPECT_EQ(v.frame, c.frame) << c.what;
-        // The total and the way-point figures are drawn on every pass.
-        EXPECT_TRUE(v.total_line.drawn) << c.what;
-        EXPECT_TRUE(v.waypoint_count_line.drawn) << c.what;
-        EXPECT_TRUE(v.waypoint_distance_line.drawn) << c.what;
-        EXPECT_TRUE(v.waypoint_detour_line.drawn) << c.what;
-        EXPECT_EQ(pass.table.waypoint_count, c.waypoints_after) << c.what;
-        // The way points given to the pass stay as they were: the pass only computes.
-        EXPECT_EQ(table.waypoint_count, 2) << c.what;
-    }
-}
-
-TEST_F(RouteReportPassTest, UnitsSwitchConvertsWhatIsKept) {
-    RouteState state;
-    state.from_city = 0;
-    state.to_city = 1;
-    state.report_redraw = 0;
-    state.trip_total = 100.0f;
-    WayPointTable table = shown_for(state);
-    add_waypoint_to(table, 2, 100.0f, 10.0f);
-    state.use_miles = 0;
-    const RouteReportPass pass = route_report_pass(0, state, table, "50");
-    EXPECT_FLOAT_EQ(pass.state.trip_total, 100.0f * 1.609344f);
-    EXPECT_STREQ(pass.view.total_line.text, "  Trip Total: 160.9");
-    // The tolerance is read from the field and converted.
-    EXPECT_FLOAT_EQ(pass.state.waypoint_delta, 50.0f * 1.609344f);
-    EXPECT_STREQ(pass.view.tolerance_field.text, "80");
-    EXPECT_EQ(pass.state.leg_distance, stored_distance(0, 1, 0));
-    EXPECT_EQ(pass.view.distance_line.text,
-              format("    Distance: %.1f km", static_cast<double>(stored_distance(0, 1, 0))));
-    EXPECT_FLOAT_EQ(pass.table.waypoints[0].distance, 160.9344f);
-    EXPECT_FLOAT_EQ(pass.table.waypoints[0].detour, 16.09344f);
-    EXPECT_STREQ(pass.view.waypoint_detour_line.text, "Way Pt Delta: +16");
-    EXPECT_EQ(pass.table.shown_units, 0);
-    EXPECT_FLOAT_EQ(table.waypoints[0].distance, 100.0f);
-}
-
-TEST_F(RouteReportPassTest, ToleranceTextWithoutANumberKeepsTheTolerance) {
-    RouteState state;
-    state.waypoint_delta = 35.0f;
-    for (const char* field : {"abc", "", static_cast<const char*>(nullptr)}) {
-        const RouteReportPass pass = route_report_pass(0, state, WayPointTable{}, field);
-        EXPECT_EQ(pass.state.waypoint_delta, 35.0f) << (field != nullptr ? field : "null");
-        EXPECT_STREQ(pass.view.tolerance_field.text, "35");
-    }
-    const RouteReportPass typed = route_report_pass(0, state, WayPointTable{}, "120");
-    EXPECT_EQ(typed.state.waypoint_delta, 120.0f);
-    EXPECT_STREQ(typed.view.tolerance_field.text, "120");
-}
-
-TEST_F(RouteReportPassTest, TheCurrentWayPointFillsTheViaLineAndItsFigures) {
-    RouteState state;
-    state.from_city = 0;
-    state.to_city = 1;
-    state.report_redraw = 0;
-    state.leg_distance = 3000.0f;  // kept: neither the pair nor the units change
-    state.current_waypoint = 1;
-    WayPointTable table = shown_for(state);
-    add_waypoint_to(table, 3, 250.0f, 500.0f);
-    add_waypoint_to(table, 2, 1500.0f, 12.4f);
-    table.shown_waypoint = 0;
-    const RouteReportPass pass = route_report_pass(4, state, table, "50");
-    const RouteReportView& v = pass.view;
-    EXPECT_TRUE(v.via_line.drawn);
-    EXPECT_STREQ(v.via_line.text, "Via:  Rome, Italy");
-    EXPECT_STREQ(v.via_coordinates.text, "(41.9,-12.5)");
-    EXPECT_STREQ(v.waypoint_count_line.text, "     Way Pts: 2");
-    EXPECT_STREQ(v.waypoint_distance_line.text, " Way Pt Dist: 1500 50%");
-    EXPECT_STREQ(v.waypoint_detour_line.text, "Way Pt Delta: +12");
-    EXPECT_EQ(v.cities_row, 4);
-    EXPECT_EQ(v.waypoints_row, 1);
-    EXPECT_EQ(pass.table.shown_waypoint, 1);
-    EXPECT_EQ(pass.state.leg_distance, 3000.0f);
-
-    // A leg of zero gives zero per cent; a way point past the end of the table shows none.
-    state.leg_distance = 0.0f;
-    EXPECT_STREQ(route_report_pass(4, state, table, "50").view.waypoint_distance_line.text,
-                 " Way Pt Dist: 1500 0%");
-    state.current_waypoint = 2;
-    const RouteReportPass past = route_report_pass(4, state, table, "50");
-    EXPECT_STREQ(past.view.via_line.text, "Via:");
-    EXPECT_STREQ(past.view.waypoint_distance_line.text, " Way Pt Dist: ");
-    EXPECT_EQ(past.view.waypoints_row, 2);
-}
-
-TEST_F(RouteReportPassTest, AFullRedrawGivesTheWayPointsListItsRows) {
-    RouteState state;
-    state.from_city = 0;
-    state.to_city = 1;
-    WayPointTable table = shown_for(state);
-    for (int16_t city : {int16_t{2}, int16_t{3}, int16_t{4}})
-        add_waypoint_to(table, city, 1.0f, 1.0f);
-    EXPECT_EQ(route_report_pass(0, state, table, "50").view.waypoint_rows, 3);
-    state.to_city = 2;  // a new pair empties the table: one empty row
-    EXPECT_EQ(route_report_pass(0, state, table, "50").view.waypoint_rows, 1);
-}
-
-TEST_F(RouteReportPassTest, LongNamesAreCutToTheTextSize) {
-    const std::string long_name(100, 'W');
-    std::free(CityTable[1].name);
-    CityTable[1].name = fixture::copy_text(long_name.c_str());
-    RouteState state;
-    state.from_city = 1;
-    const RouteReportPass pass = route_report_pass(0, state, WayPointTable{}, "50");
-    EXPECT_EQ(std::string(pass.view.from_line.text),
-              "From: " + std::string(report_text_size - 7, 'W'));
-}
-
-// ---- The report on the screen -------------------------------------------------------------
+// ---- The report: what a pass computes (route_report_pass, without a screen) and what the
+// ---- report shows on the screen (draw_route_report), the same behaviour checked both ways
 
 class RouteReportTest : public ::testing::Test {
   protected:
@@ -382,6 +169,32 @@ class RouteReportTest : public ::testing::Test {
         add_waypoint_to(route, city, distance, detour);
     }
 
+    // The fixture as a test starts with it, for a test that checks more than one start.
+    void start_over() {
+        TearDown();
+        SetUp();
+        selected = 0;
+        from = -1;
+        to = -1;
+        current = 0;
+        miles = 1;
+        redraw = 1;
+        leg = 0.0f;
+        total = 0.0f;
+        delta = 50.0f;
+    }
+
+    // The table as a pass for the From/To pair of the state left it: the pair, its units and its
+    // current way point shown.
+    static WayPointTable shown_for(const RouteState& state) {
+        WayPointTable table;
+        table.shown_from = state.from_city;
+        table.shown_to = state.to_city;
+        table.shown_units = state.use_miles;
+        table.shown_waypoint = state.current_waypoint;
+        return table;
+    }
+
     int16_t selected = 0;
     int16_t from = -1;
     int16_t to = -1;
@@ -393,24 +206,59 @@ class RouteReportTest : public ::testing::Test {
     float delta = 50.0f;
 };
 
-TEST_F(RouteReportTest, NothingChosenShowsOnlyLabels) {
-    report();
-    EXPECT_EQ(read_box(from_line), "From:");
-    EXPECT_EQ(read_box(from_coords), "");
-    EXPECT_EQ(read_box(to_line), "To:");
-    EXPECT_EQ(read_box(to_coords), "");
-    EXPECT_EQ(read_box(via_line), "Via:");
-    EXPECT_EQ(read_box(via_coords), "");
-    EXPECT_EQ(read_box(distance_line), "    Distance: 0.0 mi");
-    EXPECT_EQ(read_box(total_line), "  Trip Total: 0.0");
-    EXPECT_EQ(read_box(count_line), "     Way Pts: 0");
-    EXPECT_EQ(read_box(wp_dist_line), " Way Pt Dist:");
-    EXPECT_EQ(read_box(wp_delta_line), "Way Pt Delta:");
-    EXPECT_EQ(leg, 0.0f);
-    EXPECT_EQ(redraw, 0);
-    EXPECT_EQ(field(), "50");
-    EXPECT_EQ(route.shown_from, -1);
-    EXPECT_EQ(route.shown_to, -1);
+TEST_F(RouteReportTest, NothingChosenShowsEveryLineWithOnlyItsLabelAndTheFrame) {
+    // The pass, without a screen.
+    {
+        const RouteState state;  // nothing chosen, a full redraw asked for
+        const RouteReportPass pass = route_report_pass(0, state, WayPointTable{}, "50");
+        const RouteReportView& v = pass.view;
+        EXPECT_TRUE(v.frame);
+        EXPECT_EQ(v.waypoint_rows, 1);
+        for (const ReportLine* line :
+             {&v.from_line, &v.from_coordinates, &v.to_line, &v.to_coordinates, &v.via_line,
+              &v.via_coordinates, &v.distance_line, &v.total_line, &v.tolerance_field,
+              &v.waypoint_count_line, &v.waypoint_distance_line, &v.waypoint_detour_line})
+            EXPECT_TRUE(line->drawn);
+        EXPECT_STREQ(v.from_line.text, "From: ");
+        EXPECT_STREQ(v.from_coordinates.text, "");
+        EXPECT_STREQ(v.to_line.text, "To:   ");
+        EXPECT_STREQ(v.via_line.text, "Via:");
+        EXPECT_STREQ(v.via_coordinates.text, "");
+        EXPECT_STREQ(v.distance_line.text, "    Distance: 0.0 mi");
+        EXPECT_STREQ(v.total_line.text, "  Trip Total: 0.0");
+        EXPECT_STREQ(v.tolerance_field.text, "50");
+        EXPECT_STREQ(v.waypoint_count_line.text, "     Way Pts: 0");
+        EXPECT_STREQ(v.waypoint_distance_line.text, " Way Pt Dist: ");
+        EXPECT_STREQ(v.waypoint_detour_line.text, "Way Pt Delta: ");
+        EXPECT_EQ(v.cities_row, 0);
+        EXPECT_EQ(v.waypoints_row, -1);
+        // What the report keeps.
+        EXPECT_EQ(pass.state.report_redraw, 0);
+        EXPECT_EQ(pass.table.shown_from, -1);
+        EXPECT_EQ(pass.table.shown_to, -1);
+        EXPECT_EQ(pass.table.shown_waypoint, 0);
+        EXPECT_EQ(pass.table.shown_units, 1);
+    }
+    // On the screen.
+    {
+        report();
+        EXPECT_EQ(read_box(from_line), "From:");
+        EXPECT_EQ(read_box(from_coords), "");
+        EXPECT_EQ(read_box(to_line), "To:");
+        EXPECT_EQ(read_box(to_coords), "");
+        EXPECT_EQ(read_box(via_line), "Via:");
+        EXPECT_EQ(read_box(via_coords), "");
+        EXPECT_EQ(read_box(distance_line), "    Distance: 0.0 mi");
+        EXPECT_EQ(read_box(total_line), "  Trip Total: 0.0");
+        EXPECT_EQ(read_box(count_line), "     Way Pts: 0");
+        EXPECT_EQ(read_box(wp_dist_line), " Way Pt Dist:");
+        EXPECT_EQ(read_box(wp_delta_line), "Way Pt Delta:");
+        EXPECT_EQ(leg, 0.0f);
+        EXPECT_EQ(redraw, 0);
+        EXPECT_EQ(field(), "50");
+        EXPECT_EQ(route.shown_from, -1);
+        EXPECT_EQ(route.shown_to, -1);
+    }
 }
 
 TEST_F(RouteReportTest, FullRedrawDrawsTheFrameLines) {
@@ -430,28 +278,47 @@ TEST_F(RouteReportTest, FrameIsDrawnWithTheReplaceRule) {
     for (const Point& p : frame_points()) EXPECT_EQ(fb.pixel[p.y][p.x], 1) << p.x << "," << p.y;
 }
 
-TEST_F(RouteReportTest, FromAndToShowNamesCountriesAndStoredCoordinates) {
-    from = 0;
-    to = 1;
-    report();
-    EXPECT_EQ(read_box(from_line), "From: Paris, France");
-    EXPECT_EQ(read_box(from_coords), "(48.9,-2.3)");
-    EXPECT_EQ(read_box(to_line), "To:   New York, USA");
-    EXPECT_EQ(read_box(to_coords), "(40.7,74.0)");
-    const float expected = stored_distance(0, 1, 1);
-    EXPECT_GT(expected, 3000.0f);
-    EXPECT_EQ(leg, expected);
-    EXPECT_EQ(read_box(distance_line),
-              format("    Distance: %.1f mi", static_cast<double>(expected)));
-    EXPECT_EQ(read_box(via_line), "Via:");
-}
-
-TEST_F(RouteReportTest, CountryComesFromTheHolder) {
-    from = 3;  // Lyon, whose holder is Paris's record
-    report();
-    EXPECT_EQ(read_box(from_line), "From: Lyon, France");
-    EXPECT_EQ(read_box(from_coords), "(45.8,-4.8)");
-    EXPECT_EQ(read_box(to_line), "To:");
+TEST_F(RouteReportTest, FromAndToShowNamesCountriesCoordinatesAndTheLeg) {
+    // The pass, without a screen.
+    {
+        RouteState state;
+        state.from_city = 3;  // Lyon, whose country comes from Paris's record
+        state.to_city = 1;
+        const RouteReportPass pass = route_report_pass(-1, state, WayPointTable{}, "50");
+        EXPECT_STREQ(pass.view.from_line.text, "From: Lyon, France");
+        EXPECT_STREQ(pass.view.from_coordinates.text, "(45.8,-4.8)");
+        EXPECT_STREQ(pass.view.to_line.text, "To:   New York, USA");
+        EXPECT_STREQ(pass.view.to_coordinates.text, "(40.7,74.0)");
+        EXPECT_EQ(pass.state.leg_distance, stored_distance(3, 1, 1));
+        EXPECT_EQ(pass.view.distance_line.text,
+                  format("    Distance: %.1f mi", static_cast<double>(stored_distance(3, 1, 1))));
+        EXPECT_EQ(pass.view.cities_row, -1);  // no city selected: the row stays
+    }
+    // On the screen.
+    {
+        from = 0;
+        to = 1;
+        report();
+        EXPECT_EQ(read_box(from_line), "From: Paris, France");
+        EXPECT_EQ(read_box(from_coords), "(48.9,-2.3)");
+        EXPECT_EQ(read_box(to_line), "To:   New York, USA");
+        EXPECT_EQ(read_box(to_coords), "(40.7,74.0)");
+        const float expected = stored_distance(0, 1, 1);
+        EXPECT_GT(expected, 3000.0f);
+        EXPECT_EQ(leg, expected);
+        EXPECT_EQ(read_box(distance_line),
+                  format("    Distance: %.1f mi", static_cast<double>(expected)));
+        EXPECT_EQ(read_box(via_line), "Via:");
+    }
+    // On the screen, from the start again.
+    {
+        start_over();
+        from = 3;  // Lyon, whose holder is Paris's record
+        report();
+        EXPECT_EQ(read_box(from_line), "From: Lyon, France");
+        EXPECT_EQ(read_box(from_coords), "(45.8,-4.8)");
+        EXPECT_EQ(read_box(to_line), "To:");
+    }
 }
 
 TEST_F(RouteReportTest, SameCityAsFromAndToGivesZero) {
@@ -464,6 +331,47 @@ TEST_F(RouteReportTest, SameCityAsFromAndToGivesZero) {
     EXPECT_EQ(read_box(from_line), "From: Rome, Italy");
     EXPECT_EQ(read_box(to_line), "To:   Rome, Italy");
     EXPECT_EQ(read_box(total_line), "  Trip Total: 12.5");
+}
+
+TEST_F(RouteReportTest, UnitsSwitchConvertsWhatIsKeptAndTheWayPoints) {
+    // The pass, without a screen.
+    {
+        RouteState state;
+        state.from_city = 0;
+        state.to_city = 1;
+        state.report_redraw = 0;
+        state.trip_total = 100.0f;
+        WayPointTable table = shown_for(state);
+        add_waypoint_to(table, 2, 100.0f, 10.0f);
+        state.use_miles = 0;
+        const RouteReportPass pass = route_report_pass(0, state, table, "50");
+        EXPECT_FLOAT_EQ(pass.state.trip_total, 100.0f * 1.609344f);
+        EXPECT_STREQ(pass.view.total_line.text, "  Trip Total: 160.9");
+        // The tolerance is read from the field and converted.
+        EXPECT_FLOAT_EQ(pass.state.waypoint_delta, 50.0f * 1.609344f);
+        EXPECT_STREQ(pass.view.tolerance_field.text, "80");
+        EXPECT_EQ(pass.state.leg_distance, stored_distance(0, 1, 0));
+        EXPECT_EQ(pass.view.distance_line.text,
+                  format("    Distance: %.1f km", static_cast<double>(stored_distance(0, 1, 0))));
+        EXPECT_FLOAT_EQ(pass.table.waypoints[0].distance, 160.9344f);
+        EXPECT_FLOAT_EQ(pass.table.waypoints[0].detour, 16.09344f);
+        EXPECT_STREQ(pass.view.waypoint_detour_line.text, "Way Pt Delta: +16");
+        EXPECT_EQ(pass.table.shown_units, 0);
+        EXPECT_FLOAT_EQ(table.waypoints[0].distance, 100.0f);
+    }
+    // On the screen.
+    {
+        from = 0;
+        to = 1;
+        report();
+        add_waypoint(2, 100.0f, 10.0f);
+        miles = 0;
+        report();
+        ASSERT_EQ(route.waypoint_count, 1);
+        EXPECT_FLOAT_EQ(route.waypoints[0].distance, 160.9344f);
+        EXPECT_FLOAT_EQ(route.waypoints[0].detour, 16.09344f);
+        EXPECT_EQ(read_box(wp_delta_line), "Way Pt Delta: +16");
+    }
 }
 
 TEST_F(RouteReportTest, UnitsSwitchConvertsTotalAndToleranceAndBack) {
@@ -496,66 +404,120 @@ TEST_F(RouteReportTest, UnitsSwitchConvertsTotalAndToleranceAndBack) {
               format("    Distance: %.1f mi", static_cast<double>(stored_distance(0, 1, 1))));
 }
 
-TEST_F(RouteReportTest, UnitsSwitchConvertsTheWayPoints) {
-    from = 0;
-    to = 1;
-    report();
-    add_waypoint(2, 100.0f, 10.0f);
-    miles = 0;
-    report();
-    ASSERT_EQ(route.waypoint_count, 1);
-    EXPECT_FLOAT_EQ(route.waypoints[0].distance, 160.9344f);
-    EXPECT_FLOAT_EQ(route.waypoints[0].detour, 16.09344f);
-    EXPECT_EQ(read_box(wp_delta_line), "Way Pt Delta: +16");
+TEST_F(RouteReportTest, ToleranceWithoutANumberKeepsTheTolerance) {
+    // The pass, without a screen.
+    {
+        RouteState state;
+        state.waypoint_delta = 35.0f;
+        for (const char* field : {"abc", "", static_cast<const char*>(nullptr)}) {
+            const RouteReportPass pass = route_report_pass(0, state, WayPointTable{}, field);
+            EXPECT_EQ(pass.state.waypoint_delta, 35.0f) << (field != nullptr ? field : "null");
+            EXPECT_STREQ(pass.view.tolerance_field.text, "35");
+        }
+        const RouteReportPass typed = route_report_pass(0, state, WayPointTable{}, "120");
+        EXPECT_EQ(typed.state.waypoint_delta, 120.0f);
+        EXPECT_STREQ(typed.view.tolerance_field.text, "120");
+    }
+    // On the screen.
+    {
+        PalItemSet(&list_dialog, list_item_delta, 0, "abc");
+        delta = 35.0f;
+        report();
+        EXPECT_EQ(delta, 35.0f);
+        EXPECT_EQ(field(), "35");
+
+        PalItemSet(&list_dialog, list_item_delta, 0, "120");
+        redraw = 1;
+        report();
+        EXPECT_EQ(delta, 120.0f);
+        EXPECT_EQ(field(), "120");
+
+        // Without a redraw or a units switch the field is left alone.
+        PalItemSet(&list_dialog, list_item_delta, 0, "7");
+        report();
+        EXPECT_EQ(delta, 120.0f);
+        EXPECT_EQ(field(), "7");
+    }
 }
 
-TEST_F(RouteReportTest, ToleranceFieldWithoutNumberKeepsTheValue) {
-    PalItemSet(&list_dialog, list_item_delta, 0, "abc");
-    delta = 35.0f;
-    report();
-    EXPECT_EQ(delta, 35.0f);
-    EXPECT_EQ(field(), "35");
+TEST_F(RouteReportTest, TheCurrentWayPointFillsTheViaLineAndItsFigures) {
+    // The pass, without a screen.
+    {
+        RouteState state;
+        state.from_city = 0;
+        state.to_city = 1;
+        state.report_redraw = 0;
+        state.leg_distance = 3000.0f;  // kept: neither the pair nor the units change
+        state.current_waypoint = 1;
+        WayPointTable table = shown_for(state);
+        add_waypoint_to(table, 3, 250.0f, 500.0f);
+        add_waypoint_to(table, 2, 1500.0f, 12.4f);
+        table.shown_waypoint = 0;
+        const RouteReportPass pass = route_report_pass(4, state, table, "50");
+        const RouteReportView& v = pass.view;
+        EXPECT_TRUE(v.via_line.drawn);
+        EXPECT_STREQ(v.via_line.text, "Via:  Rome, Italy");
+        EXPECT_STREQ(v.via_coordinates.text, "(41.9,-12.5)");
+        EXPECT_STREQ(v.waypoint_count_line.text, "     Way Pts: 2");
+        EXPECT_STREQ(v.waypoint_distance_line.text, " Way Pt Dist: 1500 50%");
+        EXPECT_STREQ(v.waypoint_detour_line.text, "Way Pt Delta: +12");
+        EXPECT_EQ(v.cities_row, 4);
+        EXPECT_EQ(v.waypoints_row, 1);
+        EXPECT_EQ(pass.table.shown_waypoint, 1);
+        EXPECT_EQ(pass.state.leg_distance, 3000.0f);
 
-    PalItemSet(&list_dialog, list_item_delta, 0, "120");
-    redraw = 1;
-    report();
-    EXPECT_EQ(delta, 120.0f);
-    EXPECT_EQ(field(), "120");
-
-    // Without a redraw or a units switch the field is left alone.
-    PalItemSet(&list_dialog, list_item_delta, 0, "7");
-    report();
-    EXPECT_EQ(delta, 120.0f);
-    EXPECT_EQ(field(), "7");
+        // A leg of zero gives zero per cent; a way point past the end of the table shows none.
+        state.leg_distance = 0.0f;
+        EXPECT_STREQ(route_report_pass(4, state, table, "50").view.waypoint_distance_line.text,
+                     " Way Pt Dist: 1500 0%");
+        state.current_waypoint = 2;
+        const RouteReportPass past = route_report_pass(4, state, table, "50");
+        EXPECT_STREQ(past.view.via_line.text, "Via:");
+        EXPECT_STREQ(past.view.waypoint_distance_line.text, " Way Pt Dist: ");
+        EXPECT_EQ(past.view.waypoints_row, 2);
+    }
+    // On the screen.
+    {
+        from = 0;
+        to = 1;
+        report();
+        // A leg of 3000 with a way point 1500 along it.
+        leg = 3000.0f;
+        add_waypoint(2, 1500.0f, 12.4f);
+        current = 0;
+        route.shown_waypoint = -1;
+        report();
+        EXPECT_EQ(read_box(wp_dist_line), " Way Pt Dist: 1500 50%");
+        EXPECT_EQ(read_box(wp_delta_line), "Way Pt Delta: +12");
+        EXPECT_EQ(read_box(count_line), "     Way Pts: 1");
+        EXPECT_EQ(read_box(via_line), "Via:  Rome, Italy");
+        EXPECT_EQ(read_box(via_coords), "(41.9,-12.5)");
+    }
+    // On the screen, from the start again.
+    {
+        start_over();
+        from = 0;
+        to = 1;
+        report();
+        leg = 0.0f;
+        add_waypoint(3, 250.0f, 500.0f);
+        route.shown_waypoint = -1;
+        report();
+        EXPECT_EQ(read_box(wp_dist_line), " Way Pt Dist: 250 0%");
+        EXPECT_EQ(read_box(wp_delta_line), "Way Pt Delta: +500");
+    }
 }
 
-TEST_F(RouteReportTest, WayPointHalfWayShowsFiftyPercent) {
-    from = 0;
-    to = 1;
-    report();
-    // A leg of 3000 with a way point 1500 along it.
-    leg = 3000.0f;
-    add_waypoint(2, 1500.0f, 12.4f);
-    current = 0;
-    route.shown_waypoint = -1;
-    report();
-    EXPECT_EQ(read_box(wp_dist_line), " Way Pt Dist: 1500 50%");
-    EXPECT_EQ(read_box(wp_delta_line), "Way Pt Delta: +12");
-    EXPECT_EQ(read_box(count_line), "     Way Pts: 1");
-    EXPECT_EQ(read_box(via_line), "Via:  Rome, Italy");
-    EXPECT_EQ(read_box(via_coords), "(41.9,-12.5)");
-}
-
-TEST_F(RouteReportTest, ZeroLegGivesZeroPercent) {
-    from = 0;
-    to = 1;
-    report();
-    leg = 0.0f;
-    add_waypoint(3, 250.0f, 500.0f);
-    route.shown_waypoint = -1;
-    report();
-    EXPECT_EQ(read_box(wp_dist_line), " Way Pt Dist: 250 0%");
-    EXPECT_EQ(read_box(wp_delta_line), "Way Pt Delta: +500");
+TEST_F(RouteReportTest, AFullRedrawGivesTheWayPointsListItsRows) {
+    RouteState state;
+    state.from_city = 0;
+    state.to_city = 1;
+    WayPointTable table = shown_for(state);
+    for (int16_t city : {int16_t{2}, int16_t{3}, int16_t{4}})
+        add_waypoint_to(table, city, 1.0f, 1.0f);
+    EXPECT_EQ(route_report_pass(0, state, table, "50").view.waypoint_rows, 3);
+    state.to_city = 2;  // a new pair empties the table: one empty row
+    EXPECT_EQ(route_report_pass(0, state, table, "50").view.waypoint_rows, 1);
 }
 
 TEST_F(RouteReportTest, ViaFollowsTheCurrentWayPoint) {
@@ -616,52 +578,108 @@ TEST_F(RouteReportTest, UnchangedInputsRedrawOnlyTotalAndWayPointLines) {
     EXPECT_EQ(std::memcmp(&fb, &expected, sizeof fb), 0) << "something else changed on screen";
 }
 
-TEST_F(RouteReportTest, EachChangeRedrawsItsOwnLines) {
-    const std::vector<Box> top = {from_line, from_coords, to_line,      to_coords,
-                                  via_line,  via_coords,  distance_line};
-    const std::vector<Box> every_call = {total_line, count_line, wp_dist_line, wp_delta_line};
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-        std::vector<Box> drawn;  // of the top boxes; the every-call boxes are always drawn
-        bool frame;
-    };
-    const Case cases[] = {
-        {"nothing", [] {}, {}, false},
-        {"new From", [this] { from = 2; }, {from_line, from_coords, distance_line}, false},
-        {"new To", [this] { to = 3; }, {to_line, to_coords, distance_line}, false},
-        {"new current way point", [this] { current = 1; }, {via_line, via_coords}, false},
-        {"units switched", [this] { miles = 0; }, {via_line, via_coords, distance_line}, false},
-        {"full redraw", [this] { redraw = 1; }, top, true},
-    };
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        from = 0;
-        to = 1;
-        report();
-        // F4 found two way points for this pair.
-        add_waypoint(2, 1000.0f, 50.0f);
-        add_waypoint(3, 2000.0f, 60.0f);
-        current = 0;
-        report();
-        ASSERT_EQ(route.waypoint_count, 2) << c.what;
-
-        for (const Box& b : top) marker(b) = 1;
-        for (const Box& b : every_call) marker(b) = 1;
-        const Point frame_point = points_of(layout.top_rule)[1];
-        pal_framebuffer().pixel[frame_point.y][frame_point.x] = 0;
-        c.change();
-        report();
-
-        for (const Box& b : top) {
-            const bool expected = std::any_of(c.drawn.begin(), c.drawn.end(),
-                                              [&](const Box& d) { return d.what == b.what; });
-            EXPECT_EQ(marker(b), expected ? 0 : 1) << c.what << ": " << b.what;
+TEST_F(RouteReportTest, EachChangeDrawsItsOwnLines) {
+    // The pass, without a screen.
+    {
+        RouteState base;
+        base.from_city = 0;
+        base.to_city = 1;
+        base.current_waypoint = 0;
+        base.report_redraw = 0;
+        struct Case {
+            const char* what;
+            std::function<void(RouteState&)> change;
+            bool from, to, via, distance, tolerance, frame;
+            int16_t waypoints_after;
+        };
+        const Case cases[] = {
+            {"nothing", [](RouteState&) {}, false, false, false, false, false, false, 2},
+            {"new From", [](RouteState& s) { s.from_city = 2; }, true, false, false, true, false,
+             false, 0},
+            {"new To", [](RouteState& s) { s.to_city = 3; }, false, true, false, true, false, false,
+             0},
+            {"new current way point", [](RouteState& s) { s.current_waypoint = 1; }, false, false,
+             true, false, false, false, 2},
+            {"units switched", [](RouteState& s) { s.use_miles = 0; }, false, false, true, true,
+             true, false, 2},
+            {"full redraw", [](RouteState& s) { s.report_redraw = 1; }, true, true, true, true,
+             true, true, 2},
+        };
+        for (const Case& c : cases) {
+            WayPointTable table = shown_for(base);
+            add_waypoint_to(table, 2, 1000.0f, 50.0f);
+            add_waypoint_to(table, 3, 2000.0f, 60.0f);
+            RouteState state = base;
+            c.change(state);
+            const RouteReportPass pass = route_report_pass(0, state, table, "50");
+            const RouteReportView& v = pass.view;
+            EXPECT_EQ(v.from_line.drawn, c.from) << c.what;
+            EXPECT_EQ(v.from_coordinates.drawn, c.from) << c.what;
+            EXPECT_EQ(v.to_line.drawn, c.to) << c.what;
+            EXPECT_EQ(v.to_coordinates.drawn, c.to) << c.what;
+            EXPECT_EQ(v.via_line.drawn, c.via) << c.what;
+            EXPECT_EQ(v.via_coordinates.drawn, c.via) << c.what;
+            EXPECT_EQ(v.distance_line.drawn, c.distance) << c.what;
+            EXPECT_EQ(v.tolerance_field.drawn, c.tolerance) << c.what;
+            EXPECT_EQ(v.frame, c.frame) << c.what;
+            // The total and the way-point figures are drawn on every pass.
+            EXPECT_TRUE(v.total_line.drawn) << c.what;
+            EXPECT_TRUE(v.waypoint_count_line.drawn) << c.what;
+            EXPECT_TRUE(v.waypoint_distance_line.drawn) << c.what;
+            EXPECT_TRUE(v.waypoint_detour_line.drawn) << c.what;
+            EXPECT_EQ(pass.table.waypoint_count, c.waypoints_after) << c.what;
+            // The way points given to the pass stay as they were: the pass only computes.
+            EXPECT_EQ(table.waypoint_count, 2) << c.what;
         }
-        for (const Box& b : every_call) EXPECT_EQ(marker(b), 0) << c.what << ": " << b.what;
-        EXPECT_EQ(pal_framebuffer().pixel[frame_point.y][frame_point.x], c.frame ? 1 : 0)
-            << c.what << ": frame";
+    }
+    // On the screen.
+    {
+        const std::vector<Box> top = {from_line, from_coords, to_line,      to_coords,
+                                      via_line,  via_coords,  distance_line};
+        const std::vector<Box> every_call = {total_line, count_line, wp_dist_line, wp_delta_line};
+        struct Case {
+            const char* what;
+            std::function<void()> change;
+            std::vector<Box> drawn;  // of the top boxes; the every-call boxes are always drawn
+            bool frame;
+        };
+        const Case cases[] = {
+            {"nothing", [] {}, {}, false},
+            {"new From", [this] { from = 2; }, {from_line, from_coords, distance_line}, false},
+            {"new To", [this] { to = 3; }, {to_line, to_coords, distance_line}, false},
+            {"new current way point", [this] { current = 1; }, {via_line, via_coords}, false},
+            {"units switched", [this] { miles = 0; }, {via_line, via_coords, distance_line}, false},
+            {"full redraw", [this] { redraw = 1; }, top, true},
+        };
+        for (const Case& c : cases) {
+            TearDown();
+            SetUp();
+            from = 0;
+            to = 1;
+            report();
+            // F4 found two way points for this pair.
+            add_waypoint(2, 1000.0f, 50.0f);
+            add_waypoint(3, 2000.0f, 60.0f);
+            current = 0;
+            report();
+            ASSERT_EQ(route.waypoint_count, 2) << c.what;
+
+            for (const Box& b : top) marker(b) = 1;
+            for (const Box& b : every_call) marker(b) = 1;
+            const Point frame_point = points_of(layout.top_rule)[1];
+            pal_framebuffer().pixel[frame_point.y][frame_point.x] = 0;
+            c.change();
+            report();
+
+            for (const Box& b : top) {
+                const bool expected = std::any_of(c.drawn.begin(), c.drawn.end(),
+                                                  [&](const Box& d) { return d.what == b.what; });
+                EXPECT_EQ(marker(b), expected ? 0 : 1) << c.what << ": " << b.what;
+            }
+            for (const Box& b : every_call) EXPECT_EQ(marker(b), 0) << c.what << ": " << b.what;
+            EXPECT_EQ(pal_framebuffer().pixel[frame_point.y][frame_point.x], c.frame ? 1 : 0)
+                << c.what << ": frame";
+        }
     }
 }
 
@@ -723,25 +741,39 @@ TEST_F(RouteReportTest, NewToEmptiesTheWayPointsEvenWithoutRedraw) {
     EXPECT_EQ(leg, stored_distance(0, 2, 1));
 }
 
-TEST_F(RouteReportTest, LongCustomNamesAreCutNotOverrun) {
-    const std::string long_name(75, 'W');
-    std::free(CityTable[1].name);
-    CityTable[1].name = fixture::copy_text(long_name.c_str());
-    from = 1;
-    to = 1;
-    add_waypoint(1, 1.0f, 1.0f);
-    route.shown_from = 1;
-    route.shown_to = 1;
-    report();
-    // The From box is 490 pixels wide: 49 cells of the normal font.
-    ASSERT_EQ(layout.from_line.width, 490);
-    for (const Box& b : {from_line, to_line, via_line}) {
-        const std::string shown = read_box(b);
-        EXPECT_EQ(shown.substr(6), std::string(43, 'W')) << b.what;
+TEST_F(RouteReportTest, LongNamesAreCutToTheTextSizeNotOverrun) {
+    // The pass, without a screen.
+    {
+        const std::string long_name(100, 'W');
+        std::free(CityTable[1].name);
+        CityTable[1].name = fixture::copy_text(long_name.c_str());
+        RouteState state;
+        state.from_city = 1;
+        const RouteReportPass pass = route_report_pass(0, state, WayPointTable{}, "50");
+        EXPECT_EQ(std::string(pass.view.from_line.text),
+                  "From: " + std::string(report_text_size - 7, 'W'));
     }
-    EXPECT_EQ(read_box(from_line).substr(0, 6), "From: ");
-    EXPECT_EQ(read_box(to_line).substr(0, 6), "To:   ");
-    EXPECT_EQ(read_box(via_line).substr(0, 6), "Via:  ");
+    // On the screen.
+    {
+        const std::string long_name(75, 'W');
+        std::free(CityTable[1].name);
+        CityTable[1].name = fixture::copy_text(long_name.c_str());
+        from = 1;
+        to = 1;
+        add_waypoint(1, 1.0f, 1.0f);
+        route.shown_from = 1;
+        route.shown_to = 1;
+        report();
+        // The From box is 490 pixels wide: 49 cells of the normal font.
+        ASSERT_EQ(layout.from_line.width, 490);
+        for (const Box& b : {from_line, to_line, via_line}) {
+            const std::string shown = read_box(b);
+            EXPECT_EQ(shown.substr(6), std::string(43, 'W')) << b.what;
+        }
+        EXPECT_EQ(read_box(from_line).substr(0, 6), "From: ");
+        EXPECT_EQ(read_box(to_line).substr(0, 6), "To:   ");
+        EXPECT_EQ(read_box(via_line).substr(0, 6), "Via:  ");
+    }
 }
 
 }  // namespace

@@ -114,6 +114,20 @@ TEST(MemoryExitDeathTest, AFailedNewEndsThroughTheExitInForceInsteadOfThrowing) 
     }
 }
 
+// Before start-up names the base exit (a tool on the platform, a test), memory running out still
+// ends with the services' message and status, and an operation's own exit still holds in its
+// scope.
+TEST(MemoryExitDeathTest, BeforeStartUpTheServicesMessageEndsTheProgram) {
+    EXPECT_EXIT(out_of_memory(), ::testing::ExitedWithCode(99),
+                "^Fatal error: PalMemFail: Out of memory !\n$");
+    EXPECT_EXIT(
+        {
+            const MemoryExitScope scope(MemoryExit{chosen_end, 5});
+            out_of_memory();
+        },
+        ::testing::ExitedWithCode(5), "^chosen exit\n$");
+}
+
 TEST(MemoryExitDeathTest, ServicesMemoryKeepsItsOwnExitWhateverTheScope) {
     if (sanitized) GTEST_SKIP() << "AddressSanitizer reports an impossible allocation itself";
     EXPECT_EXIT(

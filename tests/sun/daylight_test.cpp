@@ -68,14 +68,15 @@ TEST(DayPhaseAt, ChangesAtTheRiseAndTwilightTimesOfSunInfo) {
                             {64.1, -21.9, 2026, 9, 23}};
     for (const Place& p : places) {
         double rise = 0, set = 0, dawn = 0, dusk = 0;
-        ASSERT_EQ(sun_rise_set(static_cast<int16_t>(p.year), static_cast<int16_t>(p.month),
-                               static_cast<int16_t>(p.day), p.longitude, p.latitude,
-                               sun_rise_set_altitude, 1, rise, set),
+        ASSERT_EQ(sun_rise_set({static_cast<int16_t>(p.year), static_cast<int16_t>(p.month),
+                                static_cast<int16_t>(p.day)},
+                               {p.longitude, p.latitude}, {sun_rise_set_altitude, true}, rise, set),
                   0);
-        ASSERT_EQ(sun_rise_set(static_cast<int16_t>(p.year), static_cast<int16_t>(p.month),
-                               static_cast<int16_t>(p.day), p.longitude, p.latitude,
-                               civil_twilight_altitude, 0, dawn, dusk),
-                  0);
+        ASSERT_EQ(
+            sun_rise_set({static_cast<int16_t>(p.year), static_cast<int16_t>(p.month),
+                          static_cast<int16_t>(p.day)},
+                         {p.longitude, p.latitude}, {civil_twilight_altitude, false}, dawn, dusk),
+            0);
         const double midnight =
             clock_day_number(static_cast<int32_t>(utc_clock(p.year, p.month, p.day, 0)));
         auto phase_at_hours = [&](double hours) {

@@ -86,10 +86,10 @@ TEST_P(LibnovaCheck, TimesStatusAndDayLengthOfThirtyCitiesOnTwelveDates) {
             const auto m = static_cast<int16_t>(month);
             double rise = 0;
             double set = 0;
-            const int16_t status = sun_rise_set(year, m, day, p.east, p.latitude, event.altitude,
-                                                event.upper, rise, set);
-            const double length =
-                sun_day_length(year, m, day, p.east, p.latitude, event.altitude, event.upper);
+            const int16_t status = sun_rise_set({year, m, day}, {p.east, p.latitude},
+                                                {event.altitude, event.upper != 0}, rise, set);
+            const double length = sun_day_length({year, m, day}, {p.east, p.latitude},
+                                                 {event.altitude, event.upper != 0});
 
             ln_date date{year, month, day, 0, 0, 0};
             const double jd0 = ln_get_julian_day(&date);

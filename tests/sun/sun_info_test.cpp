@@ -19,6 +19,7 @@
 #include "nav/route_report_layout.h"
 #include "nav/route_state.h"
 #include "platform/backends/headless.h"
+#include "platform/host/clock.h"
 #include "platform/pal.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/pal_internal.h"
@@ -31,7 +32,7 @@
 #include "support/golden.h"
 #include "support/headless_screen.h"
 #include "support/run_orbisto.h"
-#include "support/screen_boxes.h"
+#include "support/sun_boxes.h"
 
 namespace {
 
@@ -121,8 +122,9 @@ Shown expected_for(int16_t index, int32_t clock_value) {
     const double phi = static_cast<double>(c.latitude);
 
     auto row = [&](double altitude, int16_t upper, double& begin, double& end) {
-        const double length = sun_day_length(Y, M, D, lambda, phi, altitude, upper);
-        const int16_t status = sun_rise_set(Y, M, D, lambda, phi, altitude, upper, begin, end);
+        const double length = sun_day_length({Y, M, D}, {lambda, phi}, {altitude, upper != 0});
+        const int16_t status =
+            sun_rise_set({Y, M, D}, {lambda, phi}, {altitude, upper != 0}, begin, end);
         begin = local(begin, zone);
         end = local(end, zone);
         if (status == 0)
@@ -147,7 +149,7 @@ Shown expected_for(int16_t index, int32_t clock_value) {
     sun_ra_dec(d, ra, dec, r);
     double altitude;
     double azimuth;
-    sun_alt_az(ra, dec, lambda, phi, d, altitude, azimuth);
+    sun_alt_az(ra, dec, {lambda, phi}, d, altitude, azimuth);
     std::string position = format_deg_min(azimuth, '\xF8', '\'');
     position += "  ";
     position += format_deg_min(altitude, '\xF8', '\'');
@@ -476,8 +478,9 @@ TEST_F(SunInfoTest, ZoneLinesAndTheClockLinesFlag) {
         const City& city = CityTable[c.city];
         double rise;
         double set;
-        sun_rise_set(1995, 7, 4, -static_cast<double>(city.longitude),
-                     static_cast<double>(city.latitude), sun_rise_set_altitude, 1, rise, set);
+        sun_rise_set({1995, 7, 4},
+                     {-static_cast<double>(city.longitude), static_cast<double>(city.latitude)},
+                     {sun_rise_set_altitude, true}, rise, set);
         EXPECT_EQ(r.readout[1], time_of(local(rise, c.zone))) << city.name;
     }
     // In January the southern rule applies its hour and the northern one does not.
@@ -535,7 +538,7 @@ TEST_F(SunInfoTest, TimesFoldedOnceAndNegativeKept) {
     const Run r = run(late_set, -1, 0, "1995-06-21 12:00:00", read_item(sun_item_sunset) + "Esc");
     double rise;
     double set;
-    sun_rise_set(1995, 6, 21, -75.0, 40.0, sun_rise_set_altitude, 1, rise, set);
+    sun_rise_set({1995, 6, 21}, {-75.0, 40.0}, {sun_rise_set_altitude, true}, rise, set);
     ASSERT_GE(set, 24.0);
     EXPECT_EQ(r.readout, (std::vector<std::string>{time_of(set - 24.0)}));
     EXPECT_EQ(r.readout[0].rfind(" 0:", 0), 0u);
@@ -543,7 +546,7 @@ TEST_F(SunInfoTest, TimesFoldedOnceAndNegativeKept) {
     // On the equator at GMT-6.5 the sunrise falls before local midnight.
     const Run e =
         run(early_rise, -1, 0, "1995-03-21 12:00:00", read_item(sun_item_sunrise) + "Esc");
-    sun_rise_set(1995, 3, 21, 0.0, 0.0, sun_rise_set_altitude, 1, rise, set);
+    sun_rise_set({1995, 3, 21}, {0.0, 0.0}, {sun_rise_set_altitude, true}, rise, set);
     EXPECT_LT(rise - 6.5, 0.0);
     EXPECT_EQ(e.readout, (std::vector<std::string>{time_of(rise - 6.5)}));
     EXPECT_EQ(e.readout[0].rfind("-0:", 0), 0u);

@@ -88,13 +88,13 @@ TEST(RiseSet, FiguresOf1995) {
     for (const RiseSetCase& c : cases) {
         double rise = nan;
         double set = nan;
-        const int16_t status = sun_rise_set(1995, c.month, c.day, c.longitude, c.latitude,
-                                            c.altitude, c.upper, rise, set);
+        const int16_t status = sun_rise_set({1995, c.month, c.day}, {c.longitude, c.latitude},
+                                            {c.altitude, c.upper != 0}, rise, set);
         EXPECT_EQ(status, c.status) << c.what;
         EXPECT_NEAR(rise, c.rise, c.tolerance) << c.what;
         EXPECT_NEAR(set, c.set, c.tolerance) << c.what;
-        const double length =
-            sun_day_length(1995, c.month, c.day, c.longitude, c.latitude, c.altitude, c.upper);
+        const double length = sun_day_length({1995, c.month, c.day}, {c.longitude, c.latitude},
+                                             {c.altitude, c.upper != 0});
         EXPECT_NEAR(length, c.length, c.length_tolerance) << c.what;
     }
 }
@@ -109,10 +109,10 @@ TEST(RiseSet, StatusTimesAndLengthAgree) {
                     const double altitude = upper != 0 ? rise_altitude : -6.0;
                     double rise = nan;
                     double set = nan;
-                    const int16_t status = sun_rise_set(1997, month, 10, longitude, latitude,
-                                                        altitude, upper, rise, set);
-                    const double length =
-                        sun_day_length(1997, month, 10, longitude, latitude, altitude, upper);
+                    const int16_t status = sun_rise_set({1997, month, 10}, {longitude, latitude},
+                                                        {altitude, upper != 0}, rise, set);
+                    const double length = sun_day_length({1997, month, 10}, {longitude, latitude},
+                                                         {altitude, upper != 0});
                     ASSERT_FALSE(std::isnan(rise));
                     ASSERT_FALSE(std::isnan(set));
                     const double transit = (rise + set) / 2;
@@ -160,15 +160,15 @@ TEST(RiseSet, HandWorkedCases) {
             for (double longitude : {-120.0, 0.0, 75.0}) {
                 double rise = nan;
                 double set = nan;
-                const int16_t status = sun_rise_set(1997, month, 15, longitude, c.latitude,
-                                                    c.altitude, c.upper, rise, set);
+                const int16_t status = sun_rise_set({1997, month, 15}, {longitude, c.latitude},
+                                                    {c.altitude, c.upper != 0}, rise, set);
                 EXPECT_EQ(status, c.status) << c.what << " " << month;
                 if (c.status == 0) {
                     EXPECT_NEAR(set - rise, 12.0, 1e-9) << c.what << " " << month;
                 }
-                EXPECT_NEAR(
-                    sun_day_length(1997, month, 15, longitude, c.latitude, c.altitude, c.upper),
-                    c.length, 1e-9)
+                EXPECT_NEAR(sun_day_length({1997, month, 15}, {longitude, c.latitude},
+                                           {c.altitude, c.upper != 0}),
+                            c.length, 1e-9)
                     << c.what << " " << month;
             }
         }
@@ -208,7 +208,7 @@ TEST(AltAz, FiguresAt40N75WOnJune21) {
         sun_ra_dec(d, ra, dec, r);
         double altitude = nan;
         double azimuth = nan;
-        sun_alt_az(ra, dec, -75, 40, d, altitude, azimuth);
+        sun_alt_az(ra, dec, {-75, 40}, d, altitude, azimuth);
         EXPECT_NEAR(altitude, c.altitude, 0.05) << c.hour;
         EXPECT_NEAR(azimuth, c.azimuth, c.azimuth_tolerance) << c.hour;
     }
@@ -220,7 +220,7 @@ TEST(AltAz, FiguresAt40N75WOnJune21) {
     sun_ra_dec(d, ra, dec, r);
     double altitude;
     double azimuth;
-    sun_alt_az(ra, dec, -75, 40, d, altitude, azimuth);
+    sun_alt_az(ra, dec, {-75, 40}, d, altitude, azimuth);
     EXPECT_LT(azimuth, 180.0);
 }
 
@@ -238,7 +238,7 @@ TEST(AltAz, YearTablesAgreeWithTheStandardSiderealTime) {
                 for (const auto& place : places) {
                     double altitude;
                     double azimuth;
-                    sun_alt_az(ra, dec, place[0], place[1], d, altitude, azimuth);
+                    sun_alt_az(ra, dec, {place[0], place[1]}, d, altitude, azimuth);
                     double ref_alt;
                     double ref_az;
                     reference_alt_az(ra, dec, place[0], place[1], d, ref_alt, ref_az);
@@ -267,7 +267,7 @@ TEST(AltAz, NeverNaNAtPolesZenithOrMeridian) {
         for (double lon = -180; lon <= 180; lon += 0.25) {
             double altitude = nan;
             double azimuth = nan;
-            sun_alt_az(ra, dec, lon, latitude, d, altitude, azimuth);
+            sun_alt_az(ra, dec, {lon, latitude}, d, altitude, azimuth);
             ASSERT_TRUE(std::isfinite(altitude)) << latitude << " " << lon;
             ASSERT_TRUE(std::isfinite(azimuth)) << latitude << " " << lon;
             EXPECT_GE(azimuth, 0.0);
@@ -279,13 +279,13 @@ TEST(AltAz, NeverNaNAtPolesZenithOrMeridian) {
     // At the North Pole the altitude is the declination.
     double altitude;
     double azimuth;
-    sun_alt_az(ra, dec, 10, 90, d, altitude, azimuth);
+    sun_alt_az(ra, dec, {10, 90}, d, altitude, azimuth);
     EXPECT_NEAR(altitude, dec, 1e-6);
     // Close to the zenith: the observer at the Sun's declination, longitudes in fine steps
     // through the meridian passage.
     double highest = -90;
     for (double lon = -180; lon <= 180; lon += 0.001) {
-        sun_alt_az(ra, dec, lon, dec, d, altitude, azimuth);
+        sun_alt_az(ra, dec, {lon, dec}, d, altitude, azimuth);
         ASSERT_TRUE(std::isfinite(altitude));
         ASSERT_TRUE(std::isfinite(azimuth));
         if (altitude > highest) highest = altitude;

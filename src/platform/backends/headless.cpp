@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "platform/formats/png_shot.h"
+#include "platform/host/clock.h"
 #include "platform/host/fatal.h"
 #include "platform/host/host_files.h"
 #include "platform/host/keycodes.h"
@@ -295,72 +296,6 @@ void HeadlessBackend::delay(int ms) {
 
 int64_t HeadlessBackend::now_ms() {
     return now_ms_;
-}
-
-bool parse_clock_start(const char* text, int64_t& ms) {
-    // Exactly "YYYY-MM-DD HH:MM:SS": sscanf alone would also take "2024-6-5 8:0:0", blanks
-    // before a field or none between date and time.
-    static constexpr char shape[] = "dddd-dd-dd dd:dd:dd";
-    if (text == nullptr || std::strlen(text) != sizeof shape - 1) return false;
-    for (std::size_t i = 0; i < sizeof shape - 1; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (shape[i] == 'd' ? !std::isdigit(c) : c != static_cast<unsigned char>(shape[i]))
-            return false;
-    }
-    int year, month, day, hour, minute, second;
-    if (std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d", &year, &month, &day, &hour, &minute,
-                    &second) != 6)
-        return false;
-    if (year < 1902 || year > 2037 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
-        minute > 59 || second > 59 || hour < 0 || minute < 0 || second < 0)
-        return false;
-    // The local time as an instant, read as summer time (isdst 1), standard time (0) or as the C
-    // library guesses (-1); the fields come back normalised.
-    const auto read_as = [&](int isdst, std::tm& tm) {
-        tm = std::tm{};
-        tm.tm_year = year - 1900;
-        tm.tm_mon = month - 1;
-        tm.tm_mday = day;
-        tm.tm_hour = hour;
-        tm.tm_min = minute;
-        tm.tm_sec = second;
-        tm.tm_isdst = isdst;
-        return std::mktime(&tm);
-    };
-    // A reading holds when it names this very local time in the offset it was asked for.
-    const auto holds = [&](const std::tm& tm, int isdst, std::time_t t) {
-        return t != static_cast<std::time_t>(-1) && tm.tm_isdst == isdst &&
-               tm.tm_year == year - 1900 && tm.tm_mon == month - 1 && tm.tm_mday == day &&
-               tm.tm_hour == hour && tm.tm_min == minute && tm.tm_sec == second;
-    };
-    // The hour the clocks are put back occurs twice: the first of the two (the summer-time
-    // reading, the earlier instant) is taken, as calendars do and in every build alike, whatever
-    // the C library would guess.
-    std::tm summer{};
-    std::tm standard{};
-    const std::time_t as_summer = read_as(1, summer);
-    const std::time_t as_standard = read_as(0, standard);
-    const bool summer_holds = holds(summer, 1, as_summer);
-    const bool standard_holds = holds(standard, 0, as_standard);
-    std::time_t t;
-    if (summer_holds && standard_holds) {
-        t = as_summer < as_standard ? as_summer : as_standard;
-    } else if (summer_holds) {
-        t = as_summer;
-    } else if (standard_holds) {
-        t = as_standard;
-    } else {
-        // Neither holds: a zone without summer time whose library refuses an isdst it does not
-        // know, or the hour skipped when the clocks go forward, which the C library moves on by
-        // the hour (02:30 becomes 03:30).
-        std::tm tm{};
-        t = read_as(-1, tm);
-        if (t == static_cast<std::time_t>(-1)) return false;
-        // mktime normalises 31 February into March: refuse dates that do not exist.
-        if (tm.tm_mday != day || tm.tm_mon != month - 1) return false;
-    }
-    ms = static_cast<int64_t>(t) * 1000;
-    return true;
 }
 
 namespace {

@@ -100,6 +100,3 @@ inline constexpr int readout_failed_status = 4;
 
 // Reads the environment and the script; exits with status 2 on a malformed script or clock.
 std::unique_ptr<Backend> make_headless_backend();
-
-// Parses ORBISTO_CLOCK's form "YYYY-MM-DD HH:MM:SS" as local time; false when malformed.
-bool parse_clock_start(const char* text, int64_t& ms);

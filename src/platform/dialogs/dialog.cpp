@@ -78,7 +78,7 @@ void forget_open(const DialogHeader* dialog) {
 
 void draw_frame(const DialogHeader* dialog) {
     const FrameBox box = frame_box(dialog, dialog->open_x, dialog->open_y, dialog->title);
-    PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+    pal_clip_whole_screen();
     // Shadow, then the body over it.
     dlg_fill(box.x1 + dlg_shadow, box.top + dlg_shadow, box.x2 + dlg_shadow, box.y2 + dlg_shadow,
              pal_ink);
@@ -93,7 +93,7 @@ void draw_frame(const DialogHeader* dialog) {
         const int width = static_cast<int>(std::strlen(dialog->title)) * dlg_advance;
         const int tx = box.x1 + std::max(2, (box.x2 - box.x1 + 1 - width) / 2);
         PalText(tx, box.title_y + 1, dialog->title);
-        PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+        pal_clip_whole_screen();
         PalSetColor(pal_ink);
     }
 }
@@ -167,32 +167,11 @@ bool focus_hot_item(DialogHeader* dialog, char letter) {
     return false;
 }
 
-// A click or wheel step of the pointer on the dialog: the item under it takes the focus and is
-// told what the pointer did. False when no item that takes the focus is there. An item flagged
-// item_pointer_keys turns a wheel step into Tab and a double click into Enter, given in `key`
-// for the dialog handler; otherwise key stays key_point and result is the item's answer.
-bool point_at_item(DialogHeader* dialog, const PalAction& action, int& key, int& result) {
-    if (!dlg_is_open(dialog)) return false;
-    const bool wheel = action.kind == PalAction::Kind::wheel;
-    const int item = pal_dialog_item_at(dialog, action.x, action.y, wheel);
-    if (item < 0) return false;
-    if ((dialog->items[item].flags & item_pointer_keys) != 0 && (wheel || action.double_click)) {
-        if (!move_focus_to(dialog, item)) return false;
-        key = wheel ? key_tab : key_enter;
-        return true;
-    }
-    if (!move_focus_to(dialog, item)) return false;
-    ItemCall call{ItemMsg::point, 0, nullptr, nullptr, 0};
-    call.x = action.x;
-    call.y = action.y;
-    call.rows = wheel ? action.rows : 0;
-    call.double_click = action.double_click;
-    const int taken = dlg_send(dialog, item, call);
-    result = taken == item_key_chosen ? item : dlg_used;
-    return true;
-}
-
 }  // namespace
+
+bool dlg_move_focus_to(DialogHeader* dialog, int item) {
+    return move_focus_to(dialog, item);
+}
 
 DialogHeader* pal_top_dialog() {
     const std::vector<OpenDialog>& open = open_dialogs();
@@ -341,31 +320,6 @@ int PalDlgHandler(DialogHeader* dialog, int key) {
     }
     if (letter != 0 && focus_hot_item(dialog, letter)) return dlg_used;
     return dlg_unused;
-}
-
-int PalDlgRun(DialogHeader* dialog, int* key) {
-    if (dialog == nullptr) return dlg_unused;
-    for (;;) {
-        if ((dialog->flags & dialog_no_wait) != 0 && PalKeyWaiting() == 0) {
-            if (key != nullptr) *key = 0;
-            return dlg_unused;
-        }
-        const PalAction action = pal_next_action();
-        int k = action.key;
-        int result = dlg_unused;
-        if (action.kind != PalAction::Kind::key) {
-            k = key_point;
-            if (!point_at_item(dialog, action, k, result)) continue;  // nothing there
-        }
-        DialogHandler handler = dialog->handler != nullptr ? dialog->handler : PalDlgHandler;
-        if (k != key_point) result = handler(dialog, k);
-        pal_present();
-        if (key != nullptr) {
-            *key = k;
-            return result;
-        }
-        if (result >= dlg_cancel) return result;
-    }
 }
 
 void PalDlgFocus(DialogHeader* dialog, int item) {

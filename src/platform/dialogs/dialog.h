@@ -100,6 +100,10 @@ bool dlg_valid_item(const DialogHeader* dialog, int item);
 int dlg_send(DialogHeader* dialog, int item, ItemCall& call);
 int dlg_send(DialogHeader* dialog, int item, ItemMsg msg);
 
+// Gives the focus to the item when it takes it (the item that had it loses it; both are redrawn).
+// False when the item takes no focus.
+bool dlg_move_focus_to(DialogHeader* dialog, int item);
+
 bool dlg_is_open(const DialogHeader* dialog);
 bool dlg_has_focus(const DialogHeader* dialog, int item);
 // Screen position of an item of the open dialog.

@@ -12,7 +12,7 @@ DlgDrawScope::DlgDrawScope() : saved_(pal_draw_state()) {
     PalSetRule(pal_rule_replace);
     PalSetColor(pal_ink);
     PalSetFont(pal_font_normal);
-    PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+    pal_clip_whole_screen();
 }
 
 DlgDrawScope::~DlgDrawScope() {

@@ -14,3 +14,7 @@ bool pal_local_time(int32_t clock_value, std::tm& out);
 
 // Milliseconds of the clock, for the platform's own timing (key repeat, delays).
 int64_t pal_clock_ms();
+
+// Parses a clock start of the form "YYYY-MM-DD HH:MM:SS" (ORBISTO_CLOCK, the command line's
+// moment) as local time, in milliseconds since 1970; false when malformed or no such moment.
+bool parse_clock_start(const char* text, int64_t& ms);

@@ -7,13 +7,25 @@
 
 namespace {
 
-// The base exit start-up names; until it does, the message of the palmtop services' own exit,
-// with nothing to close before it.
-const MemoryExit* current_exit = nullptr;
+// The exit before start-up names its base: the message of the palmtop services' own exit, with
+// nothing to close before it.
+[[noreturn]] void host_memory_fail() {
+    exit_with_message(99, "Fatal error: PalMemFail: Out of memory !\n");
+}
+const MemoryExit host_memory_exit{host_memory_fail, 99};
 
-// Set once an exit has begun: its message is out and its status chosen.
-bool ending = false;
-int ending_status = 0;
+// What the exits keep: the exit in force (the base start-up names, or an operation's own while it
+// runs), and once an exit has begun, that its message is out and its status chosen.
+struct MemoryExitState {
+    const MemoryExit* current = &host_memory_exit;
+    bool ending = false;
+    int ending_status = 0;
+};
+MemoryExitState exits;
+
+const MemoryExit*& current_exit = exits.current;
+bool& ending = exits.ending;
+int& ending_status = exits.ending_status;
 
 void on_failed_new() {
     out_of_memory();
@@ -27,8 +39,6 @@ void install_memory_exit(const MemoryExit& base) {
 }
 
 void out_of_memory() {
-    if (current_exit == nullptr)
-        exit_with_message(99, "Fatal error: PalMemFail: Out of memory !\n");
     out_of_memory(*current_exit);
 }
 

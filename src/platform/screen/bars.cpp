@@ -43,13 +43,13 @@ void PalTitleBar(const char* title, int force) {
     const PalDrawState saved = pal_draw_state();
     PalSetFont(pal_font_small);
     PalSetRule(pal_rule_replace);
-    PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+    pal_clip_whole_screen();
     PalSetColor(pal_ink);
     PalRect(0, 0, pal_screen_width - 1, 9, 1);
     PalSetColor(pal_paper);
     PalSetClip(0, 0, title_clip_right, 9);
     PalText(0, 1, title != nullptr ? title : "");
-    PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+    pal_clip_whole_screen();
 
     std::tm local{};
     char stamp[64] = "";
@@ -65,7 +65,7 @@ void PalKeyBar(const char* const labels[10]) {
     const PalDrawState saved = pal_draw_state();
     PalSetFont(pal_font_small);
     PalSetRule(pal_rule_replace);
-    PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+    pal_clip_whole_screen();
     PalSetColor(pal_paper);
     PalRect(0, 190, pal_screen_width - 1, 199, 1);
     for (int i = 0; i < 10; ++i) {
@@ -76,7 +76,7 @@ void PalKeyBar(const char* const labels[10]) {
         PalSetColor(pal_paper);
         PalSetClip(left + 8, 190, left + 55, 199);
         PalText(left + 8, 191, labels[i]);
-        PalSetClip(0, 0, pal_screen_width, pal_screen_height);
+        pal_clip_whole_screen();
     }
     restore(saved);
 }

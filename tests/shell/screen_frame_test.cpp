@@ -1,6 +1,5 @@
-// The screen frame: the text box every line goes through, the key bars of the two modes' key
-// tables with their variable labels, the normal font selected again after the key bar, and the
-// title text.
+// The screen frame: the text box every line goes through and the title text. The key bars of the
+// two modes' key tables are tested with them (tests/app/mode_keys_test.cpp).
 #include "shell/screen_frame.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_loop.h"
 #include "platform/pal.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/pal_internal.h"
@@ -29,16 +27,6 @@ class ScreenFrame : public HeadlessScreenTest {
         PalSetColor(colour);
         PalRect(x1, y1, x2, y2, 1);
         PalSetColor(pal_ink);
-    }
-    // The ten labels of the key bar, one slot of 64 pixels each.
-    static std::vector<std::string> key_bar() {
-        std::vector<std::string> labels;
-        for (int i = 0; i < 10; ++i) {
-            std::string text = pal_read_text(64 * i, 191, 64, pal_font_small);
-            text.erase(0, text.find_first_not_of(' '));
-            labels.push_back(text);
-        }
-        return labels;
     }
 };
 
@@ -82,43 +70,6 @@ TEST_F(ScreenFrame, LeavesReplaceInkAndTheWholeScreenAsClip) {
     EXPECT_EQ(ink_in(0, 199, 639, 199), 640);
     // The text box is written in ink on paper.
     EXPECT_EQ(pal_read_text(100, 30, 200, pal_font_normal), "Text");
-}
-
-TEST_F(ScreenFrame, MapLabelsFollowTheSearchSwitchAndTheNormalFontComesBack) {
-    MainLoop loop;
-    PalSetFont(pal_font_small);
-    loop.search_by_city = 1;
-    show_map_keys(loop);
-    EXPECT_EQ(key_bar(), (std::vector<std::string>{"From", "To/Add", "Route", "WayPts", "ClrMap",
-                                                   "LdMap", "NearBy", "List", "SCtry", "Quit"}));
-    EXPECT_EQ(pal_draw_state().font, pal_font_normal);
-    PalSetFont(pal_font_small);
-    loop.search_by_city = 0;
-    show_map_keys(loop);
-    EXPECT_EQ(key_bar()[8], "SCity");
-    EXPECT_EQ(pal_draw_state().font, pal_font_normal);
-}
-
-TEST_F(ScreenFrame, ListLabelsOfferTheOtherUnitAndTheOtherSearch) {
-    MainLoop loop;
-    PalSetFont(pal_font_small);
-    loop.search_by_city = 1;
-    loop.route_state.use_miles = 1;
-    show_list_keys(loop);
-    EXPECT_EQ(key_bar(), (std::vector<std::string>{"From", "To/Add", "Km", "WayPts", "ClrTot",
-                                                   "AddTot", "Sun", "Map", "SCtry", "Quit"}));
-    EXPECT_EQ(pal_draw_state().font, pal_font_normal);
-    loop.search_by_city = 0;
-    loop.route_state.use_miles = 0;
-    show_list_keys(loop);
-    const std::vector<std::string> bar = key_bar();
-    EXPECT_EQ(bar[2], "Mi");
-    EXPECT_EQ(bar[8], "SCity");
-    // Each table keeps its own variable slots.
-    loop.search_by_city = 1;
-    show_map_keys(loop);
-    EXPECT_EQ(key_bar()[8], "SCtry");
-    EXPECT_EQ(key_bar()[2], "Route");
 }
 
 TEST(TitleText, ABlankTheCreditEightBlanksAndTheName) {

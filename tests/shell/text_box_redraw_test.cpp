@@ -135,6 +135,12 @@ TEST_F(TextBoxRedraw, AnUnchangedBoxIsLeftAloneAndEveryOtherIsDrawn) {
         {"the last of them once more", [](Box box) { box(5, 10 * 19 % 180, 119, "odd"); }, true},
         {"a box past the screen's corner", [](Box box) { box(600, 195, 100, "WWWWW"); }, false},
         {"and again", [](Box box) { box(600, 195, 100, "WWWWW"); }, true},
+        {"the same once the frame is reset, drawn anew",
+         [](Box box) {
+             reset_screen_frame();
+             box(600, 195, 100, "WWWWW");
+         },
+         false},
     };
 
     std::vector<Framebuffer> shown, full;

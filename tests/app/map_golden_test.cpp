@@ -2,8 +2,6 @@
 // Dakar - New York across the open North Atlantic, London - Tokyo over Scandinavia and Siberia
 // (the route and the way-point markers stand out there because no line of the picture is solid),
 // and the Europe map with a route. A change to them shows in scripts/goldens.sh.
-#include "support/golden.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "map/map_fixture.h"
 #include "map/route_drawing.h"
 #include "nav/waypoints.h"
+#include "support/golden.h"
 
 namespace {
 
