@@ -47,7 +47,7 @@ bool read_window(const std::string& display, unsigned long window, int& width, i
 
 // Gives the keysym (by its name) a key of its own on the display's keyboard, so that xdotool types
 // it without remapping a key for the moment (which a busy program may read with the mapping
-// before or after). Done before the program starts; false when it cannot be done.
+// before or after). Done before the program starts; false when the server does not hold it.
 bool add_key_for(const std::string& display, const char* keysym_name);
 
 // True when a window manager runs on the display (some client holds the root window's
@@ -96,8 +96,14 @@ class XServer {
             dup2(null, 1);
             dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
+            // Without autorepeat: xdotool presses and releases each key with a short pause
+            // between, and on a loaded machine that pause can outlast the repeat delay, which
+            // would give the program the key again (an extra letter, a second F2).
+            // Without reset: by default the server starts afresh whenever its last client
+            // leaves, which undoes a key given to a keysym before the program connects and
+            // refuses connections for the moment it takes.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+                   "-nolisten", "tcp", "-r", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -1034,8 +1040,16 @@ bool add_key_for(const std::string& display_name, const char* keysym_name) {
     }
     if (map != nullptr) XFree(map);
     if (keysym != NoSymbol && spare >= 0) XChangeKeyboardMapping(display, spare, 1, &keysym, 1);
-    XSync(display, False);
-    const bool done = keysym != NoSymbol && XKeysymToKeycode(display, keysym) != 0;
+    XCloseDisplay(display);
+    if (keysym == NoSymbol || spare < 0) return false;
+    // Read back over a new connection: the key must outlast the connection that gave it (a
+    // server that resets when its last client leaves loses it), and Xlib's own copy of the map
+    // would be the one from before.
+    display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    KeySym* now = XGetKeyboardMapping(display, static_cast<KeyCode>(spare), 1, &per_key);
+    const bool done = now != nullptr && per_key > 0 && now[0] == keysym;
+    if (now != nullptr) XFree(now);
     XCloseDisplay(display);
     return done;
 }
