@@ -648,15 +648,16 @@ class WindowBackend : public Backend {
         }
         draw_picture(surface, x1, y1, x2, y2, scale, ox, oy);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_Rect whole{0, 0, surface->w, surface->h};
         if (redraw_all_) {
-            SDL_UpdateWindowSurface(window_);
             redraw_all_ = false;
+            if (!x11_show_area(window_, surface, whole)) SDL_UpdateWindowSurface(window_);
             return;
         }
         SDL_Rect area{ox + x1 * scale, oy + y1 * scale, (x2 - x1 + 1) * scale,
                       (y2 - y1 + 1) * scale};
-        SDL_Rect whole{0, 0, surface->w, surface->h};
-        if (SDL_IntersectRect(&area, &whole, &area) == SDL_TRUE)
+        if (SDL_IntersectRect(&area, &whole, &area) == SDL_TRUE &&
+            !x11_show_area(window_, surface, area))
             SDL_UpdateWindowSurfaceRects(window_, &area, 1);
     }
 

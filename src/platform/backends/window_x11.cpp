@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -35,8 +36,27 @@ void x11_catch_errors() {
     previous_error_handler = XSetErrorHandler(on_x_error);
 }
 
+// What the window's pictures are sent with: the window's visual and depth (read once) and a GC.
+namespace {
+
+Display* shown_on = nullptr;
+Window shown_window = 0;
+Visual* shown_visual = nullptr;
+int shown_depth = 0;
+GC shown_gc = nullptr;
+
+void forget_shown_window() {
+    if (shown_gc != nullptr && shown_on != nullptr) XFreeGC(shown_on, shown_gc);
+    shown_gc = nullptr;
+    shown_on = nullptr;
+    shown_window = 0;
+}
+
+}  // namespace
+
 void x11_window_closing() {
     closing = true;
+    forget_shown_window();
 }
 
 void watch_x11_window(SDL_Window* window, WindowLost lost) {
@@ -100,6 +120,42 @@ bool x11_frame_offset(SDL_Window* window, int& left, int& top) {
     return true;
 }
 
+bool x11_show_area(SDL_Window* window, SDL_Surface* surface, const SDL_Rect& area) {
+    if (surface == nullptr || surface->format->BytesPerPixel != 4 || area.w <= 0 || area.h <= 0)
+        return false;
+    SDL_SysWMinfo info;
+    if (!x11_info(window, info)) return false;
+    if (shown_on != info.info.x11.display || shown_window != info.info.x11.window) {
+        forget_shown_window();
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0)
+            return false;
+        shown_visual = attributes.visual;
+        shown_depth = attributes.depth;
+        shown_gc = XCreateGC(info.info.x11.display, info.info.x11.window, 0, nullptr);
+        if (shown_gc == nullptr) return false;
+        shown_on = info.info.x11.display;
+        shown_window = info.info.x11.window;
+    }
+    // The surface's pixels as they lie in memory, in the window's visual.
+    if (shown_visual->red_mask != surface->format->Rmask ||
+        shown_visual->green_mask != surface->format->Gmask ||
+        shown_visual->blue_mask != surface->format->Bmask)
+        return false;
+    XImage* image =
+        XCreateImage(shown_on, shown_visual, static_cast<unsigned>(shown_depth), ZPixmap, 0,
+                     static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
+                     static_cast<unsigned>(surface->h), 32, surface->pitch);
+    if (image == nullptr) return false;
+    image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    XPutImage(shown_on, shown_window, shown_gc, image, area.x, area.y, area.x, area.y,
+              static_cast<unsigned>(area.w), static_cast<unsigned>(area.h));
+    XFlush(shown_on);
+    image->data = nullptr;  // the surface's own
+    XDestroyImage(image);
+    return true;
+}
+
 bool x11_manager_does_full_screen(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!x11_info(window, info)) return false;
@@ -133,6 +189,10 @@ bool x11_frame_offset(SDL_Window*, int&, int&) {
 }
 
 bool x11_manager_does_full_screen(SDL_Window*) {
+    return false;
+}
+
+bool x11_show_area(SDL_Window*, SDL_Surface*, const SDL_Rect&) {
     return false;
 }
 

@@ -33,3 +33,9 @@ bool x11_frame_offset(SDL_Window* window, int& left, int& top);
 // True when a window manager runs that makes windows full screen on request (it lists
 // _NET_WM_STATE_FULLSCREEN among what it supports); false without one, or with one that does not.
 bool x11_manager_does_full_screen(SDL_Window* window);
+
+// Sends the area of the window's surface (SDL_GetWindowSurface) to the window and returns without
+// waiting for the server to confirm it, as SDL's own update does: a change then costs no second
+// wake-up. False when the window is not shown through X11 or the surface's pixels are not in the
+// window's own format; the caller then updates the window through SDL.
+bool x11_show_area(SDL_Window* window, SDL_Surface* surface, const SDL_Rect& area);
