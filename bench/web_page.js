@@ -18,10 +18,11 @@ function sizes() {
   let programRaw = 0;
   let programGz = 0;
   let pageGz = 0;
-  for (const name of ['orbisto.wasm', 'orbisto.js', 'orbisto.data', 'index.html', 'page.js', 'favicon.png']) {
+  for (const name of ['orbisto.wasm', 'orbisto.js', 'orbisto.data', 'index.html', 'page.js', 'phone.js', 'favicon.png',
+    'manifest.webmanifest', 'sw.js']) {
     const bytes = fs.readFileSync(path.join(h.pageDir, name));
     const gz = zlib.gzipSync(bytes, { level: 9 }).length;
-    console.log(`  ${name.padEnd(14)} ${String(bytes.length).padStart(8)} B  ${String(gz).padStart(8)} B gzipped`);
+    console.log(`  ${name.padEnd(20)} ${String(bytes.length).padStart(8)} B  ${String(gz).padStart(8)} B gzipped`);
     if (name.startsWith('orbisto.')) {
       programRaw += bytes.length;
       programGz += gz;

@@ -6,9 +6,9 @@
 # no SDL), or to test the page as well (--web-test: Chromium and npm too).
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev libcli11-dev)
+packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev nlohmann-json3-dev libcli11-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev libnova-dev
-               xvfb xauth xdotool twm desktop-file-utils appstream man-db)
+               xvfb xauth xdotool twm desktop-file-utils appstream man-db python3)
 web_packages=(cmake make emscripten nodejs nlohmann-json3-dev libcli11-dev)
 case "${1:-}" in
   --test) packages+=("${test_packages[@]}") ;;

@@ -3,8 +3,8 @@
 # preset (Debian's emscripten) and then:
 #   bash scripts/web.sh [--port N]   serves the page on 127.0.0.1 and prints its address
 #                                    (default port 8080, or a free one when 8080 is taken)
-#   bash scripts/web.sh --dist DIR   writes the static files (page, script, wasm, data) into DIR,
-#                                    for any static host
+#   bash scripts/web.sh --dist DIR   writes the static files (page, script, wasm, data, manifest,
+#                                    service worker, icons) into DIR, for any static host
 #   bash scripts/web.sh --test       the end-to-end key-script suite against the Node build of the
 #                                    same program, then the browser suite in headless Chromium
 #   bash scripts/web.sh --bench      prints the page's sizes, first-screen time and idle CPU
@@ -43,8 +43,10 @@ case "$mode" in
     ;;
   dist)
     mkdir -p "$dist"
-    cp "$page"/index.html "$page"/page.js "$page"/favicon.png "$page"/orbisto.js "$page"/orbisto.wasm \
-       "$page"/orbisto.data "$dist"/
+    mkdir -p "$dist"/icons
+    cp "$page"/index.html "$page"/page.js "$page"/phone.js "$page"/favicon.png "$page"/orbisto.js "$page"/orbisto.wasm \
+       "$page"/orbisto.data "$page"/manifest.webmanifest "$page"/sw.js "$dist"/
+    cp "$page"/icons/* "$dist"/icons/
     echo "Orbisto: the page's files are in $dist"
     ;;
   test)

@@ -53,14 +53,21 @@
     }
   }
 
-  // The canvas in whole device pixels per screen pixel, as large as the window allows.
+  // The canvas as large as the window allows: in whole device pixels per screen pixel where that
+  // fills most of the room, else as large as it fits (drawn with nearest-neighbour scaling, see
+  // the style). On a touch screen the screen takes the whole width and the page scrolls down to
+  // the keys; elsewhere the screen leaves room below for the rest of the page.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const room = document.getElementById('stage').clientWidth - 14;
-    const height = window.innerHeight - 190;
-    const scale = Math.max(1, Math.floor(Math.min(room * ratio / 640, Math.max(height, 200) * ratio / 200)));
-    canvas.style.width = (640 * scale / ratio) + 'px';
-    canvas.style.height = (200 * scale / ratio) + 'px';
+    const touch = window.matchMedia('(hover: none) and (pointer: coarse)').matches;
+    const height = Math.max(window.innerHeight - (touch ? 14 : 190), 200 / ratio);
+    const fits = Math.min(room, height * 640 / 200);
+    const scale = Math.floor(fits * ratio / 640);
+    let wide = scale >= 1 && 640 * scale / ratio >= 0.9 * fits ? 640 * scale / ratio : Math.floor(fits * ratio) / ratio;
+    if (wide < 640 / ratio && 640 / ratio <= room) wide = 640 / ratio;  // never less than one device pixel each
+    canvas.style.width = wide + 'px';
+    canvas.style.height = (wide * 200 / 640) + 'px';
   }
   window.addEventListener('resize', fit);
   fit();
@@ -128,12 +135,16 @@
       state.keys.push(...codes);
       if (state.keys.length > 1000) state.keys.splice(0, state.keys.length - 1000);
     },
+    onOrbistoText(text) {
+      if (window.orbistoPhone) window.orbistoPhone.screenText(text);
+    },
     // The key 0 of map mode turned day and night on or off.
     onOrbistoDaylight(on) {
       daylightChoice.checked = on !== 0;
     },
     onOrbistoScreen() {
       if (state.firstScreenMs !== null) return;
+      if (window.orbistoPhone) window.orbistoPhone.started();
       state.firstScreenMs = performance.now();
       if (state.status === 'loading') {
         state.status = 'running';

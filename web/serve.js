@@ -2,7 +2,8 @@
 //   node web/serve.js DIR [PORT]       PORT 0 or none: a free port; PORT+: PORT, or a free port
 //                                      when PORT is taken
 // Only files below DIR are served, with the types a browser needs (application/wasm for the
-// program). The tests start it too; it stops on SIGINT or SIGTERM.
+// program, application/manifest+json for the manifest), each to be checked again before it is
+// used from the browser's HTTP cache (the service worker keeps the page for use offline). The tests start it too; it stops on SIGINT or SIGTERM.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -12,6 +13,7 @@ const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
   '.css': 'text/css; charset=utf-8', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml',
 };
 
 function serve(root, port, onListening, { orFree = false } = {}) {

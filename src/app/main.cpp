@@ -8,8 +8,13 @@
 #include "app/answers.h"
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "platform/host/memory.h"
+#include "platform/pal.h"
 
 int main(int argc, char** argv) {
+    // Memory running out ends the program through its own exit from the first allocation on (the
+    // argument vector's included), in the answers as on the screen.
+    install_memory_exit(pal_memory_exit);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (!arguments.empty() && is_answer_command(arguments[0])) return run_answer(arguments);
     const CommandLine line = parse_command_line(arguments);

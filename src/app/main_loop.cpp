@@ -198,14 +198,14 @@ void map_way_points(MainLoop& loop) {
     draw_waypoint_markers();
 }
 
+// Drawing the map again hides the cursor; a map that cannot be loaded leaves the screen and its
+// cursor as they are.
 void map_clear_map(MainLoop& loop) {
     if (load_map(map_definition.map_name)) show_map_keys(loop);
-    map_cursor.cursor_hidden = 1;
 }
 
 void map_load_map(MainLoop& loop) {
     if (select_map()) show_map_keys(loop);
-    map_cursor.cursor_hidden = 1;
 }
 
 void map_nearby(MainLoop& loop) {

@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "app/daylight_map.h"
 #include "app/main_loop.h"
@@ -14,6 +16,8 @@
 #include "nav/list_dialog.h"
 #include "nav/route_state.h"
 #include "platform/host/dos.h"
+#include "platform/host/fatal.h"
+#include "platform/host/host_files.h"
 #include "platform/host/host_leaving.h"
 #include "platform/host/memory.h"
 #include "platform/pal.h"
@@ -32,8 +36,11 @@ void write_back_settings(const MainLoop& loop, float waypoint_delta) {
     values.use_miles = loop.route_state.use_miles;
     values.waypoint_delta = waypoint_delta;
     std::snprintf(values.map_name, sizeof values.map_name, "%s", map_definition.map_name);
-    // A settings file that cannot be written is skipped silently; the program still ends normally.
-    write_settings(dos_settings_path(), values);
+    // A settings file that cannot be written is reported; the program still ends normally.
+    const std::filesystem::path path = dos_settings_path();
+    if (!path.empty() && !write_settings(path, values))
+        std::fprintf(stderr, "orbisto: %s: cannot save the settings: %s\n", path.c_str(),
+                     host_write_reason(errno));
 }
 
 }  // namespace
@@ -96,5 +103,6 @@ int orbisto_main() {
     write_back_settings(loop, loop.route_state.waypoint_delta);
     if (loop.quit_from_list != 0) PalDlgClose(&list_dialog);
     PalGraphicsExit();
-    return 0;
+    // A failure the run went on through (a read-out that could not be written) shows here.
+    return run_failure_status();
 }

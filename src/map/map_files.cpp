@@ -232,8 +232,9 @@ bool load_map(char* name) {
     show_map_picture(picture);
     std::memcpy(loaded.map_name, map_definition.map_name, sizeof loaded.map_name);
     map_definition = loaded;
-    // The picture wiped the blinking markers.
+    // The picture wiped the blinking markers and the cursor; a map that is not shown leaves both.
     map_cursor.route_markers_on = 0;
+    map_cursor.cursor_hidden = 1;
     return true;
 }
 

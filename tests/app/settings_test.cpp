@@ -1,8 +1,10 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -105,10 +107,20 @@ TEST_F(SettingsFile, MissingFileIsNotReadAndLeavesTheValues) {
 
 TEST_F(SettingsFile, FailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(write_settings(path, SettingsValues{1, 50.0f, "world"}));
-    // A folder in the place of the new file makes the write fail; the old line must survive.
-    std::filesystem::create_directory(path.string() + ".new");
-    EXPECT_FALSE(write_settings(path, SettingsValues{0, 99.0f, "europe"}));
+    // A file size limit of one byte makes the write of the new line fail (as a full disk would);
+    // the old line must survive, and no temporary stays.
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit one_byte = old_limit;
+    one_byte.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &one_byte), 0);
+    const bool written = write_settings(path, SettingsValues{0, 99.0f, "europe"});
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(written);
     EXPECT_EQ(contents(), "1 50 world");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
 }
 
 }  // namespace

@@ -39,6 +39,32 @@ TEST_F(CustomCitiesTest, SpringfieldGivesOneCity) {
     EXPECT_STREQ(city_country(0), "USA");
 }
 
+// A file written with DOS line ends (CR LF): the CR ends a field like the LF, so no name or
+// country keeps it, whether the fields share a line or each has its own.
+TEST_F(CustomCitiesTest, CarriageReturnsEndFieldsLikeLineEnds) {
+    const char* const files[] = {
+        "Springfield/USA/39.8/89.6/-6/n\r\nShelbyville/Usa Two/39.4/88.8/-5/s\r\n",
+        "Springfield\r\nUSA\r\n39.8\r\n89.6\r\n-6\r\nn\r\nShelbyville\r\nUsa Two\r\n39.4\r\n"
+        "88.8\r\n-5\r\ns\r\n",
+        "Springfield/USA\r\n39.8/89.6\r\n-6/n\rShelbyville/Usa Two\r39.4/88.8/-5/s",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        reset_city_table();
+        ASSERT_EQ(load(file), 2);
+        EXPECT_STREQ(CityTable[0].name, "Springfield");
+        EXPECT_STREQ(city_country(0), "USA");
+        EXPECT_EQ(CityTable[0].latitude, 39.8f);
+        EXPECT_EQ(CityTable[0].longitude, 89.6f);
+        EXPECT_EQ(CityTable[0].gmt_offset, -6.0f);
+        EXPECT_EQ(CityTable[0].dst_rule, 'n');
+        EXPECT_STREQ(CityTable[1].name, "Shelbyville");
+        EXPECT_STREQ(city_country(1), "Usa Two");
+        EXPECT_EQ(CityTable[1].gmt_offset, -5.0f);
+        EXPECT_EQ(CityTable[1].dst_rule, 's');
+    }
+}
+
 TEST_F(CustomCitiesTest, MissingFileLeavesTheCount) {
     int16_t count = 7;
     load_custom_cities(count);

@@ -317,6 +317,15 @@ TEST_F(WorldReaderDeathTest, TooManyEntries) {
     }
 }
 
+// The first slot must lie in the table (578 is just past its last slot: nothing fits there).
+TEST_F(WorldReaderDeathTest, AFirstSlotOutsideTheTableIsRefused) {
+    for (const int first : {-1, 579, 32767}) {
+        EXPECT_EXIT(load(file_of(3, 3), static_cast<int16_t>(first)), ExitedWithCode(255),
+                    ::testing::Eq(abort_text(std::to_string(first) +
+                                             " is an invalid first slot for world.dat")));
+    }
+}
+
 // Behind many custom cities the table keeps the records that fit and says once how many were
 // left out; a kept city whose country holder was left out carries the country itself.
 TEST_F(WorldReaderTest, RecordsThatRunPastTheLastSlotAreLeftOut) {
@@ -343,6 +352,36 @@ TEST_F(WorldReaderTest, RecordsThatRunPastTheLastSlotAreLeftOut) {
     reset_city_table();
     ASSERT_EQ(load(file_of(8, 8), 570), 578);
     EXPECT_EQ(world_cities_left_out, 0);
+}
+
+// Behind 570 custom cities a file of 10 records keeps 8 (slots 570 to 577). The country holder
+// the last three kept cities name may be the last record kept, the first left out or a later one
+// left out; either way each shows that country and names a slot of the table that holds it.
+TEST_F(WorldReaderTest, KeptCitiesFindTheirCountryWhereverItsHolderFell) {
+    for (const int holder : {7, 8, 9}) {
+        SCOPED_TRACE(testing::Message() << "holder " << holder);
+        reset_city_table();
+        BitWriter file;
+        file.put_bits(10, 16);
+        for (int k = 0; k < 10; ++k) {
+            if (k == 0 || k == holder)
+                put_record(file, world_new_country,
+                           city("C" + std::to_string(k), k == 0 ? "Near" : "Edge"));
+            else
+                put_record(file, k >= 5 ? holder : 0, city("C" + std::to_string(k), ""));
+        }
+        ASSERT_EQ(load(file.bytes(), 570), 578);
+        EXPECT_EQ(world_cities_left_out, 2);
+        for (int k = 0; k < 8; ++k) {
+            const int slot = 570 + k;
+            const bool edge = k >= 5 || k == holder;
+            EXPECT_STREQ(city_country(slot), edge ? "Edge" : "Near") << k;
+            const int16_t index = CityTable[slot].country_index;
+            ASSERT_GE(index, 570) << k;
+            ASSERT_LT(index, 578) << k;
+            EXPECT_STREQ(CityTable[index].country_name, edge ? "Edge" : "Near") << k;
+        }
+    }
 }
 
 TEST_F(WorldReaderDeathTest, RecordsLeftOutAreStillChecked) {

@@ -24,7 +24,8 @@ TEST(HostileFiles, LinksPlantedByTheTemporaryNamesAreNotWrittenThrough) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(victim), "kept");
     EXPECT_EQ(read_file(dat / "orbisto.env"), "1 50 world");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dat / "orbisto.env.new")));
+    // Not the program's own temporary: left as it was.
+    EXPECT_EQ(fs::read_symlink(dat / "orbisto.env.new"), victim);
     EXPECT_EQ(read_file(cwd / "shot.png").substr(1, 3), "PNG");
 }
 
@@ -50,6 +51,61 @@ TEST(HostileFiles, AShotThatCannotBeRenamedIsReported) {
     EXPECT_NE(r.err.find("cannot write existing-dir"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(cwd / "existing-dir.new"));
 }
+
+// A read-out that cannot be written is said once on standard error and ends the run, which goes
+// on to its normal end (settings saved), with status 4; no empty or half file stays behind.
+struct ReadoutCase {
+    const char* name;
+    const char* readout;  // the file, below the working folder unless absolute
+    bool no_file_space;   // run with a file size limit of 0, as on a full disk
+    const char* reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadoutCase& c) {
+    return out << c.name;
+}
+
+class FailedReadouts : public testing::TestWithParam<ReadoutCase> {};
+
+TEST_P(FailedReadouts, AreReportedAndEndTheRunWithStatusFour) {
+    const ReadoutCase& c = GetParam();
+    TempDir cwd, dat;
+    fs::create_directory(cwd / "folder");
+    const fs::path readout = fs::path(c.readout).is_absolute() ? c.readout : cwd / c.readout;
+    RunOptions options;
+    options.keys = "read 0 0 200 F8 read 0 0 200 F10";
+    options.cwd = cwd.path();
+    options.env = {{"ORBISTO_READOUT", readout.string()}, {"ORBISTO_DAT_DIR", dat.path().string()}};
+    if (c.no_file_space) {
+        // Ignored before the exec, the signal of a file grown too large stays ignored: the write
+        // fails with an error instead.
+        options.binary = "/bin/sh";
+        options.arguments = {"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\"",
+                             orbisto_under_test().string()};
+    }
+    const RunResult r = run_orbisto(options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 4) << r.err;
+    const std::string message =
+        "orbisto: " + readout.string() + ": cannot write the read-out: " + c.reason + "\n";
+    EXPECT_EQ(r.err.substr(0, message.size()), message) << r.err;
+    EXPECT_EQ(r.err.find("read-out", message.size()), std::string::npos) << "said twice";
+    if (!c.no_file_space) {
+        EXPECT_EQ(read_file(dat / "orbisto.env"), "1 50 world");
+    }
+    if (fs::path(c.readout).is_relative() && !fs::is_directory(readout)) {
+        EXPECT_FALSE(fs::exists(readout)) << "an empty read-out file stayed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readouts, FailedReadouts,
+    testing::Values(ReadoutCase{"full_device", "/dev/full", false, "No space left on device"},
+                    ReadoutCase{"folder", "folder", false, "Is a directory"},
+                    ReadoutCase{"missing_folder", "nowhere/readout.txt", false,
+                                "No such file or directory"},
+                    ReadoutCase{"full_disk", "readout.txt", true, "File too large"}),
+    [](const testing::TestParamInfo<ReadoutCase>& param) { return std::string(param.param.name); });
 
 // A FIFO in the place of orbisto.dat or orbisto.env counts as missing: start-up goes on.
 TEST(HostileFiles, FifosAtStartUpCountAsMissing) {

@@ -19,6 +19,8 @@
 #include "e2e/e2e_fixture.h"
 #include "map/map_mode_layout.h"
 #include "nav/route_report_layout.h"
+#include "support/case_names.h"
+#include "support/golden_picture.h"
 #include "support/screen_boxes.h"
 
 namespace {
@@ -40,6 +42,8 @@ const std::string total_one_leg_km = "  Trip Total: 9694.2";
 const std::string waypoint_count = "     Way Pts: 27";
 const char* const waypoint_places[] = {"Lille, France", "Brussels, Belgium",
                                        "Luxembourg, Luxembourg"};
+// The last of the 28, the furthest from Paris.
+const char* const last_waypoint_place = "Yokohama, Japan";
 const char* const waypoint_dist[] = {" Way Pt Dist: 119 2%", " Way Pt Dist: 146 2%"};
 const char* const waypoint_delta[] = {"Way Pt Delta: +7", "Way Pt Delta: +0"};
 
@@ -53,6 +57,12 @@ const std::string read_count = read_step(report.waypoint_count_line);
 const std::string read_wp_distance = read_step(report.waypoint_distance_line);
 const std::string read_wp_detour = read_step(report.waypoint_detour_line);
 const std::string read_status = read_step(map_mode_layout.place_line);
+
+std::string repeat(const std::string& key, int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += " " + key;
+    return keys + " ";
+}
 
 // The read-out of the route report's boxes, in this order.
 const std::string report_reads = read_from + read_step(report.from_coordinates) +
@@ -265,6 +275,125 @@ TEST(MapMode, LeftAndRightShowTheViaLine) {
     EXPECT_EQ(r.readout, expected);
 }
 
+// Right steps through the way points up to the last and stays there; Left back from it.
+TEST(MapMode, RightStopsAtTheLastWayPoint) {
+    const RunResult r =
+        run_script("\"paris\" F1 \"tokyo\" F2 F4" + repeat("Right", 27) + read_status + "Right" +
+                   read_status + "Right Right" + read_status + "Left" + read_status + "F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string last = std::string("Via: ") + last_waypoint_place;
+    ASSERT_EQ(r.readout.size(), 4u);
+    EXPECT_EQ(r.readout[0], last);
+    EXPECT_EQ(r.readout[1], last);
+    EXPECT_EQ(r.readout[2], last);
+    EXPECT_NE(r.readout[3], last);
+    EXPECT_EQ(r.readout[3].rfind("Via: ", 0), 0u) << r.readout[3];
+}
+
+// Paris - Bilbao has one way point within 50 mi, Bordeaux: Left and Right both show it.
+const char* const only_waypoint_paris_bilbao = "Bordeaux, France";
+
+TEST(MapMode, LeftAndRightShowTheOnlyWayPoint) {
+    for (const char* key : {"Left", "Right"}) {
+        const RunResult r = run_script(std::string("\"paris\" F1 \"bilbao\" F2 F4 ") + key +
+                                       read_status + "Left Right" + read_status + "F10");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string via = std::string("Via: ") + only_waypoint_paris_bilbao;
+        EXPECT_EQ(r.readout, (std::vector<std::string>{via, via})) << key;
+    }
+}
+
+// The map area (below the title bar, above the status line) of a screenshot.
+GoldenPicture map_area(const std::filesystem::path& png) {
+    GoldenPicture shot;
+    EXPECT_TRUE(read_png_picture(png, shot)) << png;
+    GoldenPicture area;
+    area.width = 640;
+    area.height = map_mode_layout.place_line.y - 10;
+    for (int y = 10; y < map_mode_layout.place_line.y; ++y)
+        for (int x = 0; x < 640; ++x)
+            area.pixels.push_back(shot.width == 640 ? static_cast<uint8_t>(shot.at(x, y)) : 0);
+    return area;
+}
+
+// F5 (ClrMap) draws the map again without the route, the markers or the cursor; the next cursor
+// key shows the one cursor where it was.
+TEST(MapMode, ClrMapTakesAwayRouteMarkersAndCursor) {
+    TempDir out;
+    auto shot = [&](const char* name) { return " shot " + (out / name).string() + " "; };
+    // The cursor shown at the pixel where it starts.
+    const RunResult fresh =
+        run_script(shot("fresh.png") + "\"5\"" + shot("fresh_moved.png") + "F10");
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    const RunResult r =
+        run_script("\"paris\" F1 \"tokyo\" F2 F3 F4 \"5\" \"'\" \";\" \"4\"" + shot("route.png") +
+                   "F5" + shot("cleared.png") + "\"6\"" + shot("moved.png") + "F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const GoldenPicture start = map_area(out / "fresh.png");
+    const GoldenPicture route = map_area(out / "route.png");
+    EXPECT_GT(compare_pictures(start, route).pixels, 100) << "no route or markers were drawn";
+    const PictureDifference cleared = compare_pictures(start, map_area(out / "cleared.png"));
+    EXPECT_TRUE(cleared.none()) << describe_difference(cleared, start, route);
+    const GoldenPicture start_moved = map_area(out / "fresh_moved.png");
+    const PictureDifference moved = compare_pictures(start_moved, map_area(out / "moved.png"));
+    EXPECT_TRUE(moved.none()) << describe_difference(moved, start_moved, start_moved);
+}
+
+// A map that is not drawn again (the Map Name dialog left with Esc, a name without files) leaves
+// the cursor on the screen: the next cursor key moves that one cursor, as if the keys had not
+// been pressed. A map that is drawn again (the world map chosen again) takes the cursor away first.
+class MapNotDrawnAgain : public testing::TestWithParam<const char*> {};
+
+TEST_P(MapNotDrawnAgain, TheNextCursorKeyMovesTheOneCursor) {
+    TempDir out;
+    const auto shot = [&](const char* name) { return " shot " + (out / name).string() + " "; };
+    const RunResult plain = run_script("\"5\" \"6\"" + shot("plain.png") + "F10");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string keys = GetParam();
+    const RunResult r = run_script("\"5\" " + keys + " \"6\"" + shot("after.png") + "F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const GoldenPicture expected = map_area(out / "plain.png");
+    const PictureDifference d = compare_pictures(expected, map_area(out / "after.png"));
+    EXPECT_TRUE(d.none()) << keys << ": " << describe_difference(d, expected, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MapNotDrawnAgain,
+    testing::Values("F6 Esc",
+                    "F6 Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
+                    "Backspace \"nowhere\" Enter",
+                    "F6 Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
+                    "Backspace \"world\" Enter"),
+    CaseIndexName());
+
+// Key 5 switches the read-out between the cursor's pixel and its position (longitude west
+// positive, then latitude), without moving it. On the world map the centre pixel (319, 94) is
+// 0, 0 and a pixel is 360 / 639 degrees across and 180 / 168 degrees high: (320, 100) is -0.56,
+// -6.43 and (330, 90) is -6.20, 4.29.
+struct ReadoutCase {
+    const char* keys;
+    const char* readout;
+};
+
+class CursorReadout : public testing::TestWithParam<ReadoutCase> {};
+
+TEST_P(CursorReadout, KeyFiveSwitchesBetweenPixelAndPosition) {
+    const RunResult r = run_script(std::string(GetParam().keys) +
+                                   read_step(map_mode_layout.cursor_readout) + "F10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.readout.size(), 1u);
+    EXPECT_EQ(r.readout[0], GetParam().readout) << GetParam().keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CursorReadout,
+                         testing::Values(ReadoutCase{"\"6\" \"4\"", "  -0.6, -6.4"},
+                                         ReadoutCase{"\"5\"", "x:320, y:100"},
+                                         ReadoutCase{"\"5\" \"5\"", "  -0.6, -6.4"},
+                                         ReadoutCase{"\"5\" \"'\" \"]\"", "x:330, y: 90"},
+                                         ReadoutCase{"\"5\" \"'\" \"]\" \"5\"", "  -6.2,  4.3"},
+                                         ReadoutCase{"\"6\" \"5\" \"5\" \"5\"", "x:321, y:100"}),
+                         CaseIndexName());
+
 TEST(MapMode, ALetterThatExtendsNoNameRingsTheBell) {
     const RunResult r = run_script("\"romeq\"" + read_status + "F10");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -390,6 +519,7 @@ TEST(IndependentFigures, WayPointsOfParisTokyoAgainstGeographicLib) {
     EXPECT_EQ(number_in(waypoint_count, ":"), static_cast<double>(found.size()));
     ASSERT_GE(found.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(found[i].place, waypoint_places[i]);
+    EXPECT_EQ(found.back().place, last_waypoint_place);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_NEAR(number_in(waypoint_dist[i], ":"), found[i].distance, unit);
         const std::string dist = waypoint_dist[i];
@@ -397,6 +527,20 @@ TEST(IndependentFigures, WayPointsOfParisTokyoAgainstGeographicLib) {
                     unit);
         EXPECT_NEAR(number_in(waypoint_delta[i], "+"), found[i].detour, unit);
     }
+}
+
+TEST(IndependentFigures, TheOnlyWayPointOfParisBilbao) {
+    const std::vector<TableCity> cities = table_file();
+    const TableCity& paris = city_named(cities, "Paris");
+    const TableCity& bilbao = city_named(cities, "Bilbao");
+    const double leg = miles(paris, bilbao);
+    std::vector<std::string> found;
+    for (const TableCity& c : cities) {
+        if (&c == &paris || &c == &bilbao) continue;
+        if (std::fabs(miles(paris, c) + miles(c, bilbao) - leg) < 50.0)
+            found.push_back(c.name + ", " + c.country);
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{only_waypoint_paris_bilbao}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/e2e_fixture.h"
 #include "support/case_names.h"
@@ -114,5 +115,88 @@ INSTANTIATE_TEST_SUITE_P(
         MemoryCase{"readout.txt", "100000", nullptr, nullptr, "read 0 0 10 F8 F10", 0, 3,
                    dialog_memory, 1}),
     CaseIndexName{});
+
+// The answers without the screen: the same exits, from the first allocation on.
+struct AnswerMemoryCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* trigger;  // "*": armed before main begins
+    const char* size;
+    const char* err;
+    int status;
+};
+
+std::ostream& operator<<(std::ostream& out, const AnswerMemoryCase& c) {
+    return out << c.name;
+}
+
+class AnswersOutOfMemory : public ::testing::TestWithParam<AnswerMemoryCase> {};
+
+TEST_P(AnswersOutOfMemory, EndThroughTheProgramsOwnExit) {
+    if (fail_after_open_library == nullptr)
+        GTEST_SKIP() << "the allocation-failing preload is not built with the sanitizers";
+    if (!testing_this_build())
+        GTEST_SKIP() << "the allocation-failing preload works on this build's own binary";
+    const AnswerMemoryCase& c = GetParam();
+    TempDir dat;
+    dat.write("orbisto.env", "1 50 world");
+    RunOptions options;
+    options.arguments = c.arguments;
+    options.env = {{"LD_PRELOAD", fail_after_open_library},
+                   {"ORBISTO_FAIL_AFTER", c.trigger},
+                   {"ORBISTO_FAIL_SIZE", c.size},
+                   {"ORBISTO_DAT_DIR", dat.path().string()}};
+    const RunResult r = run_orbisto(options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0) << "killed by a signal; standard error:\n" << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    if (c.status != 0) {
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// An argument longer than the failing size: its copy into the argument vector fails.
+const std::string long_argument(100000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Subcommands, AnswersOutOfMemory,
+    testing::Values(
+        // The preload armed but never reached changes nothing.
+        AnswerMemoryCase{"unarmed", {"distance", "paris", "tokyo"}, "*", "100000000", "", 0},
+        AnswerMemoryCase{"arguments", {"cities", long_argument}, "*", "50000", services_memory, 99},
+        AnswerMemoryCase{
+            "world_dat", {"distance", "paris", "tokyo"}, "world.dat", "1", readers_memory, 255},
+        AnswerMemoryCase{"distance",
+                         {"distance", "paris", "tokyo", "--json"},
+                         "orbisto.env",
+                         "1",
+                         services_memory,
+                         99},
+        AnswerMemoryCase{"waypoints",
+                         {"waypoints", "cairo", "cape town"},
+                         "orbisto.env",
+                         "1",
+                         services_memory,
+                         99},
+        AnswerMemoryCase{
+            "nearby", {"nearby", "48.9", "-2.3"}, "orbisto.env", "1", services_memory, 99},
+        AnswerMemoryCase{"cities", {"cities", "par"}, "orbisto.env", "1", services_memory, 99},
+        AnswerMemoryCase{"sun",
+                         {"sun", "paris", "--days", "3660", "--json"},
+                         "orbisto.env",
+                         "1",
+                         services_memory,
+                         99},
+        // Only the long answer itself needs that much.
+        AnswerMemoryCase{"sun_answer",
+                         {"sun", "paris", "--days", "3660", "--json"},
+                         "orbisto.env",
+                         "65536",
+                         services_memory,
+                         99}),
+    [](const testing::TestParamInfo<AnswerMemoryCase>& param) {
+        return std::string(param.param.name);
+    });
 
 }  // namespace

@@ -327,6 +327,27 @@ TEST_F(LoadMapTest, BadDefinitionBeepsAndKeepsThePreviousMap) {
     }
 }
 
+// A definition is a dozen numbers: a file of up to 1 MiB (here the numbers and blanks after
+// them) is read, a larger one is no definition.
+TEST_F(LoadMapTest, DefinitionsOfUpTo1MiBAreRead) {
+    copy_shipped("world", cwd());
+    char world[80] = "world";
+    load_map(world);
+    const std::string numbers = "0 189 0 639 0 0 90 180 639 189 -90 -180";
+    for (const std::size_t size : {std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
+        SCOPED_TRACE(size);
+        std::filesystem::copy_file(shipped_data_dir() / "world.pcx", cwd() / "large.pcx",
+                                   std::filesystem::copy_options::overwrite_existing);
+        write_file(cwd() / "large.map", numbers + std::string(size - numbers.size(), ' '));
+        char name[80] = "large";
+        const bool fits = size <= (std::size_t{1} << 20);
+        EXPECT_EQ(stdout_of([&] { load_map(name); }), fits ? "" : "\a");
+        EXPECT_EQ(map_definition.map_bottom, fits ? 189 : 178);
+        EXPECT_STREQ(map_definition.map_name, fits ? "large" : "world");
+        load_map(world);
+    }
+}
+
 TEST_F(LoadMapTest, DefinitionReadWithItsFormat) {
     // Any mix of white space, a comment after the twelfth number, decimals in the floats.
     std::filesystem::copy_file(shipped_data_dir() / "world.pcx", cwd() / "odd.pcx");

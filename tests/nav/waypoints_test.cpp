@@ -44,6 +44,19 @@ class WayPointTest : public ::testing::Test {
     }
 };
 
+// Without both ends there is no route: nothing is found, and an earlier list is emptied.
+TEST_F(WayPointTest, NoWayPointsUnlessFromAndToAreBothSet) {
+    const int16_t n = fill({{0, 0}, {0, -20}, {0.5f, -15}, {-0.3f, -5}, {0, -10}});
+    find_way_points(1, 0, n, 100.0f, 1);
+    ASSERT_EQ(route.waypoint_count, 3);
+    for (const auto& [from, to] :
+         {std::pair<int16_t, int16_t>{1, -1}, {-1, 1}, {-1, -1}, {0, -1}}) {
+        find_way_points(1, 0, n, 100.0f, 1);
+        find_way_points(from, to, n, 100.0f, 1);
+        EXPECT_EQ(route.waypoint_count, 0) << from << " to " << to;
+    }
+}
+
 TEST_F(WayPointTest, RouteWithCitiesOnAndOffTheWay) {
     // From (0) and To (1) on the equator 0..20 E; 2..4 on the way; 5 far off.
     const int16_t n =

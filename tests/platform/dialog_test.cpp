@@ -218,6 +218,42 @@ TEST_F(DialogTest, APlainHotLetterMovesTheFocusOnlyWhenTheFocusedItemDoesNotTake
     EXPECT_EQ(PalDlgCurrentItem(&list.d), 2);
 }
 
+// A label's hot letter: the label takes no focus, so Alt with its letter gives the focus to the
+// next item after it that takes it, wrapping past the last item.
+TEST_F(DialogTest, AltWithALabelsHotLetterFocusesTheNextItemThatTakesTheFocus) {
+    DialogItem items[6] = {
+        {.x = 10, .y = 10, .width = 60, .height = 10, .label = "&Name", .kind = IhLabel},
+        {.x = 80, .y = 10, .width = -8, .height = 14, .label = "", .kind = IhEdit},
+        {.x = 10, .y = 30, .width = 60, .height = 10, .label = "&Zone", .kind = IhLabel},
+        {.x = 10, .y = 40, .width = 60, .height = 10, .label = "empty", .kind = IhLabel},
+        {.x = 80, .y = 30, .width = 70, .height = 16, .label = "Close", .kind = IhButton},
+        {.x = 10, .y = 60, .width = 60, .height = 10, .label = "&Last", .kind = IhLabel},
+    };
+    DialogHeader d{
+        .width = 300, .height = 90, .item_count = 6, .items = items, .handler = PalDlgHandler};
+    PalDlgInit(&d);
+    PalDlgOpen(&d, 100, 50, "Labels");
+    struct Case {
+        char letter;
+        int focus;  // -1: the key is not used and the focus stays
+    };
+    const Case cases[] = {{'z', 4}, {'n', 1}, {'l', 1}, {'z', 4}, {'q', -1}, {'n', 1}};
+    int focus = PalDlgCurrentItem(&d);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Alt+" << c.letter);
+        const int used = PalDlgHandler(&d, pal_key_for_alt_letter(c.letter));
+        EXPECT_EQ(used, c.focus < 0 ? dlg_unused : dlg_used);
+        if (c.focus >= 0) focus = c.focus;
+        EXPECT_EQ(PalDlgCurrentItem(&d), focus);
+    }
+    // The field has the focus: what is typed now goes into it.
+    for (const char c : std::string("Oslo")) PalDlgHandler(&d, pal_key_for_char(c));
+    char text[16];
+    PalItemGet(&d, 1, 0, text, sizeof text);
+    EXPECT_STREQ(text, "Oslo");
+    pal_dialog_release(&d);
+}
+
 TEST_F(DialogTest, InitGivesFreshStateAndTheFocusStaysOnTheInitialItem) {
     ListDialog list;
     PalDlgFocus(&list.d, 2);
@@ -291,6 +327,36 @@ TEST_F(DialogTest, RunWithoutAKeyReferenceReadsKeysUntilAResultOfMinusTwoOrMore)
     EXPECT_EQ(PalDlgCurrentItem(&dialog.d), 3);
     EXPECT_EQ(PalDlgRun(&dialog.d, nullptr), dlg_cancel);
     EXPECT_EQ(keys->steps_left(), 0u);
+}
+
+// A dialog with a handler of its own gets every key through it; one without a handler gets the
+// standard one.
+std::vector<int> keys_seen;
+int counting_handler(DialogHeader*, int key) {
+    keys_seen.push_back(key);
+    return (key & 0xFF) == 'x' ? dlg_cancel : dlg_unused;
+}
+
+TEST_F(DialogTest, RunGivesEachKeyToTheDialogsOwnHandlerOrElseTheStandardOne) {
+    HeadlessBackend* keys = open_headless("\"a\" Tab \"x\" Tab Tab");
+    keys_seen.clear();
+    ButtonDialog own;
+    own.d.handler = counting_handler;
+    int key = 0;
+    EXPECT_EQ(PalDlgRun(&own.d, &key), dlg_unused);
+    EXPECT_EQ(key, pal_key_for_char('a'));
+    EXPECT_EQ(PalDlgRun(&own.d, nullptr), dlg_cancel);  // past the Tab, to the x
+    EXPECT_EQ(keys_seen, (std::vector<int>{pal_key_for_char('a'), key_tab, pal_key_for_char('x')}));
+    EXPECT_EQ(PalDlgCurrentItem(&own.d), 0);  // the standard handler never saw the Tab
+
+    ButtonDialog standard;
+    standard.d.handler = nullptr;
+    EXPECT_EQ(PalDlgRun(&standard.d, &key), dlg_used);
+    EXPECT_EQ(PalDlgCurrentItem(&standard.d), 3);
+    EXPECT_EQ(PalDlgRun(&standard.d, &key), dlg_used);
+    EXPECT_EQ(PalDlgCurrentItem(&standard.d), 4);
+    EXPECT_EQ(keys->steps_left(), 0u);
+    EXPECT_EQ(keys_seen.size(), 3u);
 }
 
 TEST_F(DialogTest, EnterInAListReportsTheListChosen) {
@@ -392,6 +458,23 @@ TEST_F(DialogTest, TheFieldShowsItsLabelThenItsTextInABox) {
 // ---- List boxes
 // ----------------------------------------------------------------------------------
 
+// Rows given before any source show blank, with the selection still drawn and moved.
+TEST_F(DialogTest, RowsWithoutASourceShowBlank) {
+    DialogItem items[1] = {
+        {.x = 3, .y = 60, .width = 180, .height = 114, .label = "&Cities", .kind = IhList}};
+    DialogHeader d{
+        .width = 640, .height = 200, .item_count = 1, .items = items, .handler = PalDlgHandler};
+    PalDlgInit(&d);
+    PalListSetCount(&d, 0, 3);
+    PalDlgOpen(&d, 0, 0, "Orbisto");
+    EXPECT_EQ(PalDlgHandler(&d, key_down), dlg_used);
+    EXPECT_EQ(PalListGetSel(&d, 0), 1);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(list_row(3, 60, row), "") << row;
+    EXPECT_TRUE(row_inverted(3, 60, 1));
+    EXPECT_FALSE(row_inverted(3, 60, 0));
+    pal_dialog_release(&d);
+}
+
 TEST_F(DialogTest, ListCountKeepsTheSelectionInsideAndClearKeepsTheSource) {
     ListDialog list;
     EXPECT_EQ(PalListGetSel(&list.d, 0), 0);  // row 0 when there was none
@@ -447,6 +530,45 @@ TEST_F(DialogTest, ListKeysPageAndScrollTheSelectionIntoView) {
     // Selecting from the program scrolls too.
     PalListSetSel(&list.d, 0, 5);
     EXPECT_EQ(list_row(3, 60, 0), "R05");
+}
+
+// One row at a time past the page: each Down onto the row below the box scrolls the list by one
+// row, each Up onto the row above it scrolls back by one.
+TEST_F(DialogTest, DownOntoTheRowBelowThePageScrollsByOneRow) {
+    ListDialog list(false);
+    PalListClear(&list.d, 0);
+    PalListSetSource(&list.d, 0, numbered_row);
+    PalListSetCount(&list.d, 0, 30);
+    PalDlgOpen(&list.d, 0, 0, "Orbisto");
+    const int page = dlg_list_page(114);
+    ASSERT_EQ(page, 9);
+    struct Step {
+        int key;
+        int presses;
+        int selected;
+        int first_shown;
+    };
+    const Step steps[] = {
+        {key_down, 8, 8, 0},  // the last row of the box
+        {key_down, 1, 9, 1}, {key_down, 1, 10, 2}, {key_up, 2, 8, 2}, {key_up, 1, 7, 2},
+        {key_up, 1, 6, 2},   {key_up, 4, 2, 2},    {key_up, 1, 1, 1}, {key_up, 1, 0, 0},
+    };
+    for (const Step& s : steps) {
+        for (int k = 0; k < s.presses; ++k) PalDlgHandler(&list.d, s.key);
+        SCOPED_TRACE(testing::Message() << "row " << s.selected);
+        ASSERT_EQ(PalListGetSel(&list.d, 0), s.selected);
+        char first[8];
+        std::snprintf(first, sizeof first, "R%02d", s.first_shown);
+        EXPECT_EQ(list_row(3, 60, 0), first);
+        const int shown = s.selected - s.first_shown;
+        ASSERT_TRUE(shown >= 0 && shown < page);
+        EXPECT_TRUE(row_inverted(3, 60, shown));
+        EXPECT_EQ(list_row(3, 60, shown), numbered_row(s.selected));
+    }
+    // The program's selection of the row below the box scrolls the same way.
+    PalListSetSel(&list.d, 0, 9);
+    EXPECT_EQ(list_row(3, 60, 0), "R01");
+    EXPECT_TRUE(row_inverted(3, 60, page - 1));
 }
 
 TEST_F(DialogTest, ALetterOrDigitSelectsTheNextRowBeginningWithItAndWraps) {

@@ -59,6 +59,37 @@ TEST_F(ScreenTest, RectangleCornersAreInclusive) {
     EXPECT_EQ(fb().pixel[25][15], 0);
 }
 
+// An outline is every pixel of the rectangle on its first or last row or column, in both the
+// replace and the exclusive-or rule (which shows a pixel drawn twice), for the thin sizes where
+// the rows and columns meet.
+TEST_F(ScreenTest, OutlinesOfEveryThinSizeAreTheBorderPixelsOnce) {
+    for (const int rule : {pal_rule_replace, pal_rule_xor}) {
+        for (int w = 1; w <= 4; ++w) {
+            for (int h = 1; h <= 5; ++h) {
+                SCOPED_TRACE(testing::Message() << w << " x " << h << " rule " << rule);
+                PalSetRule(pal_rule_replace);
+                PalSetColor(pal_paper);
+                PalRect(0, 0, 639, 199, 1);
+                PalSetColor(pal_ink);
+                PalSetRule(rule);
+                const int x1 = 40, y1 = 30, x2 = x1 + w - 1, y2 = y1 + h - 1;
+                PalRect(x2, y2, x1, y1, 0);  // corners in either order
+                int expected_ink = 0;
+                for (int y = y1 - 1; y <= y2 + 1; ++y) {
+                    for (int x = x1 - 1; x <= x2 + 1; ++x) {
+                        const bool inside = x >= x1 && x <= x2 && y >= y1 && y <= y2;
+                        const bool border = inside && (x == x1 || x == x2 || y == y1 || y == y2);
+                        expected_ink += border ? 1 : 0;
+                        EXPECT_EQ(fb().pixel[y][x], border ? 1 : 0) << x << ", " << y;
+                    }
+                }
+                EXPECT_EQ(ink_count(), expected_ink);
+            }
+        }
+    }
+    PalSetRule(pal_rule_replace);
+}
+
 // Every primitive drawn twice by exclusive-or leaves the screen as it was, in both colours of the
 // screen and including pictures and text.
 TEST_F(ScreenTest, ExclusiveOrDrawingIsUndoneByASecondDrawing) {

@@ -3,10 +3,17 @@
 #include "platform/host/host_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -97,27 +104,187 @@ TEST(HostFiles, ReplacingWritesANewFileAndRenamesItOver) {
     EXPECT_EQ(entries(dir.path()), 1u);
 }
 
-TEST(HostFiles, AStaleOrPlantedTemporaryIsRemovedNeverWrittenThrough) {
+TEST(HostFiles, FilesByATemporaryLikeNameAreNeitherRemovedNorWrittenThrough) {
     TempDir dir;
     const fs::path path = dir / "orbisto.env";
     const fs::path victim = dir / "victim";
     dir.write("victim", "kept");
 
-    // A stale temporary file left by a crash.
+    // Another writer's file (or one left by a crash) and links planted by such names stay as
+    // they are: each writer makes a temporary of its own.
     dir.write("orbisto.env.new", "1 50 wor");
-    ASSERT_TRUE(write_text(path, "1 50 world"));
-    EXPECT_EQ(read_file(path), "1 50 world");
-
-    // A link planted by the temporary's name, to a file and to nowhere.
-    fs::create_symlink(victim, dir / "orbisto.env.new");
-    ASSERT_TRUE(write_text(path, "0 50 world"));
-    fs::create_symlink(dir / "nowhere", dir / "orbisto.env.new");
+    fs::create_symlink(victim, dir / ".orbisto.env.new");
+    fs::create_symlink(dir / "nowhere", dir / ".orbisto.env.1");
     ASSERT_TRUE(write_text(path, "0 60 world"));
     EXPECT_EQ(read_file(victim), "kept");
+    EXPECT_EQ(read_file(dir / "orbisto.env.new"), "1 50 wor");
+    EXPECT_TRUE(fs::is_symlink(dir / ".orbisto.env.new"));
+    EXPECT_TRUE(fs::is_symlink(dir / ".orbisto.env.1"));
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
     EXPECT_EQ(read_file(path), "0 60 world");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
-    EXPECT_EQ(entries(dir.path()), 2u);  // the settings and the victim
+    EXPECT_EQ(entries(dir.path()), 5u);  // the settings, the victim and the three planted names
+}
+
+namespace {
+
+// What can stand by a file's name besides a regular file.
+enum class Node { fifo, char_device, folder, socket };
+
+struct NodeCase {
+    const char* name;
+    Node node;
+    bool through_link;  // the settings' name is a link to the node, which is followed
+};
+
+std::ostream& operator<<(std::ostream& out, const NodeCase& c) {
+    return out << c.name;
+}
+
+// Makes the node; false when this machine does not let the test make it (a device needs root).
+bool make_node(const fs::path& path, Node node) {
+    switch (node) {
+        case Node::fifo:
+            return ::mkfifo(path.c_str(), 0600) == 0;
+        case Node::char_device:
+            return ::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;  // a null device
+        case Node::folder:
+            return ::mkdir(path.c_str(), 0700) == 0;
+        case Node::socket: {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            if (fd < 0 || path.string().size() >= sizeof address.sun_path) return false;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            const bool bound =
+                ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+            ::close(fd);
+            return bound;
+        }
+    }
+    return false;
+}
+
+mode_t type_of(const fs::path& path) {
+    return mode_of(path) & S_IFMT;
+}
+
+class NotARegularFile : public testing::TestWithParam<NodeCase> {};
+
+}  // namespace
+
+// A device, FIFO, socket or folder by the name (or at the end of the settings' link) is a write
+// error: it stays what it was, nothing is written into it, no temporary stays behind.
+TEST_P(NotARegularFile, IsNeverReplacedAndTheWriteFails) {
+    const NodeCase& c = GetParam();
+    TempDir dir;
+    const fs::path node = dir / (c.through_link ? "elsewhere" : "orbisto.env");
+    if (!make_node(node, c.node)) GTEST_SKIP() << "this machine does not let the test make it";
+    const mode_t type = type_of(node);
+    if (c.through_link) fs::create_symlink(node, dir / "orbisto.env");
+    const std::size_t before = entries(dir.path());
+
+    errno = 0;
+    EXPECT_FALSE(write_text(dir / "orbisto.env", "1 50 world"));
+    const int error = errno;
+    EXPECT_STREQ(host_write_reason(error),
+                 c.node == Node::folder ? std::strerror(EISDIR) : "not a regular file");
+    EXPECT_EQ(type_of(node), type);
+    if (c.through_link) {
+        EXPECT_TRUE(fs::is_symlink(dir / "orbisto.env"));
+    }
+    EXPECT_EQ(entries(dir.path()), before);
+
+    // A picture is never written onto such a name either.
+    if (!c.through_link) {
+        EXPECT_FALSE(host_replace_file(node, HostLinks::replace_link, [](std::FILE* file) {
+            return std::fputs("png", file) >= 0;
+        }));
+        EXPECT_EQ(type_of(node), type);
+        EXPECT_EQ(entries(dir.path()), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NotARegularFile,
+                         testing::Values(NodeCase{"fifo", Node::fifo, false},
+                                         NodeCase{"device", Node::char_device, false},
+                                         NodeCase{"folder", Node::folder, false},
+                                         NodeCase{"socket", Node::socket, false},
+                                         NodeCase{"link_to_fifo", Node::fifo, true},
+                                         NodeCase{"link_to_device", Node::char_device, true},
+                                         NodeCase{"link_to_folder", Node::folder, true},
+                                         NodeCase{"link_to_socket", Node::socket, true}),
+                         [](const testing::TestParamInfo<NodeCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Two programs saving their settings at once, over and over: every save succeeds, the file is at
+// every moment one of the two whole contents, and no temporary stays behind.
+TEST(HostFiles, TwoWritersAtOnceNeverEmptyOrLoseTheFile) {
+    TempDir dir;
+    const fs::path path = dir / "orbisto.env";
+    const std::string contents[2] = {"1 50 world", "0 1234 europe"};
+    ASSERT_TRUE(write_text(path, contents[0]));
+    constexpr int rounds = 400;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            int failed = 0;
+            for (int i = 0; i < rounds; ++i)
+                if (!write_text(path, contents[w])) ++failed;
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    // Read while they write, until both have ended.
+    int seen_wrong = 0;
+    std::string wrong;
+    int ended = 0;
+    int status[2] = {-1, -1};
+    while (ended < 2) {
+        const std::string now = read_file(path);
+        if (now != contents[0] && now != contents[1]) {
+            if (seen_wrong++ == 0) wrong = now;
+        }
+        for (int w = 0; w < 2; ++w)
+            if (writers[w] > 0 && ::waitpid(writers[w], &status[w], WNOHANG) == writers[w]) {
+                writers[w] = -1;
+                ++ended;
+            }
+    }
+    for (int w = 0; w < 2; ++w)
+        EXPECT_TRUE(WIFEXITED(status[w]) && WEXITSTATUS(status[w]) == 0) << "a save failed";
+    EXPECT_EQ(seen_wrong, 0) << "the file once held '" << wrong << "'";
+    const std::string last = read_file(path);
+    EXPECT_TRUE(last == contents[0] || last == contents[1]) << last;
+    EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+// A writer killed halfway leaves the old file whole and at most its own temporary, which the
+// next save neither needs nor minds.
+TEST(HostFiles, AWriterKilledHalfwayLeavesTheOldFileWhole) {
+    TempDir dir;
+    const fs::path path = dir / "orbisto.env";
+    ASSERT_TRUE(write_text(path, "1 50 world"));
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        host_replace_file(path, HostLinks::follow, [](std::FILE* file) {
+            std::fputs("0 7", file);
+            std::fflush(file);
+            ::raise(SIGKILL);
+            return true;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(read_file(path), "1 50 world");
+    EXPECT_LE(entries(dir.path()), 2u);
+    ASSERT_TRUE(write_text(path, "0 70 europe"));
+    EXPECT_EQ(read_file(path), "0 70 europe");
 }
 
 TEST(HostFiles, ReplacingKeepsThePermissionBits) {

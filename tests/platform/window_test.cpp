@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +25,8 @@
 
 #include "platform/host/keycodes.h"
 #include "platform/pal.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/scripting/screen_reader.h"
 #include "support/golden.h"
 #include "support/golden_picture.h"
 #include "support/run_orbisto.h"
@@ -41,6 +44,29 @@ bool send_wm_delete(const std::string& display, unsigned long window);
 // read (defined at the end of the file).
 bool read_window(const std::string& display, unsigned long window, int& width, int& height,
                  std::vector<uint32_t>& pixels);
+
+// Gives the keysym (by its name) a key of its own on the display's keyboard, so that xdotool types
+// it without remapping a key for the moment (which a busy program may read with the mapping
+// before or after). Done before the program starts; false when it cannot be done.
+bool add_key_for(const std::string& display, const char* keysym_name);
+
+// True when a window manager runs on the display (some client holds the root window's
+// substructure redirection).
+bool window_manager_running(const std::string& display);
+
+// Where a window's own area is on the screen, its size, and whether something (a window
+// manager's frame) stands between it and the root window; false when it cannot be read.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool framed = false;
+    bool operator==(const WindowPlace&) const = default;
+};
+bool window_place(const std::string& display, unsigned long window, WindowPlace& place);
+
+// The window's WM_CLASS (name and class) and its _NET_WM_ICON (width, height, then ARGB pixels
+// row by row); false when they cannot be read.
+bool window_class_and_icon(const std::string& display, unsigned long window, std::string& name,
+                           std::string& class_name, std::vector<unsigned long>& icon);
 
 #ifdef ORBISTO_TEST_HAVE_WINDOW
 constexpr bool have_window_backend = true;
@@ -90,11 +116,14 @@ class XServer {
         display_ = ":" + number;
         return true;
     }
-    ~XServer() {
+    ~XServer() { stop(); }
+    // Ends the server (and with it every connection to it).
+    void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        pid_ = -1;
     }
     const std::string& display() const { return display_; }
 
@@ -164,6 +193,8 @@ class Child {
         pid_ = -1;
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
+    // True while the program runs.
+    bool running() const { return !exited(); }
     // CPU seconds used so far (user and system), from /proc.
     double cpu_seconds() const {
         std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
@@ -248,6 +279,36 @@ class WindowTest : public ::testing::Test {
     }
 
     void keys(const std::string& names) const { xdotool("key --delay 40 " + names); }
+
+    // True once the program's screen shows the text on one of its lines (normal font), as seen
+    // in F12 pictures taken one after another: a picture shows what the program has drawn, so
+    // the keys typed before it are taken. False after a generous limit, a failure.
+    bool wait_for_screen(const std::string& text, std::chrono::seconds limit = 30s) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        auto fb = std::make_unique<Framebuffer>();
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const auto& entry : fs::directory_iterator(cwd.path()))
+                if (entry.path().extension() == ".png") fs::remove(entry.path());
+            keys("F12");
+            fs::path shot;
+            while (shot.empty() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(10ms);
+                for (const auto& entry : fs::directory_iterator(cwd.path()))
+                    if (entry.path().extension() == ".png") shot = entry.path();
+            }
+            GoldenPicture screen;
+            if (shot.empty() || !read_png_picture(shot, screen) || screen.width != 640 ||
+                screen.height != 200)
+                continue;
+            for (int y = 0; y < 200; ++y)
+                for (int x_ = 0; x_ < 640; ++x_) fb->pixel[y][x_] = screen.at(x_, y) != 0 ? 1 : 0;
+            for (int y = 0; y + 11 <= 200; ++y)
+                if (read_screen_text(*fb, 0, y, 640, pal_font_normal).find(text) !=
+                    std::string::npos)
+                    return true;
+        }
+        return false;
+    }
     void type(const std::string& text) const { xdotool("type --delay 40 '" + text + "'"); }
 
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW); without Xlib the
@@ -287,6 +348,9 @@ int ch(char c) {
 }  // namespace
 
 TEST_F(WindowTest, ThePcKeyboardArrivesAsPalmtopKeyCodes) {
+#ifdef ORBISTO_TEST_HAVE_X11
+    ASSERT_TRUE(add_key_for(x.display(), "eacute"));
+#endif
     Child probe(PAL_PROBE_BINARY, cwd.path(), window_env());
     ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
     const std::string id = find_window();
@@ -382,29 +446,77 @@ TEST_F(WindowTest, WithoutADisplayTheGraphicsCannotStart) {
 // the palette: after the first picture, after each change (of which only the changed part is
 // drawn again) and after the window was made larger. Compared with the F12 picture of the screen.
 // Without a window manager and under one (twm, when it is installed).
-class WindowScalingTest : public WindowTest, public testing::WithParamInterface<bool> {};
-
-TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
-#ifndef ORBISTO_TEST_HAVE_X11
-    GTEST_SKIP() << "reading the window needs Xlib";
-#endif
-    std::optional<Child> window_manager;
-    if (GetParam()) {
+class WindowScalingTest : public WindowTest, public testing::WithParamInterface<bool> {
+  protected:
+    // With the parameter, starts twm and waits until it manages the display.
+    void start_window_manager() {
+        if (!GetParam()) return;
         if (!have_program("twm")) GTEST_SKIP() << "twm is not installed (apt-get install twm)";
         // New windows placed at once, not by hand.
         std::ofstream(cwd.path() / "twmrc") << "RandomPlacement\n";
         auto wm_env = window_env();
         wm_env.push_back({"ORBISTO_TWMRC", (cwd.path() / "twmrc").string()});
-        window_manager.emplace("/bin/sh", cwd.path(), wm_env,
-                               std::vector<std::string>{"-c", "exec twm -f \"$ORBISTO_TWMRC\""});
-        std::this_thread::sleep_for(500ms);
+        // twm's default font set exists only in the C locale's fonts: in a UTF-8 locale it
+        // gives up at once.
+        wm_env.push_back({"LC_ALL", "C"});
+        // On a loaded machine shared with other X servers twm has been seen unable to open a
+        // display that had just said it was ready: it is started again then, a few times.
+        std::string said;
+        for (int attempt = 0; attempt < 5 && !window_manager_running(x.display()); ++attempt) {
+            window_manager_.reset();
+            window_manager_.emplace(
+                "/bin/sh", cwd.path(), wm_env,
+                std::vector<std::string>{"-c", "exec twm -f \"$ORBISTO_TWMRC\""});
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (window_manager_->running() && !window_manager_running(x.display()) &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(20ms);
+            said = window_manager_->err();
+        }
+        ASSERT_TRUE(window_manager_running(x.display())) << "twm did not start: " << said;
     }
+
+    // The program's window once it is shown, and framed when a window manager runs.
+    std::string find_managed_window() {
+        const std::string id = find_window();
+        if (id.empty() || !GetParam()) return id;
+        WindowPlace place;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline &&
+               !(window_place(x.display(), std::stoul(id), place) && place.framed))
+            std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(place.framed) << "the window manager did not frame the window";
+        // Framed, the window is found again and given the keyboard.
+        return find_window();
+    }
+
+    // Waits until the window's place satisfies `wanted`; the last place seen either way.
+    template <typename Wanted>
+    WindowPlace wait_for_place(const std::string& id, Wanted wanted) const {
+        WindowPlace place;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (window_place(x.display(), std::stoul(id), place) && wanted(place)) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        return place;
+    }
+
+    std::optional<Child> window_manager_;
+};
+
+TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
+#ifndef ORBISTO_TEST_HAVE_X11
+    GTEST_SKIP() << "reading the window needs Xlib";
+#endif
+    start_window_manager();
+    if (IsSkipped() || HasFatalFailure()) return;
     auto env = window_env();
     env.push_back({"ORBISTO_SCALE", "2"});
     env.push_back({"ORBISTO_PALETTE", std::nullopt});
     Child probe(PAL_PROBE_BINARY, cwd.path(), env);
     ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
-    const std::string id = find_window();
+    const std::string id = find_managed_window();
     ASSERT_FALSE(id.empty());
 
     // The window against the screen's picture, taken with F12.
@@ -455,17 +567,71 @@ TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
     check("after one more glyph");
     xdotool("windowsize --sync " + id + " 1280 500");
     check("larger, with a border above and below");
-    // Full screen without a window manager: the whole picture, scaled and centred; a second F11
-    // gives the window back, whole.
-    keys("F11");
-    check("full screen");
-    EXPECT_EQ(window_width, 1280);  // the whole virtual display
-    EXPECT_EQ(window_height, 800);
-    EXPECT_EQ(scale, 2);
-    keys("F11");
-    check("back from full screen");
-    EXPECT_EQ(window_width, 1280);
-    EXPECT_EQ(window_height, 500);
+    const WindowPlace windowed =
+        wait_for_place(id, [](const WindowPlace& p) { return p.width == 1280 && p.height == 500; });
+    // Full screen: the whole picture, scaled and centred, the window's own area over the whole
+    // display (a window manager's title bar off it); a second F11 gives the window back, whole
+    // and where it was, however often it is toggled.
+    const auto covers_display = [](const WindowPlace& p) {
+        return p.x == 0 && p.y == 0 && p.width == 1280 && p.height == 800;
+    };
+    for (int toggle = 0; toggle < 3; ++toggle) {
+        SCOPED_TRACE("toggle " + std::to_string(toggle + 1));
+        keys("F11");
+        const WindowPlace full = wait_for_place(id, covers_display);
+        EXPECT_TRUE(covers_display(full))
+            << "at " << full.x << ", " << full.y << ", " << full.width << " x " << full.height;
+        check("full screen");
+        EXPECT_EQ(window_width, 1280);  // the whole virtual display
+        EXPECT_EQ(window_height, 800);
+        EXPECT_EQ(scale, 2);
+        keys("F11");
+        const WindowPlace back =
+            wait_for_place(id, [&windowed](const WindowPlace& p) { return p == windowed; });
+        EXPECT_TRUE(back == windowed)
+            << "back at " << back.x << ", " << back.y << ", " << back.width << " x " << back.height
+            << ", not at " << windowed.x << ", " << windowed.y;
+        check("back from full screen");
+        EXPECT_EQ(window_width, 1280);
+        EXPECT_EQ(window_height, 500);
+    }
+    keys("F10");
+    EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
+}
+
+// On a desktop the window carries the desktop entry's id as its class, so that a dock finds the
+// entry, and the shipped icon (each pixel of the 32 x 32 design 2 x 2, as the 64 x 64 file).
+TEST_P(WindowScalingTest, TheWindowCarriesTheDesktopIdAndTheShippedIcon) {
+#ifndef ORBISTO_TEST_HAVE_X11
+    GTEST_SKIP() << "reading the window needs Xlib";
+#endif
+    start_window_manager();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Child probe(PAL_PROBE_BINARY, cwd.path(), window_env());
+    ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
+    const std::string id = find_managed_window();
+    ASSERT_FALSE(id.empty());
+    std::string name, class_name;
+    std::vector<unsigned long> icon;
+    ASSERT_TRUE(window_class_and_icon(x.display(), std::stoul(id), name, class_name, icon));
+    EXPECT_EQ(name, "org.orbisto.Orbisto");
+    EXPECT_EQ(class_name, "org.orbisto.Orbisto");
+
+    GoldenPicture shipped;
+    ASSERT_TRUE(
+        read_png_picture(fs::path(ORBISTO_DATA_DIR) / "desktop/icons/64x64/orbisto.png", shipped));
+    ASSERT_GE(icon.size(), 2u) << "no _NET_WM_ICON";
+    ASSERT_EQ(icon[0], 64u);
+    ASSERT_EQ(icon[1], 64u);
+    ASSERT_EQ(icon.size(), 2u + 64u * 64u);
+    int wrong = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x_ = 0; x_ < 64; ++x_) {
+            const unsigned long argb =
+                icon[2 + static_cast<std::size_t>(y) * 64 + x_] & 0xFFFFFFFFul;
+            if (argb != (shipped.at(x_, y) != 0 ? 0xFF1E2830ul : 0xFFC8D2B4ul)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels of the icon unlike the shipped one";
     keys("F10");
     EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
 }
@@ -510,7 +676,7 @@ TEST_F(ProgramWindowTest, ClosingTheWindowInTheSunInfoDialogEndsTheProgramNormal
     keys("F8 Tab Tab BackSpace BackSpace");
     type("33");
     keys("shift+Tab shift+Tab F7");
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(wait_for_screen("Current Position")) << "no Sun Info dialog";
     close_window(id, program.pid());
     EXPECT_EQ(program.wait_exit(), 0) << program.err();
     EXPECT_EQ(saved_settings().rfind("1 33 world", 0), 0u) << saved_settings();
@@ -526,7 +692,7 @@ TEST_F(ProgramWindowTest, HangUpTermAndInterruptEndTheProgramNormally) {
         keys("F8 Tab Tab BackSpace BackSpace");
         type("44");
         keys("shift+Tab shift+Tab");
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(wait_for_screen("Delta: 44")) << "the tolerance was not taken";
         kill(program.pid(), signal);
         EXPECT_EQ(program.wait_exit(), 0) << signal << ": " << program.err();
         EXPECT_EQ(saved_settings().rfind("1 44 world", 0), 0u)
@@ -541,11 +707,66 @@ TEST_F(ProgramWindowTest, ClosingTheWindowInTheMapNameDialogEndsTheProgramNormal
     ASSERT_FALSE(id.empty());
     keys("F6");  // the Map Name dialog leaves only on Enter or Esc
     type("eur");
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(wait_for_screen("eur")) << "no Map Name dialog with its text";
     close_window(id, program.pid());
     EXPECT_EQ(program.wait_exit(), 0) << program.err();
     EXPECT_EQ(saved_settings().rfind("1 50 world", 0), 0u) << saved_settings();
 }
+
+// A window that can no longer be shown: closed by another client (destroyed), its client killed
+// by the server, or the server itself gone. The settings of the moment are saved and the program
+// ends with status 0, at once, even from inside the Sun Info dialog (which polls for keys).
+enum class Loss { window_destroyed, client_killed, server_gone };
+
+struct LossCase {
+    const char* name;
+    Loss loss;
+    const char* err;
+};
+
+std::ostream& operator<<(std::ostream& out, const LossCase& c) {
+    return out << c.name;
+}
+
+class LosingTheWindow : public ProgramWindowTest, public testing::WithParamInterface<LossCase> {};
+
+TEST_P(LosingTheWindow, SavesTheSettingsOfTheMomentAndEndsWithStatusZero) {
+    const LossCase& c = GetParam();
+    Child program(ORBISTO_BINARY, cwd.path(), window_env());
+    ASSERT_TRUE(program.wait_for_output("Standard cities:")) << program.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+    keys("F8 Tab Tab BackSpace BackSpace");
+    type("55");
+    keys("shift+Tab shift+Tab");
+    ASSERT_TRUE(wait_for_screen("Delta: 55")) << "the tolerance was not taken";
+    keys("F7");
+    ASSERT_TRUE(wait_for_screen("Current Position")) << "no Sun Info dialog";
+    switch (c.loss) {
+        case Loss::window_destroyed:
+            xdotool("windowclose " + id);
+            break;
+        case Loss::client_killed:
+            xdotool("windowkill " + id);
+            break;
+        case Loss::server_gone:
+            x.stop();
+            break;
+    }
+    // A hang (a loop on the dead connection) shows as no exit within the generous limit.
+    EXPECT_EQ(program.wait_exit(60s), 0) << program.err();
+    EXPECT_EQ(program.err(), c.err);
+    EXPECT_EQ(saved_settings(), "1 55 world");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LosingTheWindow,
+    testing::Values(LossCase{"WindowDestroyed", Loss::window_destroyed, ""},
+                    LossCase{"ClientKilled", Loss::client_killed,
+                             "orbisto: the connection to the display is lost\n"},
+                    LossCase{"ServerGone", Loss::server_gone,
+                             "orbisto: the connection to the display is lost\n"}),
+    [](const testing::TestParamInfo<LossCase>& param) { return std::string(param.param.name); });
 
 // The pointer in the window: a trip made only by clicking and turning the wheel, at 2x and 3x and
 // in full screen, gives the screen and the settings that the same pointer tokens give headless.
@@ -796,9 +1017,111 @@ bool read_window(const std::string& display_name, unsigned long window, int& wid
     return image != nullptr;
 }
 
+bool add_key_for(const std::string& display_name, const char* keysym_name) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    KeySym keysym = XStringToKeysym(keysym_name);
+    int first = 0, last = 0, per_key = 0;
+    XDisplayKeycodes(display, &first, &last);
+    KeySym* map =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &per_key);
+    int spare = -1;
+    for (int code = last; code >= first && spare < 0 && map != nullptr; --code) {
+        bool empty = true;
+        for (int i = 0; i < per_key; ++i)
+            if (map[(code - first) * per_key + i] != NoSymbol) empty = false;
+        if (empty) spare = code;
+    }
+    if (map != nullptr) XFree(map);
+    if (keysym != NoSymbol && spare >= 0) XChangeKeyboardMapping(display, spare, 1, &keysym, 1);
+    XSync(display, False);
+    const bool done = keysym != NoSymbol && XKeysymToKeycode(display, keysym) != 0;
+    XCloseDisplay(display);
+    return done;
+}
+
+bool window_manager_running(const std::string& display_name) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    // Read, not tried: taking the redirection to see whether it is free would keep a window
+    // manager that starts at that moment from getting it.
+    XWindowAttributes root{};
+    const bool read = XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0;
+    XCloseDisplay(display);
+    return read && (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+bool window_place(const std::string& display_name, unsigned long window, WindowPlace& place) {
+    XSetErrorHandler(ignore_x_error);
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    const Window own = static_cast<Window>(window);
+    XWindowAttributes attributes;
+    Window root = 0, parent = 0, child = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    bool ok = XGetWindowAttributes(display, own, &attributes) != 0 &&
+              XTranslateCoordinates(display, own, DefaultRootWindow(display), 0, 0, &place.x,
+                                    &place.y, &child) != 0 &&
+              XQueryTree(display, own, &root, &parent, &children, &count) != 0;
+    if (children != nullptr) XFree(children);
+    if (ok) {
+        place.width = attributes.width;
+        place.height = attributes.height;
+        place.framed = parent != root;
+    }
+    XCloseDisplay(display);
+    return ok;
+}
+
+bool window_class_and_icon(const std::string& display_name, unsigned long window, std::string& name,
+                           std::string& class_name, std::vector<unsigned long>& icon) {
+    XSetErrorHandler(ignore_x_error);
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    const Window own = static_cast<Window>(window);
+    XClassHint hint{};
+    const bool have_class = XGetClassHint(display, own, &hint) != 0;
+    if (have_class) {
+        name = hint.res_name != nullptr ? hint.res_name : "";
+        class_name = hint.res_class != nullptr ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom net_wm_icon = XInternAtom(display, "_NET_WM_ICON", False);
+    icon.clear();
+    if (XGetWindowProperty(display, own, net_wm_icon, 0, 1 << 20, False, AnyPropertyType, &type,
+                           &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        icon.assign(values, values + items);
+    }
+    if (data != nullptr) XFree(data);
+    XCloseDisplay(display);
+    return have_class;
+}
+
 }  // namespace
 #else
 namespace {
+bool add_key_for(const std::string&, const char*) {
+    return false;
+}
+bool window_manager_running(const std::string&) {
+    return false;
+}
+bool window_place(const std::string&, unsigned long, WindowPlace&) {
+    return false;
+}
+bool window_class_and_icon(const std::string&, unsigned long, std::string&, std::string&,
+                           std::vector<unsigned long>&) {
+    return false;
+}
 bool send_wm_delete(const std::string&, unsigned long) {
     return false;
 }

@@ -2,7 +2,8 @@
  * allocation of at least a chosen size fails, as if memory had run out at that moment.
  *
  *   ORBISTO_FAIL_AFTER  the file name; armed by the first successful fopen/open/openat of a path
- *                       that ends in it, as a whole name (after a '/' or as the whole path)
+ *                       that ends in it, as a whole name (after a '/' or as the whole path);
+ *                       "*" arms it before the program's main begins
  *   ORBISTO_FAIL_SIZE   the smallest request that fails once armed, in bytes (default 1: all)
  *
  * The allocators are wrapped around glibc's own entry points (__libc_malloc and friends), so no
@@ -58,6 +59,14 @@ static void opened(const char* path) {
     const char* tail = path + path_length - name_length;
     if (strcmp(tail, name) != 0) return;
     if (tail != path && tail[-1] != '/') return;
+    atomic_store(&fail_size, parse_size(getenv("ORBISTO_FAIL_SIZE")));
+    atomic_store(&armed, 1);
+}
+
+/* "*": armed from the start, before the program's own code runs. */
+__attribute__((constructor)) static void arm_at_start(void) {
+    const char* name = getenv("ORBISTO_FAIL_AFTER");
+    if (name == NULL || strcmp(name, "*") != 0) return;
     atomic_store(&fail_size, parse_size(getenv("ORBISTO_FAIL_SIZE")));
     atomic_store(&armed, 1);
 }

@@ -134,6 +134,7 @@ RunResult run_orbisto(const RunOptions& options) {
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (options.started) options.started(pid);
 
     // Feed standard input and collect both outputs without blocking on either.
     std::size_t written = 0;
@@ -200,6 +201,10 @@ RunResult run_orbisto(const RunOptions& options) {
         result.signal = WTERMSIG(wstatus);
     }
     const auto& readout_env = env["ORBISTO_READOUT"];
-    result.readout = split_lines(read_file(readout_env ? fs::path(*readout_env) : readout));
+    // Only a regular file is read back: a device such as /dev/full would never end.
+    const fs::path readout_file = readout_env ? fs::path(*readout_env) : readout;
+    std::error_code ec;
+    if (fs::is_regular_file(readout_file, ec))
+        result.readout = split_lines(read_file(readout_file));
     return result;
 }

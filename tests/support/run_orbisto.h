@@ -1,7 +1,10 @@
 // Running the real orbisto binary in headless mode for end-to-end tests, and temporary folders.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +55,9 @@ struct RunOptions {
     std::filesystem::path binary;
     // The arguments after the program name.
     std::vector<std::string> arguments;
+    // Called with the program's process id once it is started (for a test that acts on the
+    // running program from another thread); may be empty.
+    std::function<void(pid_t)> started;
 };
 
 struct RunResult {

@@ -52,7 +52,8 @@ function startServer() {
 
 // A page of its own browser context (storage of its own unless one is given), in the UTC time
 // zone unless another is given; the errors it throws are collected in page.orbistoErrors.
-async function openPage(browser, address, query = '', { context, scale = 1, size = [1400, 700], timezone = 'UTC', touch = false } = {}) {
+// With `touch`, a touch screen; with `phone`, a phone's viewport: touch, a mobile layout viewport.
+async function openPage(browser, address, query = '', { context, scale = 1, size = [1400, 700], timezone = 'UTC', touch = false, phone = false } = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
   page.orbistoErrors = [];
@@ -61,7 +62,7 @@ async function openPage(browser, address, query = '', { context, scale = 1, size
     if (message.type() === 'error') page.orbistoErrors.push(message.text());
   });
   await page.emulateTimezone(timezone);
-  await page.setViewport({ width: size[0], height: size[1], deviceScaleFactor: scale, hasTouch: touch });
+  await page.setViewport({ width: size[0], height: size[1], deviceScaleFactor: scale, isMobile: phone, hasTouch: touch || phone });
   await page.goto(address + query);
   return page;
 }
@@ -71,9 +72,9 @@ function scriptQuery(keys, extra = {}) {
   return '?' + new URLSearchParams({ keys, clock, palette: 'paper', ...extra }).toString();
 }
 
-async function waitFor(page, predicate, what, timeout = 20000) {
+async function waitFor(page, predicate, what, timeout = 20000, ...args) {
   try {
-    await page.waitForFunction(predicate, { timeout, polling: 20 });
+    await page.waitForFunction(predicate, { timeout, polling: 20 }, ...args);
   } catch (error) {
     const state = await page.evaluate(() => JSON.stringify(window.orbisto)).catch(() => '?');
     throw new Error(`${what}: not within ${timeout} ms; page state ${state}`);
@@ -195,6 +196,25 @@ function runNative(keys, { files = {}, settings, env: extra = {} } = {}) {
   return result;
 }
 
+// The text of the native program's screen after a key script, read back as `read` does: at every
+// row from 10 to 189, from each of the columns given to the right edge; one line per read.
+function nativeRows(keys, columns = [0]) {
+  let reads = '';
+  for (let y = 10; y < 190; ++y) for (const x of columns) reads += ` read ${x} ${y} ${640 - x}`;
+  const native = runNative(keys + reads);
+  try {
+    assert.equal(native.status, 3, native.err);
+    // The read-out goes to standard error, before the line that tells of the script's end.
+    const lines = native.err.split('\n');
+    const end = lines.lastIndexOf('orbisto: key script ended');
+    const count = 180 * columns.length;
+    assert.ok(end >= count, native.err);
+    return lines.slice(end - count, end);
+  } finally {
+    native.cleanup();
+  }
+}
+
 // The number of pixels that differ, and the first of them, in rows from..to-1.
 function difference(a, b, from = 0, to = height) {
   let count = 0;
@@ -242,5 +262,5 @@ module.exports = {
   typeScript, palettes,
   root, pageDir, nativeProgram, clock, width, height, scratch, launch, startServer, openPage,
   scriptQuery, waitFor, running, ended, canvasPixels, readPng, shotPixels, runNative, difference,
-  steadyPixels,
+  steadyPixels, nativeRows,
 };

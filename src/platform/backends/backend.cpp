@@ -15,6 +15,7 @@
 
 #include "platform/formats/png_shot.h"
 #include "platform/host/host_keys.h"
+#include "platform/host/host_leaving.h"
 #endif
 #ifdef ORBISTO_HAVE_WEB
 #include "platform/backends/web.h"
@@ -35,6 +36,7 @@ using AnyFunction = void (*)();
     reinterpret_cast<AnyFunction>(&host_letter_key),
     reinterpret_cast<AnyFunction>(&pal_write_png),
     reinterpret_cast<AnyFunction>(&pal_say_no_display),
+    reinterpret_cast<AnyFunction>(&pal_host_leaving),
 };
 
 bool set(const char* variable) {

@@ -1,10 +1,13 @@
 #include "platform/backends/headless.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +16,9 @@
 #include "platform/formats/png_shot.h"
 #include "platform/host/clock.h"
 #include "platform/host/fatal.h"
+#include "platform/host/host_files.h"
 #include "platform/host/keycodes.h"
+#include "platform/pal.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/scripting/screen_reader.h"
 
@@ -70,6 +75,23 @@ class StreamedSteps : public KeyScriptSteps {
     KeyScriptReader reader_;
 };
 
+// Set by SIGTERM, SIGHUP or SIGINT: the program is to end the normal way at its next key.
+volatile std::sig_atomic_t ending_signal = 0;
+
+void note_ending_signal(int) {
+    ending_signal = 1;
+}
+
+// Interrupted calls go on (a read-out that waits on a FIFO keeps waiting); the signal is acted on
+// when the program next asks for a key.
+void end_normally_on_signals() {
+    struct sigaction action {};
+    action.sa_handler = note_ending_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(KeyScript script, int64_t start_ms, std::string readout_path)
@@ -116,16 +138,55 @@ void HeadlessBackend::write_readout(const std::string& line) {
         std::fflush(stderr);
         return;
     }
-    std::FILE* file = std::fopen(readout_path_.c_str(), "ab");
-    if (file == nullptr) {
-        std::fprintf(stderr, "orbisto: cannot append to %s\n", readout_path_.c_str());
-        return;
+    if (!append_readout(line) && !readout_failed_) {
+        // Said once; the run goes on and ends with the status of a failed read-out.
+        readout_failed_ = true;
+        std::fflush(stdout);
+        std::fprintf(stderr, "orbisto: %s: cannot write the read-out: %s\n", readout_path_.c_str(),
+                     std::strerror(errno));
+        std::fflush(stderr);
+        note_run_failure(readout_failed_status);
     }
-    std::fprintf(file, "%s\n", line.c_str());
-    std::fclose(file);
+}
+
+// Appends one line to the read-out file, whole or not at all: a file this call created is removed
+// again and a regular file cut back to its old length when the line cannot be written.
+bool HeadlessBackend::append_readout(const std::string& line) {
+    const char* path = readout_path_.c_str();
+    bool created = false;
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const std::string text = line + "\n";
+    std::size_t done = 0;
+    errno = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (done == text.size()) return ::close(fd) == 0;
+    const int error = errno != 0 ? errno : EIO;
+    if (created) {
+        ::unlink(path);
+    } else if (regular) {
+        // Cut back to the old length; should that fail too, the line's start stays.
+        const int cut = ::ftruncate(fd, info.st_size);
+        (void)cut;
+    }
+    ::close(fd);
+    errno = error;
+    return false;
 }
 
 bool HeadlessBackend::prepare(bool block) {
+    if (ending_signal != 0) return true;  // the quit keys are ready at once
     while (current()) {
         const KeyScriptStep& step = step_;
         switch (step.kind) {
@@ -153,7 +214,8 @@ bool HeadlessBackend::prepare(bool block) {
             case KeyScriptStep::Kind::shot: {
                 const std::string& file = step_text_;
                 if (fb_ == nullptr || !pal_write_png(file, *fb_))
-                    std::fprintf(stderr, "orbisto: shot: cannot write %s\n", file.c_str());
+                    std::fprintf(stderr, "orbisto: shot: cannot write %s: %s\n", file.c_str(),
+                                 host_write_reason(errno));
             } break;
             case KeyScriptStep::Kind::read:
                 if (fb_ != nullptr)
@@ -180,6 +242,14 @@ int HeadlessBackend::get_key() {
 
 PalInput HeadlessBackend::get_input() {
     prepare(true);
+    if (ending_signal != 0) {
+        // F10 ends both modes and every dialog that reports it; the Map Name dialog reports
+        // only Enter and Esc, so after three F10 one Esc follows.
+        PalInput quit;
+        quit.key = quit_keys_ % 4 == 3 ? key_esc : key_f10;
+        ++quit_keys_;
+        return quit;
+    }
     const KeyScriptStep& step = step_;
     PalInput input;
     switch (step.kind) {
@@ -296,6 +366,7 @@ std::unique_ptr<Backend> make_headless_backend() {
                        .count();
     }
     const char* readout = std::getenv("ORBISTO_READOUT");
+    end_normally_on_signals();
     return std::make_unique<HeadlessBackend>(std::make_unique<StreamedSteps>(again, name), steps,
                                              start_ms, readout != nullptr ? readout : "");
 }

@@ -21,6 +21,13 @@
 // available; while a wait is running key_waiting answers no, get_key and get_input move the clock
 // to its end. get_key passes over pointer steps to the next key. When the program asks for an
 // input after the last one: "orbisto: key script ended" on standard error, status 3.
+// A read-out line that cannot be written (a full disk, a device that takes nothing) is left out
+// whole, said once on standard error ("orbisto: FILE: cannot write the read-out: REASON"), and
+// the run, which goes on, ends with status 4 once the program has ended the normal way.
+//
+// SIGTERM, SIGHUP and SIGINT end a run from make_headless_backend the normal way, as in the
+// window: the rest of the script is dropped and the program is given the keys that quit every
+// mode and dialog (F10, and Esc after every three F10), so the settings of the moment are saved.
 #pragma once
 
 #include <cstddef>
@@ -70,6 +77,7 @@ class HeadlessBackend : public Backend {
     void step_done();
     [[noreturn]] void script_ended();
     void write_readout(const std::string& line);
+    bool append_readout(const std::string& line);
 
     const Framebuffer* fb_ = nullptr;  // the screen shot and read, handed over by open
     std::unique_ptr<KeyScriptSteps> steps_;
@@ -82,7 +90,13 @@ class HeadlessBackend : public Backend {
     bool waiting_ = false;   // the step at hand is a running wait
     int64_t wait_until_ = 0;
     std::string readout_path_;
+    bool readout_failed_ = false;
+    int quit_keys_ = 0;  // the quit keys given since an ending signal came
 };
+
+// The status a run ends with when a read-out line could not be written (the run itself goes on
+// and ends the normal way, settings saved).
+inline constexpr int readout_failed_status = 4;
 
 // Reads the environment and the script; exits with status 2 on a malformed script or clock.
 std::unique_ptr<Backend> make_headless_backend();

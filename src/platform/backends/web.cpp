@@ -11,14 +11,17 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/formats/png_shot.h"
+#include "platform/host/cp437.h"
 #include "platform/host/host_keys.h"
 #include "platform/host/host_leaving.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/palettes.h"
+#include "platform/screen/screen_text.h"
 
 // The page side. Kept to plain ES5: the JS optimizer of this emscripten mangles newer syntax.
 // clang-format off
@@ -129,6 +132,11 @@ EM_JS(void, web_pointer_listen, (), {
 // Tells the page the codes of a key press the program was given.
 EM_JS(void, web_keys_taken, (const int* codes, int count), {
     if (Module['onOrbistoKeys']) Module['onOrbistoKeys'](Array.prototype.slice.call(HEAP32.subarray(codes >> 2, (codes >> 2) + count)));
+});
+
+// Hands the page the text the screen shows (UTF-8, lines separated by newlines).
+EM_JS(void, web_screen_text, (const char* text), {
+    if (Module['onOrbistoText']) Module['onOrbistoText'](UTF8ToString(text));
 });
 
 // Stores the program's folder (the page's own functions; nothing without them): at once, for a
@@ -290,6 +298,7 @@ class WebBackend : public Backend {
         if (!keys_.empty()) return true;
         hurry_ = false;
         keep_the_moment();
+        tell_the_text();
         web_wait(idle_wait_ms, 1);
         return !keys_.empty();
     }
@@ -307,12 +316,14 @@ class WebBackend : public Backend {
         while (keys_.empty()) {
             hurry_ = false;
             keep_the_moment();
+            tell_the_text();
             web_wait(-1, 1);
             draw();
         }
         const PalInput input = keys_.front();
         keys_.pop_front();
         taken_since_kept_ = true;
+        text_due_ = true;
         return input;
     }
 
@@ -359,7 +370,11 @@ class WebBackend : public Backend {
     }
 
     // The screen as it is, now (the page asks when the program has ended).
-    void draw_now() { draw(); }
+    void draw_now() {
+        draw();
+        text_due_ = true;
+        tell_the_text();
+    }
 
     // The page asks for the leaving work now (before it reloads or exports the settings).
     static void leave_now() {
@@ -406,6 +421,18 @@ class WebBackend : public Backend {
         taken_since_kept_ = false;
         pal_host_leaving();
         web_store_files(0);
+    }
+
+    // Once the keys typed so far have been taken and the program waits for the next one (and
+    // when it first waits), the page is told the text the screen shows when that changed: after
+    // each key, not for every blink or tick of the clock in between.
+    void tell_the_text() {
+        if (!text_due_ || fb_ == nullptr) return;
+        text_due_ = false;
+        std::string text = cp437_to_utf8(pal_screen_text(*fb_));
+        if (text == told_text_) return;
+        told_text_ = std::move(text);
+        web_screen_text(told_text_.c_str());
     }
 
     // Draws the framebuffer on the canvas when it differs from what the canvas shows.
@@ -486,6 +513,8 @@ class WebBackend : public Backend {
     bool taken_since_kept_ = false;   // keys taken since the settings of the moment were kept
     bool woken_ = false;              // wake_up came during the sleep for a key
     bool hurry_ = false;              // keys to be taken before the page goes away: no delays
+    bool text_due_ = true;            // keys taken since the page was told the screen's text
+    std::string told_text_;           // what the page was told last
 };
 
 WebBackend* WebBackend::the_backend = nullptr;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -21,8 +22,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backends/window_icon.h"
+#include "platform/backends/window_x11.h"
 #include "platform/formats/png_shot.h"
 #include "platform/host/host_keys.h"
+#include "platform/host/host_leaving.h"
 #include "platform/host/keycodes.h"
 #include "platform/pal.h"
 #include "platform/screen/framebuffer.h"
@@ -50,6 +54,9 @@ int chosen_scale() {
     std::fprintf(stderr, "orbisto: ORBISTO_SCALE=%s is no whole number from 1 to 8\n", text);
     return 0;
 }
+
+// The desktop entry's id (data/desktop/org.orbisto.Orbisto.desktop).
+constexpr const char* desktop_id = "org.orbisto.Orbisto";
 
 bool set(const char* variable) {
     const char* value = SDL_getenv(variable);
@@ -141,6 +148,18 @@ void note_hangup(int) {
     ::kill(::getpid(), SIGTERM);
 }
 
+// The window can no longer be shown: its display went away, or another client destroyed it. This
+// comes only while the program waits for a key or in a delay (the only times the backend talks
+// to the display), so the settings of the moment are saved as when a tab is hidden; then the
+// program ends at once with status 0, with no SDL or X call on what is gone (an exit would run
+// the backend's clean-up on it).
+[[noreturn]] void window_lost(bool connection) {
+    pal_host_leaving();
+    if (connection) std::fputs("orbisto: the connection to the display is lost\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 class WindowBackend : public Backend {
   public:
     ~WindowBackend() override { close(); }
@@ -152,6 +171,11 @@ class WindowBackend : public Backend {
         // X but no Wayland, X is asked for at once, so that SDL probes nothing else.
         if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY"))
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        // The window's class (X11 WM_CLASS, Wayland app id) is the desktop entry's id, so that
+        // docks and task bars find the entry and its icon; a class the user set stays.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", desktop_id, 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktop_id, 0);
+        x11_catch_errors();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             pal_say_no_display();
             return false;
@@ -200,10 +224,12 @@ class WindowBackend : public Backend {
             return false;
         }
         SDL_SetWindowMinimumSize(window_, Framebuffer::width, Framebuffer::height);
+        set_icon();
         if (SDL_GetWindowSurface(window_) == nullptr) {
             close();
             return false;
         }
+        watch_x11_window(window_, window_lost);
         SDL_StartTextInput();
         dirty_ = true;
         redraw_all_ = true;
@@ -212,6 +238,7 @@ class WindowBackend : public Backend {
 
     void close() override {
         if (window_ != nullptr) {
+            x11_window_closing();
             SDL_StopTextInput();
             SDL_DestroyWindow(window_);
         }
@@ -315,6 +342,9 @@ class WindowBackend : public Backend {
         switch (event.type) {
             case SDL_QUIT:
                 request_quit();
+                break;
+            case SDL_SYSWMEVENT:
+                if (x11_window_destroyed(event)) window_lost(false);
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) request_quit();
@@ -448,29 +478,69 @@ class WindowBackend : public Backend {
         return key;
     }
 
-    // Full screen is a borderless window over the whole display, made and undone by the program
-    // itself: the system's full-screen state needs a window manager, and without one the window
-    // kept its old size while the picture was drawn for the new one, clipped and shifted. The
-    // window's place and size come back as they were.
+    // Full screen: where a window manager makes windows full screen on request, it is asked to
+    // (it then covers the display and gives the window back where it was). Otherwise full screen
+    // is a borderless window over the whole display, made and undone by the program itself: the
+    // system's full-screen state needs a window manager, and without one the window kept its old
+    // size while the picture was drawn for the new one, clipped and shifted. A window manager
+    // that does not do full screen (twm) may keep its frame around the window: the window is
+    // then placed so that its own area covers the display and the frame lies outside it. A
+    // window is placed by its frame's corner, so its place comes back without creeping by the
+    // frame's height at every toggle.
     void toggle_full_screen() {
         if (!full_screen_) {
-            SDL_Rect display{};
-            const int index = SDL_GetWindowDisplayIndex(window_);
-            if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) != 0) return;
-            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-            SDL_SetWindowBordered(window_, SDL_FALSE);
-            SDL_SetWindowPosition(window_, display.x, display.y);
-            SDL_SetWindowSize(window_, display.w, display.h);
-            SDL_RaiseWindow(window_);
+            by_manager_ = x11_manager_does_full_screen(window_);
+            if (by_manager_) {
+                if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+            } else {
+                SDL_Rect display{};
+                const int index = SDL_GetWindowDisplayIndex(window_);
+                if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) != 0) return;
+                SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+                SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+                // Where SDL knows the frame (_NET_FRAME_EXTENTS) it places the window by its own
+                // area already; elsewhere the frame is measured.
+                int top = 0, left = 0, bottom = 0, right = 0;
+                frame_left_ = 0;
+                frame_top_ = 0;
+                if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+                    (top == 0 && left == 0))
+                    x11_frame_offset(window_, frame_left_, frame_top_);
+                SDL_SetWindowBordered(window_, SDL_FALSE);
+                SDL_SetWindowPosition(window_, display.x - frame_left_, display.y - frame_top_);
+                SDL_SetWindowSize(window_, display.w, display.h);
+                SDL_RaiseWindow(window_);
+            }
+        } else if (by_manager_) {
+            SDL_SetWindowFullscreen(window_, 0);
         } else {
             SDL_SetWindowBordered(window_, SDL_TRUE);
             SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            SDL_SetWindowPosition(window_, windowed_.x - frame_left_, windowed_.y - frame_top_);
         }
         full_screen_ = !full_screen_;
         dirty_ = true;
         redraw_all_ = true;
+    }
+
+    // The shipped icon, each of its pixels 2 x 2.
+    void set_icon() {
+        constexpr int scale = 2;
+        constexpr int side = window_icon_size * scale;
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (icon == nullptr) return;
+        for (int y = 0; y < side; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(icon->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * icon->pitch);
+            const uint32_t mask = window_icon_rows[y / scale];
+            for (int x = 0; x < side; ++x) {
+                const bool ink = (mask >> (window_icon_size - 1 - x / scale) & 1u) != 0;
+                row[x] = 0xFF000000u | (ink ? window_icon_ink_rgb : window_icon_paper_rgb);
+            }
+        }
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
     }
 
     void save_screenshot() {
@@ -594,7 +664,9 @@ class WindowBackend : public Backend {
     bool subsystem_ = false;
     const Framebuffer* fb_ = nullptr;
     bool full_screen_ = false;
-    SDL_Rect windowed_{};  // the window's place and size before full screen
+    SDL_Rect windowed_{};                 // the window's place and size before full screen
+    bool by_manager_ = false;             // full screen is the window manager's
+    int frame_left_ = 0, frame_top_ = 0;  // the window's own area within its frame
     PalPalette palette_ = pal_palettes[0];
     bool dirty_ = false;       // the picture may have changed since it was last shown
     bool redraw_all_ = false;  // the whole window is to be drawn again

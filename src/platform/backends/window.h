@@ -18,6 +18,11 @@
 // settings saved; the Esc is for the one dialog that waits only for Enter or Esc (Map Name),
 // which Esc leaves without loading anything, so the next F10 quits.
 //
+// A window that can no longer be shown (the X server gone, the client killed, the window
+// destroyed by another client) ends the program at once with status 0 and the settings of the
+// moment saved (what the program registered with pal_on_host_leaving), with no further SDL or X
+// call; a lost connection is said on standard error.
+//
 // The backend is a module of its own (orbisto-window.so, linked with SDL2), loaded only when a
 // window is asked for, so that a headless run loads no window-system library. It uses the
 // palmtop services of the program that loads it (the key codes, the PNG writer), which the

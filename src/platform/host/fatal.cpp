@@ -18,3 +18,17 @@ void exit_with_message(int status, const char* format, ...) {
     va_start(args, format);
     exit_with_message_v(status, "", format, args, "");
 }
+
+namespace {
+
+int noted_status = 0;
+
+}  // namespace
+
+void note_run_failure(int status) {
+    if (noted_status == 0) noted_status = status;
+}
+
+int run_failure_status() {
+    return noted_status;
+}

@@ -13,3 +13,11 @@
 [[noreturn]] void exit_with_message_v(int status, const char* lead, const char* format,
                                       std::va_list args, const char* tail)
     __attribute__((format(printf, 3, 0)));
+
+// A failure during the run that does not stop it (a read-out line that could not be written) but
+// must show in how the run ends: the program still ends the normal way, then with this status.
+// The first status noted stands.
+void note_run_failure(int status);
+
+// The status the program ends with after a normal end: 0 unless a failure was noted.
+int run_failure_status();

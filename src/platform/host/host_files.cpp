@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include "platform/host/memory.h"
@@ -54,6 +57,33 @@ bool sync_folder(const fs::path& folder) {
     return ok;
 }
 
+// A temporary name beside `target` that no other writer uses: ".<name>.<pid>.<count><clock>",
+// hidden like an editor's, different for every process and every call.
+fs::path temporary_name(const fs::path& target, unsigned attempt) {
+    static std::atomic<unsigned> calls{0};
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%x%lx%x", static_cast<long>(::getpid()),
+                  calls.fetch_add(1), static_cast<unsigned long>(now.tv_nsec), attempt);
+    fs::path name = target.parent_path();
+    name /= "." + target.filename().string() + suffix;
+    return name;
+}
+
+// Creates a temporary file beside `target`, exclusively (never an existing name, never through a
+// link); -1 with errno set when none can be made.
+int create_temporary(const fs::path& target, fs::path& temporary) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        temporary = temporary_name(target, attempt);
+        const int fd =
+            ::open(temporary.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::FILE* host_open_regular(const fs::path& path) {
@@ -80,33 +110,50 @@ std::FILE* host_open_append(const fs::path& path) {
 bool host_replace_file(const fs::path& path, HostLinks links,
                        const std::function<bool(std::FILE*)>& write) {
     const fs::path target = links == HostLinks::follow ? link_target(path) : path;
-    fs::path temporary = target;
-    temporary += ".new";
-
-    // A stale temporary file (or anything planted by that name) goes first; unlink removes a link
-    // itself, never what it points to.
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return false;
+    // Only a regular file (or a missing name, or in replace_link mode a link) is replaced: a
+    // device, a FIFO, a socket or a folder stays what it is, and the write fails.
     struct stat old {};
-    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode) &&
+        !(links == HostLinks::replace_link && S_ISLNK(old.st_mode))) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : host_not_regular;
+        return false;
+    }
+
+    fs::path temporary;
+    const int fd = create_temporary(target, temporary);
+    if (fd < 0) return false;
+    if (exists && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
 
     std::FILE* file = stream_for(fd, "wb");
     if (file == nullptr) {
+        const int error = errno;
         ::unlink(temporary.c_str());
+        errno = error;
         return false;
     }
+    errno = 0;
     bool ok = write(file);
     ok = std::fflush(file) == 0 && ok;
     ok = ok && ::fsync(::fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
+    // Once more just before the rename: what took the name meanwhile must be a regular file too.
+    if (ok && ::lstat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode) &&
+        !(links == HostLinks::replace_link && S_ISLNK(old.st_mode))) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : host_not_regular;
+        ok = false;
+    }
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int error = errno != 0 ? errno : EIO;
         ::unlink(temporary.c_str());
+        errno = error;
         return false;
     }
     sync_folder(target.parent_path());
     return true;
+}
+
+const char* host_write_reason(int error) {
+    return error == host_not_regular ? "not a regular file" : std::strerror(error);
 }

@@ -11,6 +11,7 @@
 #include "platform/pal.h"
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/pal_internal.h"
+#include "platform/screen/screen_text.h"
 #include "platform/screen/spans.h"
 #include "platform/scripting/screen_reader.h"
 
@@ -38,6 +39,7 @@ void reset_drawing() {
     GraphicsState& g = graphics();
     g.draw = PalDrawState{pal_font_normal, pal_ink, pal_rule_replace, 0, 0, 639, 199};
     std::memset(g.screen.pixel, pal_paper, sizeof g.screen.pixel);
+    pal_forget_texts();
 }
 
 }  // namespace
@@ -327,6 +329,7 @@ void PalText(int x, int y, const char* text) {
     const PalFont& font = pal_font(d.font);
     // The rows of the cell inside the clip rectangle, the same for every character.
     const int r_from = std::max(0, d.clip_y1 - y), r_to = std::min(font.rows - 1, d.clip_y2 - y);
+    pal_note_text(x, y, d.font, text);
     if (r_from <= r_to) {
         switch (pixel_op(d.rule, d.colour)) {
             case PixelOp::ink:

@@ -1,0 +1,125 @@
+// The texts drawn on the screen and those of them still shown (see screen_text.h).
+#include "platform/screen/screen_text.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pal.h"
+#include "platform/screen/font.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/scripting/screen_reader.h"
+
+namespace {
+
+struct NotedText {
+    int x, y, font;
+    std::string text;  // without leading and trailing blanks
+    int width;         // of the whole text as drawn, blanks included
+    int from, to;      // the columns where the text without its blanks starts and ends
+};
+
+// Enough for every text one screen holds; the oldest notes go first when there are more.
+constexpr std::size_t most_notes = 600;
+
+// Texts on rows closer than this (in pixels) read as one line.
+constexpr int same_line = 5;
+
+// Texts this many cells apart, or more, on one row are columns.
+constexpr int column_gap = 4;
+
+// What follows a highlighted text.
+constexpr const char* selected_mark = " (selected)";
+
+std::vector<NotedText>& notes() {
+    static std::vector<NotedText> all;
+    return all;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t from = text.find_first_not_of(' ');
+    if (from == std::string_view::npos) return {};
+    return text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
+
+}  // namespace
+
+void pal_note_text(int x, int y, int font, const char* text) {
+    std::vector<NotedText>& all = notes();
+    std::erase_if(all, [&](const NotedText& n) { return n.x == x && n.y == y && n.font == font; });
+    const std::string_view whole(text);
+    const std::string_view words = trimmed(whole);
+    if (words.empty()) return;
+    if (all.size() >= most_notes) all.erase(all.begin());
+    const int advance = pal_font(font).advance;
+    const int from = x + static_cast<int>(words.data() - whole.data()) * advance;
+    all.push_back({x, y, font, std::string(words), static_cast<int>(whole.size()) * advance, from,
+                   from + static_cast<int>(words.size()) * advance});
+}
+
+void pal_forget_texts() {
+    notes().clear();
+}
+
+std::string pal_screen_text(const Framebuffer& fb) {
+    std::vector<const NotedText*> shown;
+    for (const NotedText& n : notes()) {
+        const int x = std::max(0, n.x);
+        const int w = std::min(n.x + n.width, Framebuffer::width) - x;
+        if (w <= 0 || n.y < 0 || n.y + pal_font(n.font).rows > Framebuffer::height) continue;
+        if (trimmed(read_screen_text(fb, x, n.y, w, n.font)) == n.text) shown.push_back(&n);
+    }
+    // A text of the normal font in paper on ink at the left end of its ink bar is the highlighted
+    // one of its kind (a list's selected row, the focused list's title); a text in the middle of
+    // its bar is a title (the title bar, a dialog's), and the key bar is in the small font.
+    const auto highlighted = [&fb](const NotedText& n) {
+        const int rows = pal_font(n.font).rows;
+        if (n.font != pal_font_normal || n.y + rows > Framebuffer::height) return false;
+        const int from = std::max(0, n.from), to = std::min(n.to, Framebuffer::width);
+        int ink = 0;
+        for (int y = n.y; y < n.y + rows; ++y)
+            for (int x = from; x < to; ++x) ink += fb.pixel[y][x] != 0 ? 1 : 0;
+        if (2 * ink <= (to - from) * rows) return false;
+        const int middle = n.y + rows / 2, advance = pal_font(n.font).advance;
+        if (from < 2 * advance) return true;
+        for (int x = from - 2 * advance; x < from; ++x)
+            if (fb.pixel[middle][x] == 0) return true;
+        return false;
+    };
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const NotedText* a, const NotedText* b) { return a->y < b->y; });
+    std::string out;
+    for (std::size_t i = 0; i < shown.size();) {
+        // One line: the texts that start within a few rows of its first one, left to right.
+        std::size_t end = i + 1;
+        while (end < shown.size() && shown[end]->y - shown[i]->y < same_line) ++end;
+        std::stable_sort(shown.begin() + static_cast<std::ptrdiff_t>(i),
+                         shown.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const NotedText* a, const NotedText* b) { return a->x < b->x; });
+        if (!out.empty()) out += '\n';
+        bool marked = false;  // the word being written is highlighted (by its first text)
+        for (std::size_t k = i; k < end; ++k) {
+            bool joined = false;
+            if (k > i) {
+                // Texts closer than a cell make one word (letters spaced out one by one), a
+                // few cells apart words of one phrase; farther apart they are columns, each
+                // read as a line of its own.
+                const int advance = pal_font(shown[k - 1]->font).advance;
+                const int gap = shown[k]->from - shown[k - 1]->to;
+                joined = gap < advance;
+                if (!joined && marked) out += selected_mark;
+                if (gap >= column_gap * advance)
+                    out += '\n';
+                else if (!joined)
+                    out += ' ';
+            }
+            if (!joined) marked = highlighted(*shown[k]);
+            out += shown[k]->text;
+        }
+        if (marked) out += selected_mark;
+        i = end;
+    }
+    return out;
+}
