@@ -549,6 +549,9 @@ class WindowBackend : public Backend {
         std::tm local{};
         localtime_r(&t, &local);
         std::strftime(name, sizeof name, "orbisto-%Y%m%d-%H%M%S.png", &local);
+        // The window shows the picture by the time the file holds it.
+        flush(true);
+        if (window_ != nullptr) x11_wait_shown(window_);
         if (fb_ == nullptr || !pal_write_png(name, *fb_))
             std::fprintf(stderr, "orbisto: cannot write %s\n", name);
     }

@@ -156,6 +156,11 @@ bool x11_show_area(SDL_Window* window, SDL_Surface* surface, const SDL_Rect& are
     return true;
 }
 
+void x11_wait_shown(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (x11_info(window, info)) XSync(info.info.x11.display, False);
+}
+
 bool x11_manager_does_full_screen(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!x11_info(window, info)) return false;
@@ -195,6 +200,8 @@ bool x11_manager_does_full_screen(SDL_Window*) {
 bool x11_show_area(SDL_Window*, SDL_Surface*, const SDL_Rect&) {
     return false;
 }
+
+void x11_wait_shown(SDL_Window*) {}
 
 void watch_x11_window(SDL_Window*, WindowLost) {}
 

@@ -39,3 +39,7 @@ bool x11_manager_does_full_screen(SDL_Window* window);
 // wake-up. False when the window is not shown through X11 or the surface's pixels are not in the
 // window's own format; the caller then updates the window through SDL.
 bool x11_show_area(SDL_Window* window, SDL_Surface* surface, const SDL_Rect& area);
+
+// Waits until the X server has taken everything sent to the window so far (nothing when it is
+// not shown through X11).
+void x11_wait_shown(SDL_Window* window);
