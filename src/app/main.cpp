@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     install_memory_exit(pal_memory_exit);
 #ifdef ORBISTO_WITHOUT_COMMAND_LINE
     // The browser page has no command line (its settings come as the environment): its program is
-    // built without the options and the answers, about half of the wasm to fetch and compile
+    // built without the options and the answers, more than half of the wasm to fetch and compile
     // before the first screen.
     (void)argc;
     (void)argv;
