@@ -119,9 +119,7 @@ void draw_view(const RouteReportView& v) {
     draw_line(layout.via_line, v.via_line);
     draw_line(layout.via_coordinates, v.via_coordinates);
     if (v.frame) {
-        PalListClear(&list_dialog, list_item_waypoints);
-        PalListRedraw(&list_dialog, list_item_waypoints);
-        PalListSetCount(&list_dialog, list_item_waypoints, v.waypoint_rows);
+        PalListRefill(&list_dialog, list_item_waypoints, v.waypoint_rows);
     }
     draw_line(layout.distance_line, v.distance_line);
     draw_line(layout.total_line, v.total_line);

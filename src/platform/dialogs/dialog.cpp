@@ -413,6 +413,15 @@ void PalListClear(DialogHeader* dialog, int item) {
     pal_present();
 }
 
+void PalListRefill(DialogHeader* dialog, int item, int count) {
+    DlgListState* list = dlg_list_state(dialog, item);
+    if (list == nullptr) return;
+    list->count = 0;
+    list->selected = -1;
+    list->top = 0;
+    PalListSetCount(dialog, item, count);
+}
+
 void PalListRedraw(DialogHeader* dialog, int item) {
     dlg_redraw_item(dialog, item);
     pal_present();
