@@ -81,7 +81,7 @@ void squeeze(Notes& all) {
         if (all.gone[i]) continue;
         if (kept != i) all.list[kept] = std::move(all.list[i]);
         const NotedText& n = all.list[kept];
-        all.live[place_key(n.x, n.y, n.font)] = kept;
+        all.live.find(place_key(n.x, n.y, n.font))->second = kept;
         ++kept;
     }
     all.list.resize(kept);
@@ -99,22 +99,37 @@ std::string_view trimmed(std::string_view text) {
 
 void pal_note_text(int x, int y, int font, const char* text) {
     Notes& all = notes();
-    const Place key = place_key(x, y, font);
-    if (const auto found = all.live.find(key); found != all.live.end()) drop(all, found->second);
     const std::string_view whole(text);
     const std::string_view words = trimmed(whole);
-    if (words.empty()) return;
-    if (all.live.size() >= most_notes) {
+    // A note at the same place is taken over: it is gone, and its entry and the memory of its
+    // text serve the new one.
+    const auto found = all.live.find(place_key(x, y, font));
+    const bool taken_over = found != all.live.end();
+    std::string noted;
+    if (taken_over) {
+        all.gone[found->second] = true;
+        noted = std::move(all.list[found->second].text);
+        if (words.empty()) {
+            all.live.erase(found);
+            return;
+        }
+    } else if (words.empty()) {
+        return;
+    } else if (all.live.size() >= most_notes) {
         while (all.gone[all.oldest]) ++all.oldest;
         drop(all, all.oldest);
     }
-    if (all.list.size() >= 4 * most_notes) squeeze(all);
+    if (all.list.size() >= 4 * most_notes) squeeze(all);  // inserts nothing: found stays valid
     const int advance = pal_font(font).advance;
     const int from = x + static_cast<int>(words.data() - whole.data()) * advance;
-    all.list.push_back({x, y, font, std::string(words), static_cast<int>(whole.size()) * advance,
+    noted.assign(words);
+    all.list.push_back({x, y, font, std::move(noted), static_cast<int>(whole.size()) * advance,
                         from, from + static_cast<int>(words.size()) * advance});
     all.gone.push_back(false);
-    all.live[key] = all.list.size() - 1;
+    if (taken_over)
+        found->second = all.list.size() - 1;
+    else
+        all.live.emplace(place_key(x, y, font), all.list.size() - 1);
 }
 
 void pal_forget_texts() {
