@@ -18,7 +18,6 @@
 #include "nav/route_report_layout.h"
 #include "platform/host/cp437.h"
 #include "support/case_names.h"
-#include "support/screen_boxes.h"
 #include "support/sun_boxes.h"
 
 namespace {
