@@ -31,7 +31,7 @@ void append_input(std::string& inputs, const char* text) {
 }
 
 template <typename T>
-    requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 void append_input(std::string& inputs, T value) {
     inputs.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
@@ -184,8 +184,8 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
         s.leg_distance =
             from >= 0 && to >= 0 ? static_cast<float>(city_distance(from, to, miles)) : 0.0f;
     }
-    static ComposedText distance_text, total_text, tolerance_text, count_text, waypoint_distance_text,
-        waypoint_detour_text;
+    static ComposedText distance_text, total_text, tolerance_text, count_text,
+        waypoint_distance_text, waypoint_detour_text;
     compose(distance_text, v.distance_line.text, "    Distance: %.1f %s",
             static_cast<double>(s.leg_distance), miles != 0 ? "mi" : "km");
 

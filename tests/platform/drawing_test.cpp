@@ -304,8 +304,7 @@ TEST_F(ScreenTest, DrawingsTouchTheScreenWhereTheyChangedIt) {
                 ASSERT_FALSE(pal_screen_untouched_since(touches, x, y, x, y)) << x << "," << y;
             }
         EXPECT_GT(changed, 0);
-        EXPECT_TRUE(
-            pal_screen_untouched_since(touches, c.far_x1, c.far_y1, c.far_x2, c.far_y2));
+        EXPECT_TRUE(pal_screen_untouched_since(touches, c.far_x1, c.far_y1, c.far_x2, c.far_y2));
     }
     // The screen handed out to change anywhere is touched all over.
     const uint64_t touches = pal_screen_touches();

@@ -54,9 +54,9 @@ struct PlaceHash {
 // costs a look-up by place, not a walk over every note.
 struct Notes {
     std::vector<NotedText> list;
-    std::vector<bool> gone;                          // one a note of list
+    std::vector<bool> gone;                                  // one a note of list
     std::unordered_map<Place, std::size_t, PlaceHash> live;  // the index of each live note
-    std::size_t oldest = 0;                          // no live note before this index
+    std::size_t oldest = 0;                                  // no live note before this index
 };
 
 Notes& notes() {
