@@ -151,6 +151,20 @@
         if (status.textContent === 'Loading…') say(scripted ? 'Running the key script…' : '');
       }
     },
+    // The wasm compiled since the page began (index.html), or else fetched and compiled now (a
+    // host that does not give it the type application/wasm).
+    instantiateWasm(imports, receive) {
+      const fetched = () => fetch('orbisto.wasm', { credentials: 'same-origin' })
+        .then((response) => {
+          if (!response.ok) throw new Error('HTTP ' + response.status);
+          return response.arrayBuffer();
+        })
+        .then((bytes) => WebAssembly.compile(bytes));
+      (window.orbistoWasm || Promise.reject()).catch(fetched)
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((error) => say('orbisto.wasm could not be loaded (' + error + ').'));
+      return {};
+    },
     onRuntimeInitialized() {
       const names = Module.orbistoPalettes();
       for (const name of names) paletteChoice.add(new Option(name.length <= 3 ? name.toUpperCase() : name[0].toUpperCase() + name.slice(1), name, false, name === palette));

@@ -4,9 +4,9 @@
 //   keys     the text of a key script (the headless contract in a page), or undefined
 //   onOutput standard output that cannot wait for its line's end (the bell), as it is written
 // Without a key script the program's folder /orbisto (settings, orbisto.dat, the trace file "l")
-// is kept in the browser's IndexedDB: loaded before the program starts, stored when the program
-// asks (its end, a hidden tab) and when the page asks (import, export). With one, the folder is
-// fresh and in memory only, like the temporary folder of a native test run.
+// is kept in the browser's IndexedDB: loaded before the program starts (while its wasm compiles),
+// stored when the program asks (its end, a hidden tab) and when the page asks (import, export).
+// With one, the folder is fresh and in memory only, like the temporary folder of a native test run.
 Module['preRun'] = Module['preRun'] || [];
 
 (function () {
@@ -36,7 +36,12 @@ Module['preRun'] = Module['preRun'] || [];
     };
   });
 
-  Module['preRun'].push(function () {
+  // The folder is read from IndexedDB while the wasm still compiles (preInit comes before the
+  // program's start waits for the wasm; the file system and the memory, made by the script, are
+  // ready by then).
+  Module['preInit'] = Module['preInit'] || [];
+  if (typeof Module['preInit'] === 'function') Module['preInit'] = [Module['preInit']];
+  Module['preInit'].push(function () {
     var env = page.env || {};
     for (var name in env) ENV[name] = env[name];
     FS.mkdir(home);

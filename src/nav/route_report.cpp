@@ -1,6 +1,9 @@
 #include "nav/route_report.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "cities/city_table.h"
 #include "nav/geometry.h"
@@ -13,17 +16,58 @@
 
 namespace {
 
+// The last text composed at one place of the report and the inputs it was composed from: the
+// report composes the same texts on almost every pass, and a text whose inputs did not change is
+// copied instead of formatted again. It only saves work; the texts are the same either way.
+struct ComposedText {
+    bool kept = false;
+    std::string inputs;
+    char text[report_text_size] = "";
+};
+
+void append_input(std::string& inputs, const char* text) {
+    inputs.append(text != nullptr ? text : "");
+    inputs.push_back('\0');
+}
+
+template <typename T>
+requires std::is_arithmetic_v<T>
+void append_input(std::string& inputs, T value) {
+    inputs.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// snprintf(out, format, args...) through the text last composed at this place (memo).
+template <typename... Args>
+void compose(ComposedText& memo, char (&out)[report_text_size], const char* format,
+             const Args&... args) {
+    static std::string inputs;  // kept, so that its memory is reused
+    inputs.clear();
+    append_input(inputs, format);
+    (append_input(inputs, args), ...);
+    if (!memo.kept || memo.inputs != inputs) {
+        std::snprintf(memo.text, sizeof memo.text, format, args...);
+        memo.inputs.assign(inputs);
+        memo.kept = true;
+    }
+    std::memcpy(out, memo.text, sizeof out);
+}
+
+// The texts of a city's line and coordinates, composed at one place of the report.
+struct ComposedCity {
+    ComposedText place, line, coordinates;
+};
+
 // The From or To line with its coordinates; an unchosen city leaves only the label.
-void compose_city_line(const char* format, int16_t city, ReportLine& line, ReportLine& coords) {
+void compose_city_line(ComposedCity& memo, const char* format, int16_t city, ReportLine& line,
+                       ReportLine& coords) {
     char place[report_text_size] = "";
     if (city_in_table(city)) {
         const City& c = CityTable[city];
-        std::snprintf(place, sizeof place, "%s, %s", c.name != nullptr ? c.name : "",
-                      city_country(city));
-        std::snprintf(coords.text, sizeof coords.text, "(%2.1f,%3.1f)",
-                      static_cast<double>(c.latitude), static_cast<double>(c.longitude));
+        compose(memo.place, place, "%s, %s", c.name != nullptr ? c.name : "", city_country(city));
+        compose(memo.coordinates, coords.text, "(%2.1f,%3.1f)", static_cast<double>(c.latitude),
+                static_cast<double>(c.longitude));
     }
-    std::snprintf(line.text, sizeof line.text, format, place);
+    compose(memo.line, line.text, format, static_cast<const char*>(place));
 }
 
 // The current way point, or null when there is none to show.
@@ -35,13 +79,15 @@ const WayPoint* current_entry(const WayPointTable& table, int16_t current_waypoi
 }
 
 void compose_via_line(const WayPoint* wp, ReportLine& line, ReportLine& coords) {
-    std::snprintf(line.text, sizeof line.text, "Via:");
+    static ComposedText via, via_coordinates;
     if (wp != nullptr && city_in_table(wp->city)) {
         const City& c = CityTable[wp->city];
-        std::snprintf(line.text, sizeof line.text, "Via:  %s, %s", c.name != nullptr ? c.name : "",
-                      city_country(wp->city));
-        std::snprintf(coords.text, sizeof coords.text, "(%3.1f,%3.1f)",
-                      static_cast<double>(c.latitude), static_cast<double>(c.longitude));
+        compose(via, line.text, "Via:  %s, %s", c.name != nullptr ? c.name : "",
+                city_country(wp->city));
+        compose(via_coordinates, coords.text, "(%3.1f,%3.1f)", static_cast<double>(c.latitude),
+                static_cast<double>(c.longitude));
+    } else {
+        std::snprintf(line.text, sizeof line.text, "Via:");
     }
 }
 
@@ -73,9 +119,7 @@ void draw_view(const RouteReportView& v) {
     draw_line(layout.via_line, v.via_line);
     draw_line(layout.via_coordinates, v.via_coordinates);
     if (v.frame) {
-        PalListClear(&list_dialog, list_item_waypoints);
-        PalListRedraw(&list_dialog, list_item_waypoints);
-        PalListSetCount(&list_dialog, list_item_waypoints, v.waypoint_rows);
+        PalListRefill(&list_dialog, list_item_waypoints, v.waypoint_rows);
     }
     draw_line(layout.distance_line, v.distance_line);
     draw_line(layout.total_line, v.total_line);
@@ -123,9 +167,10 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
     v.waypoint_rows = t.waypoint_count > 0 ? t.waypoint_count : int16_t{1};
 
     // From and To only when they changed.
-    compose_city_line("From: %s", from, v.from_line, v.from_coordinates);
+    static ComposedCity from_texts, to_texts;
+    compose_city_line(from_texts, "From: %s", from, v.from_line, v.from_coordinates);
     mark_drawn(v.from_line, v.from_coordinates, from != t.shown_from || redraw);
-    compose_city_line("To:   %s", to, v.to_line, v.to_coordinates);
+    compose_city_line(to_texts, "To:   %s", to, v.to_line, v.to_coordinates);
     mark_drawn(v.to_line, v.to_coordinates, to != t.shown_to || redraw);
 
     // The Via line when the current way point or the units changed.
@@ -139,36 +184,35 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
         s.leg_distance =
             from >= 0 && to >= 0 ? static_cast<float>(city_distance(from, to, miles)) : 0.0f;
     }
-    std::snprintf(v.distance_line.text, sizeof v.distance_line.text, "    Distance: %.1f %s",
-                  static_cast<double>(s.leg_distance), miles != 0 ? "mi" : "km");
+    static ComposedText distance_text, total_text, tolerance_text, count_text,
+        waypoint_distance_text, waypoint_detour_text;
+    compose(distance_text, v.distance_line.text, "    Distance: %.1f %s",
+            static_cast<double>(s.leg_distance), miles != 0 ? "mi" : "km");
 
     if (units_changed) s.trip_total = s.trip_total * f;
     v.total_line.drawn = true;
-    std::snprintf(v.total_line.text, sizeof v.total_line.text, "  Trip Total: %.1f",
-                  static_cast<double>(s.trip_total));
+    compose(total_text, v.total_line.text, "  Trip Total: %.1f", static_cast<double>(s.trip_total));
 
     // The tolerance is read back from its field first: the user may have typed in it.
     v.tolerance_field.drawn = units_changed || redraw;
     if (v.tolerance_field.drawn) {
         scan_float(tolerance_field != nullptr ? tolerance_field : "", s.waypoint_delta);
         if (units_changed) s.waypoint_delta = s.waypoint_delta * f;
-        std::snprintf(v.tolerance_field.text, sizeof v.tolerance_field.text, "%.0f",
-                      static_cast<double>(s.waypoint_delta));
+        compose(tolerance_text, v.tolerance_field.text, "%.0f",
+                static_cast<double>(s.waypoint_delta));
     }
 
     // The way-point figures on every pass.
     v.waypoint_count_line.drawn = true;
-    std::snprintf(v.waypoint_count_line.text, sizeof v.waypoint_count_line.text, "     Way Pts: %d",
-                  t.waypoint_count);
+    compose(count_text, v.waypoint_count_line.text, "     Way Pts: %d", t.waypoint_count);
     v.waypoint_distance_line.drawn = true;
     v.waypoint_detour_line.drawn = true;
     if (wp != nullptr) {
         const float percent = s.leg_distance > 0.0f ? wp->distance * 100.0f / s.leg_distance : 0.0f;
-        std::snprintf(v.waypoint_distance_line.text, sizeof v.waypoint_distance_line.text,
-                      " Way Pt Dist: %.0f %.0f%%", static_cast<double>(wp->distance),
-                      static_cast<double>(percent));
-        std::snprintf(v.waypoint_detour_line.text, sizeof v.waypoint_detour_line.text,
-                      "Way Pt Delta: +%.0f", static_cast<double>(wp->detour));
+        compose(waypoint_distance_text, v.waypoint_distance_line.text, " Way Pt Dist: %.0f %.0f%%",
+                static_cast<double>(wp->distance), static_cast<double>(percent));
+        compose(waypoint_detour_text, v.waypoint_detour_line.text, "Way Pt Delta: +%.0f",
+                static_cast<double>(wp->detour));
     } else {
         std::snprintf(v.waypoint_distance_line.text, sizeof v.waypoint_distance_line.text,
                       " Way Pt Dist: ");

@@ -244,4 +244,7 @@ void PalListSetCount(DialogHeader* dialog, int item, int count);
 void PalListSetSel(DialogHeader* dialog, int item, int row);
 int PalListGetSel(DialogHeader* dialog, int item);
 void PalListClear(DialogHeader* dialog, int item);
+// Empties the list and gives it count rows, the first selected: what PalListClear and then
+// PalListSetCount show, drawn once.
+void PalListRefill(DialogHeader* dialog, int item, int count);
 void PalListRedraw(DialogHeader* dialog, int item);

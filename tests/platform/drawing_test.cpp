@@ -257,3 +257,57 @@ TEST_F(ScreenTest, PictureReplaceWritesPaperAndIsClippedAtTheScreenEdges) {
     PalPutImage(0, 0, pal_rule_replace, nullptr);
     EXPECT_EQ(fb().pixel[0][0], 1);
 }
+
+// Every drawing touches the screen wherever it changed a pixel, and leaves a part some way off
+// untouched, so that a box there need not be compared again.
+TEST_F(ScreenTest, DrawingsTouchTheScreenWhereTheyChangedIt) {
+    struct TouchCase {
+        const char* name;
+        void (*draw)();
+        int far_x1, far_y1, far_x2, far_y2;  // untouched by the drawing
+    };
+    const TouchCase cases[] = {
+        {"text", [] { PalText(100, 40, "Tokyo \xF8"); }, 0, 120, 639, 199},
+        {"text clipped",
+         [] {
+             PalSetClip(0, 0, 120, 199);
+             PalText(100, 60, "Tokyo");
+             pal_clip_whole_screen();
+         },
+         140, 0, 639, 199},
+        {"filled rectangle", [] { PalRect(300, 10, 20, 60, 1); }, 0, 70, 639, 199},
+        {"outline", [] { PalRect(20, 100, 200, 150, 0); }, 260, 0, 639, 199},
+        {"diagonal line", [] { PalLine(600, 190, 400, 20); }, 0, 0, 380, 199},
+        {"pixel", [] { pal_plot(639, 199); }, 0, 0, 570, 180},
+        {"exclusive-or",
+         [] {
+             PalSetRule(pal_rule_xor);
+             PalRect(0, 0, 50, 50, 1);
+             PalSetRule(pal_rule_replace);
+         },
+         60, 60, 639, 199},
+        {"a rectangle changed by hand",
+         [] { pal_screen_to_change(30, 30, 40, 40).pixel[35][35] ^= 1; }, 80, 0, 639, 199},
+    };
+    for (const TouchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        static Framebuffer before;
+        std::memcpy(&before, &pal_screen_to_read(), sizeof before);
+        const uint64_t touches = pal_screen_touches();
+        c.draw();
+        const Framebuffer& after = pal_screen_to_read();
+        int changed = 0;
+        for (int y = 0; y < Framebuffer::height; ++y)
+            for (int x = 0; x < Framebuffer::width; ++x) {
+                if (after.pixel[y][x] == before.pixel[y][x]) continue;
+                ++changed;
+                ASSERT_FALSE(pal_screen_untouched_since(touches, x, y, x, y)) << x << "," << y;
+            }
+        EXPECT_GT(changed, 0);
+        EXPECT_TRUE(pal_screen_untouched_since(touches, c.far_x1, c.far_y1, c.far_x2, c.far_y2));
+    }
+    // The screen handed out to change anywhere is touched all over.
+    const uint64_t touches = pal_screen_touches();
+    fb();
+    EXPECT_FALSE(pal_screen_untouched_since(touches, 600, 190, 639, 199));
+}

@@ -170,6 +170,15 @@ TEST_F(ListRedrawTest, ChangedRowsAloneGiveTheScreenOfAWholeDrawing) {
              PalListClear(&d, 1);
          },
          true},
+        {"the short list selected, then emptied and given its rows again",
+         [](DialogHeader& d) {
+             PalListSetCount(&d, 1, 5);
+             PalListSetSel(&d, 1, 3);
+             PalListRefill(&d, 1, 5);
+             EXPECT_EQ(PalListGetSel(&d, 1), 0);
+         },
+         true},
+        {"given the same rows again", [](DialogHeader& d) { PalListRefill(&d, 1, 5); }, false},
     };
 
     // Once as the program runs, the boxes brought up to date as they go; once with both boxes

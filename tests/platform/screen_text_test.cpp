@@ -109,3 +109,32 @@ TEST_F(ScreenText, ClearedScreenForgetsItsTexts) {
     PalRect(0, 0, 639, 199, 1);
     EXPECT_EQ(pal_screen_text(fb()), "");
 }
+
+// Up to 600 texts are kept, the oldest forgotten first, however often the texts at one place were
+// drawn again in between.
+TEST_F(ScreenText, KeepsTheNewestTextsInTheirOrder) {
+    PalSetFont(pal_font_normal);
+    PalText(8, 20, "Old");
+    const auto draw_cleared = [](int y, const char* text) {
+        PalSetColor(pal_paper);
+        PalRect(0, y, 639, y + 10, 1);
+        PalSetColor(pal_ink);
+        PalText(8, y, text);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        draw_cleared(60, i % 2 == 0 ? "Paris" : "Tokyo");
+        draw_cleared(80, i % 2 == 0 ? "Lima" : "Rome");
+    }
+    EXPECT_EQ(pal_screen_text(fb()), "Old\nTokyo\nRome");
+    // Texts below the screen are kept too, though never read: 597 more make 600.
+    for (int x = 0; x < 597; ++x) PalText(x, 300, "x");
+    EXPECT_EQ(pal_screen_text(fb()), "Old\nTokyo\nRome");
+    PalText(597, 300, "x");
+    EXPECT_EQ(pal_screen_text(fb()), "Tokyo\nRome");
+    PalText(598, 300, "x");
+    EXPECT_EQ(pal_screen_text(fb()), "Rome");
+    // A text drawn again at its place is the newest.
+    draw_cleared(80, "Rome");
+    PalText(599, 300, "x");
+    EXPECT_EQ(pal_screen_text(fb()), "Rome");
+}

@@ -492,6 +492,39 @@ describe('the page as a person sees it', () => {
   }
 });
 
+describe('the program\'s download', () => {
+  // A host that serves the wasm without the type application/wasm: the compilation while it
+  // downloads is refused, and the page compiles the whole file instead, with the same screen.
+  it('a host without the wasm type still gives the native program\'s screen', async () => {
+    const keys = 'F8 "paris" F1 "tokyo" F2 shot screen.png';
+    const native = h.runNative(keys);
+    try {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      page.orbistoErrors = [];
+      page.on('pageerror', (error) => page.orbistoErrors.push(error.message));
+      const types = [];
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (!request.url().endsWith('/orbisto.wasm')) return request.continue();
+        types.push('application/octet-stream');
+        return request.respond({ status: 200, contentType: 'application/octet-stream',
+          body: fs.readFileSync(path.join(h.pageDir, 'orbisto.wasm')) });
+      });
+      await page.emulateTimezone('UTC');
+      await page.goto(address + h.scriptQuery(keys));
+      await h.ended(page);
+      assert.ok(types.length > 0, 'the wasm came through the host without its type');
+      assert.equal(await page.evaluate(() => window.orbisto.exitStatus), native.status);
+      assert.equal(h.difference(await h.canvasPixels(page), h.shotPixels(native.read('screen.png'))), 'none', 'the canvas');
+      noErrors(page);
+      await context.close();
+    } finally {
+      native.cleanup();
+    }
+  });
+});
+
 describe('files', () => {
   const readFile = (page, name) => page.evaluate((name) => {
     const bytes = Module.orbistoFiles.read('/orbisto/' + name);

@@ -268,7 +268,7 @@ void PalDlgOpen(DialogHeader* dialog, int x, int y, const char* title) {
     saved->y = sy1;
     saved->w = w;
     saved->h = h;
-    Framebuffer& fb = pal_framebuffer();
+    const Framebuffer& fb = pal_screen_to_read();
     for (int row = 0; row < h; ++row)
         std::memcpy(saved->pixels() + static_cast<std::size_t>(row) * w, &fb.pixel[sy1 + row][sx1],
                     static_cast<std::size_t>(w));
@@ -411,6 +411,15 @@ void PalListClear(DialogHeader* dialog, int item) {
     list->top = 0;
     dlg_redraw_item(dialog, item);
     pal_present();
+}
+
+void PalListRefill(DialogHeader* dialog, int item, int count) {
+    DlgListState* list = dlg_list_state(dialog, item);
+    if (list == nullptr) return;
+    list->count = 0;
+    list->selected = -1;
+    list->top = 0;
+    PalListSetCount(dialog, item, count);
 }
 
 void PalListRedraw(DialogHeader* dialog, int item) {

@@ -28,14 +28,41 @@ struct GraphicsState {
     unsigned display_generation = 0;
     unsigned screen_order = 0;
     unsigned key_bar_order = 0;
+    // The touches of the screen: their count, the last that may have changed each tile of
+    // tile_rows x tile_columns pixels, and the last that may have changed any of it.
+    uint64_t touches = 0;
+    uint64_t tile_touch[Framebuffer::height / 8][Framebuffer::width / 64] = {};
+    uint64_t whole_touch = 0;
 };
+
+constexpr int tile_rows = 8, tile_columns = 64;
 
 GraphicsState& graphics() {
     static GraphicsState state;
     return state;
 }
 
+// One touch of the rectangle, clipped to the clip rectangle and the screen.
+void touch(int x1, int y1, int x2, int y2) {
+    GraphicsState& g = graphics();
+    const PalDrawState& d = g.draw;
+    x1 = std::max({x1, d.clip_x1, 0});
+    y1 = std::max({y1, d.clip_y1, 0});
+    x2 = std::min({x2, d.clip_x2, Framebuffer::width - 1});
+    y2 = std::min({y2, d.clip_y2, Framebuffer::height - 1});
+    if (x1 > x2 || y1 > y2) return;
+    const uint64_t now = ++g.touches;
+    for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r)
+        for (int c = x1 / tile_columns; c <= x2 / tile_columns; ++c) g.tile_touch[r][c] = now;
+}
+
+void touch_all() {
+    GraphicsState& g = graphics();
+    g.whole_touch = ++g.touches;
+}
+
 void reset_drawing() {
+    touch_all();
     GraphicsState& g = graphics();
     g.draw = PalDrawState{pal_font_normal, pal_ink, pal_rule_replace, 0, 0, 639, 199};
     std::memset(g.screen.pixel, pal_paper, sizeof g.screen.pixel);
@@ -73,7 +100,42 @@ void pal_note_key_bar() {
 }
 
 Framebuffer& pal_framebuffer() {
+    touch_all();
     return graphics().screen;
+}
+
+uint64_t pal_screen_touches() {
+    return graphics().touches;
+}
+
+bool pal_screen_untouched_since(uint64_t touches, int x1, int y1, int x2, int y2) {
+    const GraphicsState& g = graphics();
+    if (g.whole_touch > touches) return false;
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, Framebuffer::width - 1);
+    y2 = std::min(y2, Framebuffer::height - 1);
+    for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r)
+        for (int c = x1 / tile_columns; c <= x2 / tile_columns; ++c)
+            if (g.tile_touch[r][c] > touches) return false;
+    return true;
+}
+
+const Framebuffer& pal_screen_to_read() {
+    return graphics().screen;
+}
+
+Framebuffer& pal_screen_to_change(int x1, int y1, int x2, int y2) {
+    // Whatever the clip rectangle: the caller writes the pixels itself.
+    GraphicsState& g = graphics();
+    const PalDrawState kept = g.draw;
+    g.draw.clip_x1 = 0;
+    g.draw.clip_y1 = 0;
+    g.draw.clip_x2 = Framebuffer::width - 1;
+    g.draw.clip_y2 = Framebuffer::height - 1;
+    touch(x1, y1, x2, y2);
+    g.draw = kept;
+    return g.screen;
 }
 
 std::string pal_read_text(int x, int y, int w, int font) {
@@ -190,11 +252,13 @@ void clipped_column(Framebuffer& fb, const PalDrawState& d, PixelOp op, int x, i
 }  // namespace
 
 void pal_plot(int x, int y) {
+    touch(x, y, x, y);
     GraphicsState& g = graphics();
     plot(g.screen, g.draw, pixel_op(g.draw.rule, g.draw.colour), x, y);
 }
 
 void PalLine(int x1, int y1, int x2, int y2) {
+    touch(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
     GraphicsState& g = graphics();
     const PalDrawState& d = g.draw;
     const PixelOp op = pixel_op(d.rule, d.colour);
@@ -227,6 +291,7 @@ void PalLine(int x1, int y1, int x2, int y2) {
 void PalRect(int x1, int y1, int x2, int y2, int fill) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
+    touch(x1, y1, x2, y2);
     GraphicsState& g = graphics();
     const PalDrawState& d = g.draw;
     const PixelOp op = pixel_op(d.rule, d.colour);
@@ -330,6 +395,8 @@ void PalText(int x, int y, const char* text) {
     // The rows of the cell inside the clip rectangle, the same for every character.
     const int r_from = std::max(0, d.clip_y1 - y), r_to = std::min(font.rows - 1, d.clip_y2 - y);
     pal_note_text(x, y, d.font, text);
+    // A glyph's bits may reach past its cell, up to one cell of 16 columns.
+    touch(x, y, x + static_cast<int>(std::strlen(text)) * font.advance + 16, y + font.rows - 1);
     if (r_from <= r_to) {
         switch (pixel_op(d.rule, d.colour)) {
             case PixelOp::ink:

@@ -31,6 +31,17 @@ const PalFont& pal_current_font();
 // One pixel in the current colour by the current rule, honouring the clip rectangle.
 void pal_plot(int x, int y);
 
+// Where the screen may have changed, and when: every drawing counts as one touch of the part of
+// the screen it may have changed (its bounds within the clip rectangle, not just its pixels);
+// handing out the screen to change (pal_framebuffer) touches all of it.
+struct Framebuffer;
+uint64_t pal_screen_touches();  // the touches so far
+// True when no touch since the first `touches` may have changed x1..x2 of rows y1..y2.
+bool pal_screen_untouched_since(uint64_t touches, int x1, int y1, int x2, int y2);
+// The screen to read, touching nothing; the screen to change within a rectangle only.
+const Framebuffer& pal_screen_to_read();
+Framebuffer& pal_screen_to_change(int x1, int y1, int x2, int y2);
+
 // Tells the backend that the framebuffer changed (cheap: the window backend defers the showing).
 void pal_present();
 

@@ -30,7 +30,10 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* le
     int state[7];
     state_now(state);
     if (!std::equal(std::begin(state), std::end(state), std::begin(memo.state))) return false;
-    const Framebuffer& fb = pal_framebuffer();
+    // Nothing drawn since the pixels were kept can have reached the rectangle: the screen still
+    // shows them, without comparing.
+    if (pal_screen_untouched_since(memo.touches, memo.x1, memo.y1, memo.x2, memo.y2)) return true;
+    const Framebuffer& fb = pal_screen_to_read();
     const int columns = memo.x2 - memo.x1 + 1;
     const std::size_t width = static_cast<std::size_t>(columns);
     // Columns of a left-out row to compare: those before the part left out and those after it.
@@ -76,7 +79,7 @@ void pal_redraw_keep(RedrawMemo& memo) {
         memo.kept = false;  // nothing of the rectangle is on the screen
         return;
     }
-    const Framebuffer& fb = pal_framebuffer();
+    const Framebuffer& fb = pal_screen_to_read();
     const int columns = memo.x2 - memo.x1 + 1;
     const std::size_t width = static_cast<std::size_t>(columns);
     memo.pixels.resize(width * static_cast<std::size_t>(memo.y2 - memo.y1 + 1));
@@ -84,14 +87,16 @@ void pal_redraw_keep(RedrawMemo& memo) {
     for (int y = memo.y1; y <= memo.y2; ++y, kept += width)
         std::memcpy(kept, &fb.pixel[y][memo.x1], width);
     memo.kept = true;
+    memo.touches = pal_screen_touches();
 }
 
 void pal_redraw_keep_rows(RedrawMemo& memo, int y1, int y2) {
     if (!memo.kept) return;
-    const Framebuffer& fb = pal_framebuffer();
+    const Framebuffer& fb = pal_screen_to_read();
     const int columns = memo.x2 - memo.x1 + 1;
     const std::size_t width = static_cast<std::size_t>(columns);
     for (int y = std::max(y1, memo.y1); y <= std::min(y2, memo.y2); ++y)
         std::memcpy(memo.pixels.data() + static_cast<std::size_t>(y - memo.y1) * width,
                     &fb.pixel[y][memo.x1], width);
+    memo.touches = pal_screen_touches();
 }

@@ -26,6 +26,7 @@ struct RedrawMemo {
     int state[7] = {};                     // font, colour, rule and clip when the drawing began
     std::string inputs;
     std::vector<uint8_t> pixels;
+    uint64_t touches = 0;  // the screen's touches when the pixels were kept (pal_screen_touches)
 };
 
 // True when the drawing of the rectangle (inclusive corners, clipped to the screen) from
@@ -45,5 +46,6 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* le
 // After the drawing begun by pal_redraw_start (or after bringing the rectangle up to date
 // piecemeal): keeps the rectangle's pixels as they are now.
 void pal_redraw_keep(RedrawMemo& memo);
-// After bringing rows y1..y2 of a kept rectangle up to date: keeps those rows' pixels.
+// After bringing rows y1..y2 of a kept rectangle up to date, the rest of it showing the kept
+// pixels (as a check found just before): keeps those rows' pixels.
 void pal_redraw_keep_rows(RedrawMemo& memo, int y1, int y2);

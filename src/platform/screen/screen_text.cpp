@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pal.h"
@@ -33,9 +35,58 @@ constexpr int column_gap = 4;
 // What follows a highlighted text.
 constexpr const char* selected_mark = " (selected)";
 
-std::vector<NotedText>& notes() {
-    static std::vector<NotedText> all;
+// Where a note stands: its corner and font.
+struct Place {
+    int x, y, font;
+    bool operator==(const Place&) const = default;
+};
+
+struct PlaceHash {
+    std::size_t operator()(const Place& p) const {
+        return std::hash<uint64_t>{}((static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) ^
+                                     (static_cast<uint64_t>(static_cast<uint32_t>(p.y)) << 8) ^
+                                     static_cast<uint64_t>(static_cast<uint32_t>(p.font)));
+    }
+};
+
+// The noted texts from the oldest to the newest. A note taken over by a later one at its place
+// is only marked gone and left where it stands until the list is squeezed, so that a new note
+// costs a look-up by place, not a walk over every note.
+struct Notes {
+    std::vector<NotedText> list;
+    std::vector<bool> gone;                                  // one a note of list
+    std::unordered_map<Place, std::size_t, PlaceHash> live;  // the index of each live note
+    std::size_t oldest = 0;                                  // no live note before this index
+};
+
+Notes& notes() {
+    static Notes all;
     return all;
+}
+
+Place place_key(int x, int y, int font) {
+    return {x, y, font};
+}
+
+void drop(Notes& all, std::size_t index) {
+    all.gone[index] = true;
+    const NotedText& n = all.list[index];
+    all.live.erase(place_key(n.x, n.y, n.font));
+}
+
+// Keeps the live notes only, in their order.
+void squeeze(Notes& all) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < all.list.size(); ++i) {
+        if (all.gone[i]) continue;
+        if (kept != i) all.list[kept] = std::move(all.list[i]);
+        const NotedText& n = all.list[kept];
+        all.live.find(place_key(n.x, n.y, n.font))->second = kept;
+        ++kept;
+    }
+    all.list.resize(kept);
+    all.gone.assign(kept, false);
+    all.oldest = 0;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -47,25 +98,54 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 void pal_note_text(int x, int y, int font, const char* text) {
-    std::vector<NotedText>& all = notes();
-    std::erase_if(all, [&](const NotedText& n) { return n.x == x && n.y == y && n.font == font; });
+    Notes& all = notes();
     const std::string_view whole(text);
     const std::string_view words = trimmed(whole);
-    if (words.empty()) return;
-    if (all.size() >= most_notes) all.erase(all.begin());
+    // A note at the same place is taken over: it is gone, and its entry and the memory of its
+    // text serve the new one.
+    const auto found = all.live.find(place_key(x, y, font));
+    const bool taken_over = found != all.live.end();
+    std::string noted;
+    if (taken_over) {
+        all.gone[found->second] = true;
+        noted = std::move(all.list[found->second].text);
+        if (words.empty()) {
+            all.live.erase(found);
+            return;
+        }
+    } else if (words.empty()) {
+        return;
+    } else if (all.live.size() >= most_notes) {
+        while (all.gone[all.oldest]) ++all.oldest;
+        drop(all, all.oldest);
+    }
+    if (all.list.size() >= 4 * most_notes) squeeze(all);  // inserts nothing: found stays valid
     const int advance = pal_font(font).advance;
     const int from = x + static_cast<int>(words.data() - whole.data()) * advance;
-    all.push_back({x, y, font, std::string(words), static_cast<int>(whole.size()) * advance, from,
-                   from + static_cast<int>(words.size()) * advance});
+    noted.assign(words);
+    all.list.push_back({x, y, font, std::move(noted), static_cast<int>(whole.size()) * advance,
+                        from, from + static_cast<int>(words.size()) * advance});
+    all.gone.push_back(false);
+    if (taken_over)
+        found->second = all.list.size() - 1;
+    else
+        all.live.emplace(place_key(x, y, font), all.list.size() - 1);
 }
 
 void pal_forget_texts() {
-    notes().clear();
+    Notes& all = notes();
+    all.list.clear();
+    all.gone.clear();
+    all.live.clear();
+    all.oldest = 0;
 }
 
 std::string pal_screen_text(const Framebuffer& fb) {
     std::vector<const NotedText*> shown;
-    for (const NotedText& n : notes()) {
+    const Notes& all = notes();
+    for (std::size_t i = 0; i < all.list.size(); ++i) {
+        if (all.gone[i]) continue;
+        const NotedText& n = all.list[i];
         const int x = std::max(0, n.x);
         const int w = std::min(n.x + n.width, Framebuffer::width) - x;
         if (w <= 0 || n.y < 0 || n.y + pal_font(n.font).rows > Framebuffer::height) continue;
