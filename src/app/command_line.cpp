@@ -142,7 +142,8 @@ const char* usage_text() {
            "orbisto.env in the settings folder.\n"
            "Exit status: 0 after F10; 1 when the screen cannot be opened; 2 for a bad command "
            "line\n"
-           "or key script; 3 when a key script ends before F10.\n";
+           "or key script; 3 when a key script ends before F10; 4 when a read-out could not be\n"
+           "written.\n";
 }
 
 std::string version_text() {
