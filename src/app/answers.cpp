@@ -30,6 +30,7 @@
 #include "cities/world_reader.h"
 #include "map/map_files.h"
 #include "map/projection.h"
+#include "nav/geometry.h"
 #include "nav/route_report.h"
 #include "nav/route_state.h"
 #include "nav/units.h"
@@ -137,9 +138,15 @@ std::string trim_blanks(const std::string& s) {
     return first == std::string::npos ? "" : s.substr(first, last - first + 1);
 }
 
-// A text of the screen without the blanks that place it in its box.
+// A text of the screen without the blanks that place it in its box (only the byte of the blank
+// shows as a blank, so the blanks go before the text is converted).
 std::string trimmed(const char* cp437) {
-    return trim_blanks(shown(cp437));
+    if (cp437 == nullptr) return "";
+    std::string_view text(cp437);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return "";
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return cp437_to_utf8(text);
 }
 
 // The number of characters of a UTF-8 text.
@@ -150,10 +157,17 @@ std::size_t characters_of(const std::string& text) {
     return characters;
 }
 
-// The text followed by blanks up to a width counted in characters.
-std::string padded(const std::string& text, std::size_t width) {
+// The text followed by blanks up to a width counted in characters (at least one blank).
+void append_padded(std::string& out, const std::string& text, std::size_t width) {
     const std::size_t characters = characters_of(text);
-    return characters >= width ? text + " " : text + std::string(width - characters, ' ');
+    out += text;
+    out.append(characters >= width ? 1 : width - characters, ' ');
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+    std::string out;
+    append_padded(out, text, width);
+    return out;
 }
 
 // A user's text in code page 437, as the table holds names.
@@ -414,10 +428,7 @@ int answer_waypoints(const Options& o, const Tables& t) {
     const float delta = o.delta ? delta_of(*o.delta) : screen_tolerance(t.settings, miles);
 
     find_way_points(from.city, to.city, t.city_count, delta, miles);
-    WayPointTable table = route;
-    table.shown_from = from.city;
-    table.shown_to = to.city;
-    table.shown_units = miles;
+    const WayPointTable& table = route;
 
     // The JSON only when it is asked for: a batch of text answers goes faster.
     json answer;
@@ -429,30 +440,38 @@ int answer_waypoints(const Options& o, const Tables& t) {
                       {"waypoints", json::array()}};
     tell_others(o, o.positional[0], from, answer, "from");
     tell_others(o, o.positional[1], to, answer, "to");
-    const RouteReportPass leg = report_for(from.city, to.city, miles, table, 0, delta);
-    const std::string distance_text = trimmed(leg.view.distance_line.text).substr(10);
+    // The leg as the report computes it after From and To, and the lines it shows of the leg and
+    // of each way point in turn.
+    const float leg = static_cast<float>(city_distance(from.city, to.city, miles));
+    char distance_line[report_text_size];
+    compose_distance_line(leg, miles, distance_line);
+    const std::string distance_text = trimmed(distance_line).substr(10);
     if (o.json) {
-        answer["distance"] = shortest(leg.state.leg_distance);
+        WayPointTable shown = table;
+        shown.shown_from = from.city;
+        shown.shown_to = to.city;
+        shown.shown_units = miles;
+        const RouteReportPass pass = report_for(from.city, to.city, miles, shown, 0, delta);
+        answer["distance"] = shortest(leg);
         answer["distance_text"] = distance_text;
-        answer["count_text"] = trimmed(leg.view.waypoint_count_line.text);
+        answer["count_text"] = trimmed(pass.view.waypoint_count_line.text);
     }
 
     // The text's columns: number, place, position, distance and detour.
     std::vector<std::array<std::string, 5>> rows;
     for (int16_t i = 0; i < table.waypoint_count; ++i) {
-        const RouteReportPass pass = report_for(from.city, to.city, miles, table, i, delta);
         const WayPoint& w = table.waypoints[i];
-        std::array<std::string, 5> row = {std::to_string(i + 1), trimmed(pass.view.via_line.text),
-                                          trimmed(pass.view.via_coordinates.text),
-                                          trimmed(pass.view.waypoint_distance_line.text).substr(13),
-                                          trimmed(pass.view.waypoint_detour_line.text).substr(14)};
+        const WayPointLines lines = waypoint_lines(&w, leg);
+        std::array<std::string, 5> row = {std::to_string(i + 1), trimmed(lines.via_line.text),
+                                          trimmed(lines.via_coordinates.text),
+                                          trimmed(lines.distance_line.text).substr(13),
+                                          trimmed(lines.detour_line.text).substr(14)};
         if (!o.json) {
             row[1].erase(0, 6);  // "Via:  "
             rows.push_back(std::move(row));
             continue;
         }
-        const float percent =
-            pass.state.leg_distance > 0.0f ? w.distance * 100.0f / pass.state.leg_distance : 0.0f;
+        const float percent = leg > 0.0f ? w.distance * 100.0f / leg : 0.0f;
         json item = city_json(w.city);
         item["via_text"] = row[1];
         item["coordinates_text"] = row[2];
@@ -482,11 +501,13 @@ int answer_waypoints(const Options& o, const Tables& t) {
         for (std::size_t k = 0; k < width.size(); ++k)
             width[k] = std::max(width[k], characters_of(row[k]) + 1);
     rows.insert(rows.begin(), header);
+    std::string text;
     for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t k = 0; k < width.size(); ++k) line += padded(row[k], width[k]);
-        std::printf("%s%s\n", line.c_str(), row[4].c_str());
+        for (std::size_t k = 0; k < width.size(); ++k) append_padded(text, row[k], width[k]);
+        text += row[4];
+        text += '\n';
     }
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }
 

@@ -21,6 +21,21 @@ double vector_length(const RectVector& v);
 void rect_to_polar(const RectVector& r, PolarVector& p);
 void polar_to_rect(const PolarVector& p, RectVector& r);
 
+// What the distances need of a table entry's position, with the short factor of the distances
+// (latitude phi and longitude lambda in radians, the longitude west positive): the sine and
+// cosine of phi and the unit vector (cos phi cos lambda, cos phi sin lambda, sin phi). Kept for
+// each entry and computed again when the entry's latitude or longitude changed, so a distance
+// costs the cosine of the longitudes' difference and one arc cosine.
+struct CityPoint {
+    float latitude = 0.0f;  // what the figures were computed from
+    float longitude = 0.0f;
+    bool known = false;
+    double sin_phi = 0.0;
+    double cos_phi = 0.0;
+    RectVector unit{0.0, 0.0, 0.0};
+};
+const CityPoint& city_point(int16_t city);
+
 // Distance between two CityTable entries in miles (use_miles != 0) or kilometres. Returned as a
 // double with the precision of a float (the arc is rounded to float); callers store it in floats.
 double city_distance(int16_t from_city, int16_t to_city, int16_t use_miles);

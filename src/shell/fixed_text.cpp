@@ -1,0 +1,57 @@
+// The figure is held as an integer count of its last decimal place: a double is m * 2^e exactly
+// (m an integer of 53 bits), so value * 10^decimals is m * 10^decimals / 2^-e, whose quotient and
+// remainder give the rounding without error. A value too large for that, an infinity or a NaN
+// goes to snprintf.
+#include "shell/fixed_text.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+int fixed_text(char* out, std::size_t size, double value, int decimals, int width) {
+    static constexpr uint64_t scales[] = {1, 10, 100, 1000};
+    constexpr double largest = 4503599627370496.0;  // 2^52: m * 1000 stays below 2^63
+    if (decimals < 0 || decimals > 3 || width < 0 || !(std::fabs(value) < largest))
+        return std::snprintf(out, size, "%*.*f", width, decimals, value);
+    const uint64_t scale = scales[decimals];
+
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1), or 0
+    // |value| = m * 2^(exponent - 53), and exponent <= 52 here, so the shift is at least 1.
+    const auto m = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;
+    const uint64_t scaled = m * scale;
+    uint64_t count = 0;
+    if (shift < 64) {
+        count = scaled >> shift;
+        const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (count & 1) != 0)) ++count;
+    }  // else scaled < 2^63 <= half: below one half of the last place, 0
+
+    // The digits, last first.
+    char digits[32];
+    int n = 0;
+    uint64_t whole = count / scale;
+    uint64_t part = count % scale;
+    for (int d = 0; d < decimals; ++d) {
+        digits[n++] = static_cast<char>('0' + part % 10);
+        part /= 10;
+    }
+    if (decimals > 0) digits[n++] = '.';
+    do {
+        digits[n++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (std::signbit(value)) digits[n++] = '-';
+
+    const int length = n < width ? width : n;
+    if (size == 0) return length;
+    const std::size_t room = size - 1;
+    std::size_t at = 0;
+    for (int k = n; k < width && at < room; ++k) out[at++] = ' ';
+    while (n > 0 && at < room) out[at++] = digits[--n];
+    out[at] = '\0';
+    return length;
+}
