@@ -139,14 +139,15 @@ std::string trim_blanks(const std::string& s) {
 }
 
 // A text of the screen without the blanks that place it in its box (only the byte of the blank
-// shows as a blank, so the blanks go before the text is converted).
-std::string trimmed(const char* cp437) {
+// shows as a blank, so the blanks go before the text is converted), and without the first
+// `label` characters of what is left (a label of the lower half, which is the same in UTF-8).
+std::string trimmed(const char* cp437, std::size_t label = 0) {
     if (cp437 == nullptr) return "";
     std::string_view text(cp437);
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return "";
     text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    return cp437_to_utf8(text);
+    return cp437_to_utf8(text.substr(std::min(label, text.size())));
 }
 
 // The number of characters of a UTF-8 text.
@@ -457,20 +458,26 @@ int answer_waypoints(const Options& o, const Tables& t) {
         answer["count_text"] = trimmed(pass.view.waypoint_count_line.text);
     }
 
-    // The text's columns: number, place, position, distance and detour.
+    // The text's columns: number, place, position, distance and detour (each line's text after
+    // its label).
     std::vector<std::array<std::string, 5>> rows;
-    for (int16_t i = 0; i < table.waypoint_count; ++i) {
+    if (!o.json) {
+        rows.reserve(static_cast<std::size_t>(table.waypoint_count));
+        for (int16_t i = 0; i < table.waypoint_count; ++i) {
+            const WayPointLines lines = waypoint_lines(&table.waypoints[i], leg);
+            rows.push_back({std::to_string(i + 1), trimmed(lines.via_line.text, 6),
+                            trimmed(lines.via_coordinates.text),
+                            trimmed(lines.distance_line.text, 13),
+                            trimmed(lines.detour_line.text, 14)});
+        }
+    }
+    for (int16_t i = 0; o.json && i < table.waypoint_count; ++i) {
         const WayPoint& w = table.waypoints[i];
         const WayPointLines lines = waypoint_lines(&w, leg);
-        std::array<std::string, 5> row = {std::to_string(i + 1), trimmed(lines.via_line.text),
-                                          trimmed(lines.via_coordinates.text),
-                                          trimmed(lines.distance_line.text).substr(13),
-                                          trimmed(lines.detour_line.text).substr(14)};
-        if (!o.json) {
-            row[1].erase(0, 6);  // "Via:  "
-            rows.push_back(std::move(row));
-            continue;
-        }
+        const std::array<std::string, 5> row = {std::to_string(i + 1), trimmed(lines.via_line.text),
+                                                trimmed(lines.via_coordinates.text),
+                                                trimmed(lines.distance_line.text).substr(13),
+                                                trimmed(lines.detour_line.text).substr(14)};
         const float percent = leg > 0.0f ? w.distance * 100.0f / leg : 0.0f;
         json item = city_json(w.city);
         item["via_text"] = row[1];
@@ -500,13 +507,14 @@ int answer_waypoints(const Options& o, const Tables& t) {
     for (const auto& row : rows)
         for (std::size_t k = 0; k < width.size(); ++k)
             width[k] = std::max(width[k], characters_of(row[k]) + 1);
-    rows.insert(rows.begin(), header);
     std::string text;
-    for (const auto& row : rows) {
+    const auto add_row = [&](const std::array<std::string, 5>& row) {
         for (std::size_t k = 0; k < width.size(); ++k) append_padded(text, row[k], width[k]);
         text += row[4];
         text += '\n';
-    }
+    };
+    add_row(header);
+    for (const auto& row : rows) add_row(row);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

@@ -274,8 +274,11 @@ WayPointLines waypoint_lines(const WayPoint* wp, float leg_distance) {
         std::snprintf(lines.via_line.text, sizeof lines.via_line.text, "Via:");
     } else {
         const City& c = CityTable[wp->city];
-        std::snprintf(lines.via_line.text, sizeof lines.via_line.text, "Via:  %s, %s",
-                      c.name != nullptr ? c.name : "", city_country(wp->city));
+        ReportText via(lines.via_line.text);
+        via.add("Via:  ");
+        via.add(c.name != nullptr ? c.name : "");
+        via.add(", ");
+        via.add(city_country(wp->city));
         ReportText coordinates(lines.via_coordinates.text);
         coordinates.add("(");
         coordinates.add_figure(c.latitude, 1, 3);

@@ -1,9 +1,10 @@
-// The figure is held as an integer count of its last decimal place: a double is m * 2^e exactly
-// (m an integer of 53 bits), so value * 10^decimals is m * 10^decimals / 2^-e, whose quotient and
-// remainder give the rounding without error. A value too large for that, an infinity or a NaN
+// The figure is held as an integer count of its last decimal place: a double is m * 2^-shift
+// exactly (m an integer of at most 53 bits), so value * 10^decimals is m * 10^decimals / 2^shift,
+// whose quotient and remainder give the rounding without error. A value too large for that, an infinity or a NaN
 // goes to snprintf.
 #include "shell/fixed_text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,11 +17,13 @@ int fixed_text(char* out, std::size_t size, double value, int decimals, int widt
         return std::snprintf(out, size, "%*.*f", width, decimals, value);
     const uint64_t scale = scales[decimals];
 
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1), or 0
-    // |value| = m * 2^(exponent - 53), and exponent <= 52 here, so the shift is at least 1.
-    const auto m = static_cast<uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - exponent;
+    // |value| = m * 2^-shift, from the bits: a subnormal has no hidden bit. Below 2^52 the shift
+    // is at least 1.
+    const auto bits = std::bit_cast<uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+    const uint64_t m = biased == 0 ? mantissa : mantissa | (uint64_t{1} << 52);
+    const int shift = biased == 0 ? 1074 : 1075 - biased;
     const uint64_t scaled = m * scale;
     uint64_t count = 0;
     if (shift < 64) {
