@@ -584,10 +584,13 @@ int answer_sun(const Options& o, const Tables& t) {
                           "GMT): from this moment at most " +
                           std::to_string(room) + " days");
     const SunInfoPlace place = sun_info_place(chosen.city);
-    json answer = city_json(chosen.city);
-    answer["longitude_text"] = trimmed(place.longitude);
-    answer["latitude_text"] = trimmed(place.latitude);
-    answer["days"] = json::array();
+    json answer;  // the JSON only when it is asked for: a batch of text answers goes faster
+    if (o.json) {
+        answer = city_json(chosen.city);
+        answer["longitude_text"] = trimmed(place.longitude);
+        answer["latitude_text"] = trimmed(place.latitude);
+        answer["days"] = json::array();
+    }
     tell_others(o, o.positional[0], chosen, answer, "city");
     if (!o.json) {
         std::printf("City    : %s\nCountry : %s\nLong    : %s   Lat : %s\n",
@@ -596,27 +599,7 @@ int answer_sun(const Options& o, const Tables& t) {
     }
     for (long day = 0; day < days; ++day) {
         const SunInfoFigures f = sun_info_figures(chosen.city, moment);
-        char date[64];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", f.shown.year + 1900,
-                      f.shown.month + 1, static_cast<int>(f.shown.day),
-                      static_cast<int>(f.shown.hour), static_cast<int>(f.shown.minute),
-                      static_cast<int>(f.shown.second));
-        json item{{"local_time", date},
-                  {"clock_text", trimmed(f.clock_line)},
-                  {"zone_text", trimmed(f.zone_line)},
-                  {"zone_hours", f.zone},
-                  {"dst", f.dst_applied},
-                  {"sun", times_json(f.sun, f.rise, f.set, f.day_length)},
-                  {"civil", times_json(f.civil, f.civil_begin, f.civil_end, f.civil_length)},
-                  {"azimuth_deg", f.azimuth},
-                  {"altitude_deg", f.altitude},
-                  {"position_text", trimmed(f.position)}};
-        if (o.json_lines) {
-            item["index"] = chosen.city;
-            print_json(item);
-        } else if (o.json) {
-            answer["days"].push_back(item);
-        } else {
+        if (!o.json) {
             std::printf("\nLocal Time : %s\n             %s\n", trimmed(f.clock_line).c_str(),
                         trimmed(f.zone_line).c_str());
             std::printf("            %6s %6s %8s\n", "Rise", "Set", "Day len");
@@ -624,6 +607,29 @@ int answer_sun(const Options& o, const Tables& t) {
                         times_row(f.civil).c_str());
             std::printf("                   Azimuth  Altitude\nCurrent Position : %s\n",
                         trimmed(f.position).c_str());
+        }
+        if (o.json) {
+            char date[64];
+            std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", f.shown.year + 1900,
+                          f.shown.month + 1, static_cast<int>(f.shown.day),
+                          static_cast<int>(f.shown.hour), static_cast<int>(f.shown.minute),
+                          static_cast<int>(f.shown.second));
+            json item{{"local_time", date},
+                      {"clock_text", trimmed(f.clock_line)},
+                      {"zone_text", trimmed(f.zone_line)},
+                      {"zone_hours", f.zone},
+                      {"dst", f.dst_applied},
+                      {"sun", times_json(f.sun, f.rise, f.set, f.day_length)},
+                      {"civil", times_json(f.civil, f.civil_begin, f.civil_end, f.civil_length)},
+                      {"azimuth_deg", f.azimuth},
+                      {"altitude_deg", f.altitude},
+                      {"position_text", trimmed(f.position)}};
+            if (o.json_lines) {
+                item["index"] = chosen.city;
+                print_json(item);
+            } else {
+                answer["days"].push_back(item);
+            }
         }
         // The next day, as the +d button steps: whole days of seconds (checked above to stay on
         // the clock).
