@@ -159,16 +159,9 @@ std::size_t characters_of(const std::string& text) {
 }
 
 // The text followed by blanks up to a width counted in characters (at least one blank).
-void append_padded(std::string& out, const std::string& text, std::size_t width) {
-    const std::size_t characters = characters_of(text);
-    out += text;
-    out.append(characters >= width ? 1 : width - characters, ' ');
-}
-
 std::string padded(const std::string& text, std::size_t width) {
-    std::string out;
-    append_padded(out, text, width);
-    return out;
+    const std::size_t characters = characters_of(text);
+    return characters >= width ? text + " " : text + std::string(width - characters, ' ');
 }
 
 // A user's text in code page 437, as the table holds names.
@@ -504,17 +497,26 @@ int answer_waypoints(const Options& o, const Tables& t) {
     const std::array<std::string, 5> header = {"#", "Via", "Position", "Way Pt Dist",
                                                "Way Pt Delta"};
     std::array<std::size_t, 4> width = {5, 35, 15, 23};
-    for (const auto& row : rows)
-        for (std::size_t k = 0; k < width.size(); ++k)
-            width[k] = std::max(width[k], characters_of(row[k]) + 1);
+    std::vector<std::array<std::size_t, 4>> characters(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t k = 0; k < width.size(); ++k) {
+            characters[r][k] = characters_of(rows[r][k]);
+            width[k] = std::max(width[k], characters[r][k] + 1);
+        }
+    }
     std::string text;
-    const auto add_row = [&](const std::array<std::string, 5>& row) {
-        for (std::size_t k = 0; k < width.size(); ++k) append_padded(text, row[k], width[k]);
+    const auto add_row = [&](const std::array<std::string, 5>& row,
+                             const std::array<std::size_t, 4>& counts) {
+        for (std::size_t k = 0; k < width.size(); ++k) {
+            text += row[k];
+            text.append(counts[k] >= width[k] ? 1 : width[k] - counts[k], ' ');
+        }
         text += row[4];
         text += '\n';
     };
-    add_row(header);
-    for (const auto& row : rows) add_row(row);
+    add_row(header, {characters_of(header[0]), characters_of(header[1]),
+                     characters_of(header[2]), characters_of(header[3])});
+    for (std::size_t r = 0; r < rows.size(); ++r) add_row(rows[r], characters[r]);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

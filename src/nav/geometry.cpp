@@ -14,9 +14,7 @@
 // as 90 degrees less that angle.
 #include "nav/geometry.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "cities/city_table.h"
 #include "nav/units.h"
@@ -100,22 +98,19 @@ void polar_to_rect(const PolarVector& p, RectVector& r) {
     r.z = radius * std::sin(latitude);
 }
 
-const CityPoint& city_point(int16_t city) {
-    static CityPoint points[city_table_size];
-    CityPoint& p = points[city];
+CityPoint geometry_detail::city_points[city_table_size];
+
+const CityPoint& geometry_detail::computed_city_point(int16_t city) {
+    CityPoint& p = city_points[city];
     const City& c = CityTable[city];
-    // The bits are compared, so that a NaN is computed once too.
-    if (!p.known || std::bit_cast<uint32_t>(p.latitude) != std::bit_cast<uint32_t>(c.latitude) ||
-        std::bit_cast<uint32_t>(p.longitude) != std::bit_cast<uint32_t>(c.longitude)) {
-        const double phi = static_cast<double>(c.latitude) * short_radians_per_degree;
-        const double lambda = static_cast<double>(c.longitude) * short_radians_per_degree;
-        p.latitude = c.latitude;
-        p.longitude = c.longitude;
-        p.known = true;
-        p.sin_phi = std::sin(phi);
-        p.cos_phi = std::cos(phi);
-        p.unit = {p.cos_phi * std::cos(lambda), p.cos_phi * std::sin(lambda), p.sin_phi};
-    }
+    const double phi = static_cast<double>(c.latitude) * short_radians_per_degree;
+    const double lambda = static_cast<double>(c.longitude) * short_radians_per_degree;
+    p.latitude = c.latitude;
+    p.longitude = c.longitude;
+    p.known = true;
+    p.sin_phi = std::sin(phi);
+    p.cos_phi = std::cos(phi);
+    p.unit = {p.cos_phi * std::cos(lambda), p.cos_phi * std::sin(lambda), p.sin_phi};
     return p;
 }
 

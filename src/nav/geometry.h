@@ -1,7 +1,10 @@
 // Great-circle distance and initial heading, and the small vector toolkit beneath them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+
+#include "cities/city_table.h"
 
 struct RectVector {
     double x;
@@ -34,7 +37,19 @@ struct CityPoint {
     double cos_phi = 0.0;
     RectVector unit{0.0, 0.0, 0.0};
 };
-const CityPoint& city_point(int16_t city);
+namespace geometry_detail {
+extern CityPoint city_points[city_table_size];
+const CityPoint& computed_city_point(int16_t city);
+}  // namespace geometry_detail
+inline const CityPoint& city_point(int16_t city) {
+    const CityPoint& p = geometry_detail::city_points[city];
+    const City& c = CityTable[city];
+    // The bits are compared, so that a NaN is computed once too.
+    if (p.known && std::bit_cast<uint32_t>(p.latitude) == std::bit_cast<uint32_t>(c.latitude) &&
+        std::bit_cast<uint32_t>(p.longitude) == std::bit_cast<uint32_t>(c.longitude))
+        return p;
+    return geometry_detail::computed_city_point(city);
+}
 
 // Distance between two CityTable entries in miles (use_miles != 0) or kilometres. Returned as a
 // double with the precision of a float (the arc is rounded to float); callers store it in floats.

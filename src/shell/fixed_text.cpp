@@ -33,20 +33,19 @@ int fixed_text(char* out, std::size_t size, double value, int decimals, int widt
         if (rest > half || (rest == half && (count & 1) != 0)) ++count;
     }  // else scaled < 2^63 <= half: below one half of the last place, 0
 
-    // The digits, last first.
+    // The digits, last first; the divisions are by constants, which the compiler turns into
+    // multiplications.
     char digits[32];
     int n = 0;
-    uint64_t whole = count / scale;
-    uint64_t part = count % scale;
     for (int d = 0; d < decimals; ++d) {
-        digits[n++] = static_cast<char>('0' + part % 10);
-        part /= 10;
+        digits[n++] = static_cast<char>('0' + count % 10);
+        count /= 10;
     }
     if (decimals > 0) digits[n++] = '.';
     do {
-        digits[n++] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
+        digits[n++] = static_cast<char>('0' + count % 10);
+        count /= 10;
+    } while (count != 0);
     if (std::signbit(value)) digits[n++] = '-';
 
     const int length = n < width ? width : n;

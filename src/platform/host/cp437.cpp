@@ -43,11 +43,14 @@ bool is_ascii(std::string_view text) {
 }
 
 std::string cp437_to_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
     // The bytes below 0x80 are the same in UTF-8: each run of them is copied whole.
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    if (i == text.size()) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
     std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (; i < text.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) continue;
         out.append(text.data() + run, i - run);
