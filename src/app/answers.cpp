@@ -514,8 +514,8 @@ int answer_waypoints(const Options& o, const Tables& t) {
         text += row[4];
         text += '\n';
     };
-    add_row(header, {characters_of(header[0]), characters_of(header[1]),
-                     characters_of(header[2]), characters_of(header[3])});
+    add_row(header, {characters_of(header[0]), characters_of(header[1]), characters_of(header[2]),
+                     characters_of(header[3])});
     for (std::size_t r = 0; r < rows.size(); ++r) add_row(rows[r], characters[r]);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;

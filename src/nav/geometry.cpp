@@ -127,11 +127,10 @@ double city_distance(int16_t from_city, int16_t to_city, int16_t use_miles) {
 
     // The sum of products is carried in extended precision and only then narrowed for acos.
     // Narrowing can still push it a hair past 1 for a city and itself, so it is kept in range.
-    const long double s = static_cast<long double>(point_a.sin_phi) *
-                              static_cast<long double>(point_b.sin_phi) +
-                          static_cast<long double>(point_a.cos_phi) *
-                              static_cast<long double>(point_b.cos_phi) *
-                              static_cast<long double>(std::cos(lambda_a - lambda_b));
+    const long double s =
+        static_cast<long double>(point_a.sin_phi) * static_cast<long double>(point_b.sin_phi) +
+        static_cast<long double>(point_a.cos_phi) * static_cast<long double>(point_b.cos_phi) *
+            static_cast<long double>(std::cos(lambda_a - lambda_b));
     double s_double = static_cast<double>(s);
     if (s_double > 1.0) s_double = 1.0;
     if (s_double < -1.0) s_double = -1.0;

@@ -260,8 +260,7 @@ ReportLine heading_line(int16_t from_city, int16_t to_city) {
     return line;
 }
 
-void compose_distance_line(float leg_distance, int16_t use_miles,
-                           char (&text)[report_text_size]) {
+void compose_distance_line(float leg_distance, int16_t use_miles, char (&text)[report_text_size]) {
     ReportText line(text);
     line.add("    Distance: ");
     line.add_figure(leg_distance, 1);

@@ -95,7 +95,8 @@ void find_way_points(int16_t from_city, int16_t to_city, int16_t city_count, flo
 
     const float leg = static_cast<float>(city_distance(from_city, to_city, use_miles));
     const FarFromTheRoute far_from_the_route(
-        from_city, to_city, static_cast<double>(waypoint_delta) / per_degree * short_radians_per_degree);
+        from_city, to_city,
+        static_cast<double>(waypoint_delta) / per_degree * short_radians_per_degree);
 
     const int16_t count =
         city_count < city_table_size ? city_count : static_cast<int16_t>(city_table_size);

@@ -1,7 +1,7 @@
 // The figure is held as an integer count of its last decimal place: a double is m * 2^-shift
 // exactly (m an integer of at most 53 bits), so value * 10^decimals is m * 10^decimals / 2^shift,
-// whose quotient and remainder give the rounding without error. A value too large for that, an infinity or a NaN
-// goes to snprintf.
+// whose quotient and remainder give the rounding without error. A value too large for that, an
+// infinity or a NaN goes to snprintf.
 #include "shell/fixed_text.h"
 
 #include <bit>

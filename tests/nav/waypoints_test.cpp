@@ -248,14 +248,17 @@ TEST_F(WayPointTest, FindsWhatThePlainScanFindsOverRandomRoutes) {
         reset_city_table();
         // A route, and the table: cities anywhere, and cities scattered about the route's great
         // circle (some beyond its ends), many of them close to the tolerance's edge.
-        const auto latitude = [&] { return static_cast<float>(std::asin(unit(random)) * 57.29578); };
+        const auto latitude = [&] {
+            return static_cast<float>(std::asin(unit(random)) * 57.29578);
+        };
         const auto longitude = [&] { return static_cast<float>(turn(random) - 180.0); };
         fixture::put_city(0, "From", latitude(), longitude());
         fixture::put_city(1, "To", round % 7 == 0 ? CityTable[0].latitude + 0.001f : latitude(),
                           round % 11 == 0 ? 180.0f - CityTable[0].longitude : longitude());
         const int16_t miles = static_cast<int16_t>(round % 2);
         const float delta = tolerances[round % std::size(tolerances)];
-        const double spread = (static_cast<double>(delta) + 1.0) / (miles != 0 ? 69.0 : 111.0) * 2.0;
+        const double spread =
+            (static_cast<double>(delta) + 1.0) / (miles != 0 ? 69.0 : 111.0) * 2.0;
         const double lat_a = CityTable[0].latitude;
         const double lon_a = CityTable[0].longitude;
         const double lat_b = CityTable[1].latitude;
@@ -278,9 +281,8 @@ TEST_F(WayPointTest, FindsWhatThePlainScanFindsOverRandomRoutes) {
         const int16_t count = city_table_size;
         const std::vector<WayPoint> want = plain_scan(0, 1, count, delta, miles);
         for (int16_t i = 2; i < count; ++i) {
-            const float detour =
-                stored_distance(0, i, miles) + stored_distance(1, i, miles) -
-                stored_distance(0, 1, miles);
+            const float detour = stored_distance(0, i, miles) + stored_distance(1, i, miles) -
+                                 stored_distance(0, 1, miles);
             if (std::fabs(std::fabs(detour) - delta) < 0.05f * delta + 0.5f) ++near_the_edge;
         }
         reset_route_table();

@@ -33,8 +33,13 @@ TEST(Cp437, WritesTextOfBothHalvesAsUtf8) {
         {"Z\x81rich", "Zürich"},
         {"\x81\x82", "üé"},
         {"45\xF8", "45°"},
-        {"\xDB" "ab", "█ab"},
-        {"a\xF8" "b\xFF" "c", "a°b\u00A0c"},
+        {"\xDB"
+         "ab",
+         "█ab"},
+        {"a\xF8"
+         "b\xFF"
+         "c",
+         "a°b\u00A0c"},
     };
     for (const auto& [cp437, utf8] : cases) EXPECT_EQ(cp437_to_utf8(cp437), utf8) << utf8;
     // Any text of printable bytes converts back to itself.

@@ -59,9 +59,9 @@ bool parse_clock_start(const char* text, int64_t& ms) {
             const std::time_t earlier = t - around;
             const std::time_t later = t + around;
             if (localtime_r(&earlier, &before) != nullptr &&
-                localtime_r(&later, &after) != nullptr &&
-                before.tm_gmtoff == guess.tm_gmtoff && after.tm_gmtoff == guess.tm_gmtoff &&
-                before.tm_isdst == guess.tm_isdst && after.tm_isdst == guess.tm_isdst) {
+                localtime_r(&later, &after) != nullptr && before.tm_gmtoff == guess.tm_gmtoff &&
+                after.tm_gmtoff == guess.tm_gmtoff && before.tm_isdst == guess.tm_isdst &&
+                after.tm_isdst == guess.tm_isdst) {
                 ms = static_cast<int64_t>(t) * 1000;
                 return true;
             }
