@@ -143,11 +143,12 @@ std::string trim_blanks(const std::string& s) {
 // `label` characters of what is left (a label of the lower half, which is the same in UTF-8).
 std::string trimmed(const char* cp437, std::size_t label = 0) {
     if (cp437 == nullptr) return "";
-    std::string_view text(cp437);
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    return cp437_to_utf8(text.substr(std::min(label, text.size())));
+    const char* begin = cp437;
+    while (*begin == ' ') ++begin;
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && end[-1] == ' ') --end;
+    begin += std::min(label, static_cast<std::size_t>(end - begin));
+    return cp437_to_utf8(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
 // The number of characters of a UTF-8 text.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "cities/city_table.h"
@@ -83,18 +84,18 @@ const WayPoint* current_entry(const WayPointTable& table, int16_t current_waypoi
 class ReportText {
   public:
     explicit ReportText(char (&text)[report_text_size]) : text_(text) { text_[0] = '\0'; }
-    void add(const char* s) {
-        const std::size_t n = std::strlen(s);
+    void add(std::string_view s) {
         const std::size_t room = sizeof text_ - 1 - length_;
-        const std::size_t k = n < room ? n : room;
-        std::memcpy(text_ + length_, s, k);
+        const std::size_t k = s.size() < room ? s.size() : room;
+        std::memcpy(text_ + length_, s.data(), k);
         length_ += k;
         text_[length_] = '\0';
     }
     void add_figure(float value, int decimals, int width = 0) {
-        fixed_text(text_ + length_, sizeof text_ - length_, static_cast<double>(value), decimals,
-                   width);
-        length_ += std::strlen(text_ + length_);
+        const std::size_t room = sizeof text_ - 1 - length_;
+        const auto n = static_cast<std::size_t>(fixed_text(
+            text_ + length_, room + 1, static_cast<double>(value), decimals, width));
+        length_ += n < room ? n : room;
     }
 
   private:
