@@ -259,10 +259,10 @@ TEST_F(WayPointTest, FindsWhatThePlainScanFindsOverRandomRoutes) {
         const float delta = tolerances[round % std::size(tolerances)];
         const double spread =
             (static_cast<double>(delta) + 1.0) / (miles != 0 ? 69.0 : 111.0) * 2.0;
-        const double lat_a = CityTable[0].latitude;
-        const double lon_a = CityTable[0].longitude;
-        const double lat_b = CityTable[1].latitude;
-        double lon_b = CityTable[1].longitude;
+        const auto lat_a = static_cast<double>(CityTable[0].latitude);
+        const auto lon_a = static_cast<double>(CityTable[0].longitude);
+        const auto lat_b = static_cast<double>(CityTable[1].latitude);
+        auto lon_b = static_cast<double>(CityTable[1].longitude);
         if (lon_b - lon_a > 180.0) lon_b -= 360.0;
         if (lon_a - lon_b > 180.0) lon_b += 360.0;
         for (int i = 2; i < city_table_size; ++i) {
