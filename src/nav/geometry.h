@@ -1,8 +1,8 @@
 // Great-circle distance and initial heading, and the small vector toolkit beneath them.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "cities/city_table.h"
 
@@ -45,8 +45,8 @@ inline const CityPoint& city_point(int16_t city) {
     const CityPoint& p = geometry_detail::city_points[city];
     const City& c = CityTable[city];
     // The bits are compared, so that a NaN is computed once too.
-    if (p.known && std::bit_cast<uint32_t>(p.latitude) == std::bit_cast<uint32_t>(c.latitude) &&
-        std::bit_cast<uint32_t>(p.longitude) == std::bit_cast<uint32_t>(c.longitude))
+    if (p.known && std::memcmp(&p.latitude, &c.latitude, sizeof c.latitude) == 0 &&
+        std::memcmp(&p.longitude, &c.longitude, sizeof c.longitude) == 0)
         return p;
     return geometry_detail::computed_city_point(city);
 }

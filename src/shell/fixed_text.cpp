@@ -4,7 +4,6 @@
 // infinity or a NaN goes to snprintf.
 #include "shell/fixed_text.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +18,8 @@ int fixed_text(char* out, std::size_t size, double value, int decimals, int widt
 
     // |value| = m * 2^-shift, from the bits: a subnormal has no hidden bit. Below 2^52 the shift
     // is at least 1.
-    const auto bits = std::bit_cast<uint64_t>(value);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
     const uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
     const uint64_t m = biased == 0 ? mantissa : mantissa | (uint64_t{1} << 52);
