@@ -40,13 +40,18 @@ struct CityPoint {
 namespace geometry_detail {
 extern CityPoint city_points[city_table_size];
 const CityPoint& computed_city_point(int16_t city);
+inline uint32_t bits_of(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 }  // namespace geometry_detail
 inline const CityPoint& city_point(int16_t city) {
     const CityPoint& p = geometry_detail::city_points[city];
     const City& c = CityTable[city];
     // The bits are compared, so that a NaN is computed once too.
-    if (p.known && std::memcmp(&p.latitude, &c.latitude, sizeof c.latitude) == 0 &&
-        std::memcmp(&p.longitude, &c.longitude, sizeof c.longitude) == 0)
+    if (p.known && geometry_detail::bits_of(p.latitude) == geometry_detail::bits_of(c.latitude) &&
+        geometry_detail::bits_of(p.longitude) == geometry_detail::bits_of(c.longitude))
         return p;
     return geometry_detail::computed_city_point(city);
 }

@@ -93,8 +93,8 @@ class ReportText {
     }
     void add_figure(float value, int decimals, int width = 0) {
         const std::size_t room = sizeof text_ - 1 - length_;
-        const auto n = static_cast<std::size_t>(fixed_text(
-            text_ + length_, room + 1, static_cast<double>(value), decimals, width));
+        const auto n = static_cast<std::size_t>(
+            fixed_text(text_ + length_, room + 1, static_cast<double>(value), decimals, width));
         length_ += n < room ? n : room;
     }
 
