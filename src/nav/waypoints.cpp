@@ -25,7 +25,7 @@ bool passes_latitude(float latitude, float lat_min, float lat_max) {
 // spherical ellipse of foci From and To through it, whose half minor axis is at least x; the sum
 // of its distances to the ends (2a) and the leg L then meet cos a <= cos(L/2) cos x, so its
 // detour is at least 2 acos(cos(L/2) cos x) - L. A city whose least detour exceeds the tolerance
-// by a margin far above the rounding of the distances (floats, well under 0.01 of a mile or
+// by a margin far above the rounding of the distances (floats: a few thousandths of a mile or
 // kilometre) cannot pass the detour test, and the cities found are the same.
 class FarFromTheRoute {
   public:
