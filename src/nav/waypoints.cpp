@@ -100,14 +100,27 @@ void find_way_points(int16_t from_city, int16_t to_city, int16_t city_count, flo
 
     const int16_t count =
         city_count < city_table_size ? city_count : static_cast<int16_t>(city_table_size);
+    // The cities in the band and near the circle, in table order. Each test is written down
+    // and counted rather than jumped over: the cities fall on either side of the band's edges at
+    // random, which a jump mispredicts.
+    int16_t near[city_table_size];
+    int16_t near_count = 0;
     for (int16_t i = 0; i < count; ++i) {
         const City& c = CityTable[i];
-        const bool in_longitude = wraps ? (c.longitude >= lon_max || c.longitude <= lon_min)
-                                        : (lon_min <= c.longitude && c.longitude <= lon_max);
-        if (!in_longitude) continue;
-        if (!passes_latitude(c.latitude, lat_min, lat_max)) continue;
-        if (i == from_city || i == to_city) continue;
-        if (far_from_the_route.far(i)) continue;
+        const bool in_longitude = wraps ? ((c.longitude >= lon_max) | (c.longitude <= lon_min))
+                                        : ((lon_min <= c.longitude) & (c.longitude <= lon_max));
+        near[near_count] = i;
+        near_count = static_cast<int16_t>(
+            near_count + (in_longitude & passes_latitude(c.latitude, lat_min, lat_max) &
+                          (i != from_city) & (i != to_city)));
+    }
+    int16_t kept = 0;
+    for (int16_t k = 0; k < near_count; ++k) {
+        near[kept] = near[k];
+        kept = static_cast<int16_t>(kept + !far_from_the_route.far(near[k]));
+    }
+    for (int16_t k = 0; k < kept; ++k) {
+        const int16_t i = near[k];
 
         const float d_a = static_cast<float>(city_distance(from_city, i, use_miles));
         const float d_b = static_cast<float>(city_distance(to_city, i, use_miles));
