@@ -103,6 +103,7 @@
     canvas,
     orbistoPage: {
       env,
+      stored: window.orbistoStored,
       keys: scripted ? params.get('keys') : undefined,
       onMessage: say,
       // Output that comes before its line ends: the bell, with what precedes it on its line.
