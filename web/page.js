@@ -1,3 +1,5 @@
+//# allFunctionsCalledOnLoad
+// (The line above: this script compiled as it downloads; see compile_hints.js.)
 // The page around the program: starts it on the canvas, scales the canvas by whole multiples,
 // offers the palettes, the import of an orbisto.dat and the export of the settings, and runs a key
 // script given in the address (?keys=...&clock=...) the way the headless program does.
@@ -69,8 +71,10 @@
     canvas.style.width = wide + 'px';
     canvas.style.height = (wide * 200 / 640) + 'px';
   }
+  // Sized before the page is first drawn, or (when that comes later) once the program's first
+  // screen is in it: the page's first layout waits for the program, not the program for it.
   window.addEventListener('resize', fit);
-  fit();
+  requestAnimationFrame(fit);
 
   function show() {
     output.textContent = state.out + state.err;
@@ -145,8 +149,9 @@
     },
     onOrbistoScreen() {
       if (state.firstScreenMs !== null) return;
-      if (window.orbistoPhone) window.orbistoPhone.started();
       state.firstScreenMs = performance.now();
+      fit();
+      if (window.orbistoPhone) window.orbistoPhone.started();
       if (state.status === 'loading') {
         state.status = 'running';
         if (status.textContent === 'Loading…') say(scripted ? 'Running the key script…' : '');
@@ -154,6 +159,11 @@
     },
     // The wasm compiled since the page began (index.html), or else fetched and compiled now (a
     // host that does not give it the type application/wasm).
+    // The shipped files as index.html fetched them, when they are here (else orbisto.js fetches them).
+    getPreloadedPackage(name, size) {
+      const bytes = window.orbistoData;
+      return bytes && bytes.byteLength === size ? bytes : null;
+    },
     instantiateWasm(imports, receive) {
       const fetched = () => fetch('orbisto.wasm', { credentials: 'same-origin' })
         .then((response) => {
@@ -237,8 +247,6 @@
 
   restartButton.addEventListener('click', () => location.reload());
 
-  const program = document.createElement('script');
-  program.src = 'orbisto.js';
-  program.onerror = () => say('orbisto.js could not be loaded.');
-  document.body.appendChild(program);
+  // The program's script comes next (index.html).
+  document.getElementById('program').addEventListener('error', () => say('orbisto.js could not be loaded.'));
 })();
