@@ -18,7 +18,7 @@ function sizes() {
   let programRaw = 0;
   let programGz = 0;
   let pageGz = 0;
-  for (const name of ['orbisto.wasm', 'orbisto.js', 'orbisto.data', 'index.html', 'page.js', 'phone.js', 'favicon.png',
+  for (const name of ['orbisto.wasm', 'orbisto.js', 'index.html', 'page.js', 'phone.js', 'favicon.png',
     'manifest.webmanifest', 'sw.js']) {
     const bytes = fs.readFileSync(path.join(h.pageDir, name));
     const gz = zlib.gzipSync(bytes, { level: 9 }).length;
@@ -29,7 +29,7 @@ function sizes() {
     }
     pageGz += gz;
   }
-  console.log(`  wasm + script + data: ${programRaw} B, ${programGz} B gzipped (${(programGz / 1024).toFixed(1)} KiB)`);
+  console.log(`  wasm (data built in) + script: ${programRaw} B, ${programGz} B gzipped (${(programGz / 1024).toFixed(1)} KiB)`);
   console.log(`  the whole page:       ${pageGz} B gzipped (${(pageGz / 1024).toFixed(1)} KiB)`);
 }
 

@@ -159,11 +159,6 @@
     },
     // The wasm compiled since the page began (index.html), or else fetched and compiled now (a
     // host that does not give it the type application/wasm).
-    // The shipped files as index.html fetched them, when they are here (else orbisto.js fetches them).
-    getPreloadedPackage(name, size) {
-      const bytes = window.orbistoData;
-      return bytes && bytes.byteLength === size ? bytes : null;
-    },
     instantiateWasm(imports, receive) {
       const fetched = () => fetch('orbisto.wasm', { credentials: 'same-origin' })
         .then((response) => {

@@ -106,8 +106,8 @@ void keep_map_picture(const PalImage& image) {
     const int rows = std::clamp(image.height, 0, 200);
     const int columns = std::clamp(image.width, 0, 640);
     for (int y = 0; y < rows; ++y) {
-        const uint8_t* line =
-            image.bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.bytes_per_line);
+        const uint8_t* line = image.bits + static_cast<std::size_t>(y) *
+                                               static_cast<std::size_t>(image.bytes_per_line);
         uint8_t* out = kept.ink[y];
         int x = 0;
         for (; x + 8 <= columns; x += 8) std::memcpy(out + x, ink_bytes[line[x / 8]].data(), 8);
