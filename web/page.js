@@ -38,6 +38,12 @@
     status.textContent = text;
   }
 
+  // The steps of the start, for a timeline of the page's load (bench/web_page.js reads them).
+  function mark(step) {
+    if (performance.mark) performance.mark('orbisto: ' + step);
+  }
+  mark('page.js');
+
   function storedPalette() {
     try {
       return localStorage.getItem('orbisto-palette');
@@ -107,6 +113,7 @@
     canvas,
     orbistoPage: {
       env,
+      mark,
       stored: window.orbistoStored,
       keys: scripted ? params.get('keys') : undefined,
       onMessage: say,
@@ -150,6 +157,7 @@
     onOrbistoScreen() {
       if (state.firstScreenMs !== null) return;
       state.firstScreenMs = performance.now();
+      mark('first screen');
       fit();
       if (window.orbistoPhone) window.orbistoPhone.started();
       if (state.status === 'loading') {
@@ -167,11 +175,18 @@
         })
         .then((bytes) => WebAssembly.compile(bytes));
       (window.orbistoWasm || Promise.reject()).catch(fetched)
-        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .then((module) => {
+          mark('wasm compiled');
+          return WebAssembly.instantiate(module, imports).then((instance) => {
+            mark('wasm instantiated');
+            receive(instance, module);
+          });
+        })
         .catch((error) => say('orbisto.wasm could not be loaded (' + error + ').'));
       return {};
     },
     onRuntimeInitialized() {
+      mark('main');
       const names = Module.orbistoPalettes();
       for (const name of names) paletteChoice.add(new Option(name.length <= 3 ? name.toUpperCase() : name[0].toUpperCase() + name.slice(1), name, false, name === palette));
       paletteChoice.disabled = false;

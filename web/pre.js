@@ -1,9 +1,10 @@
 // The page's side inside the program's script (plain ES5: this emscripten's optimizer mangles
-// newer syntax). The page hands over Module.orbistoPage = {env, keys, stored, onExit, onMessage,
-// onOutput}:
+// newer syntax). The page hands over Module.orbistoPage = {env, keys, stored, mark, onExit,
+// onMessage, onOutput}:
 //   env      the ORBISTO_* variables for the program
 //   keys     the text of a key script (the headless contract in a page), or undefined
 //   stored   the saved files as the page has begun to read them (index.html), or undefined
+//   mark     marks a step of the start on the page's timeline
 //   onOutput standard output that cannot wait for its line's end (the bell), as it is written
 // Without a key script the program's folder /orbisto (settings, orbisto.dat, the trace file "l")
 // is kept in the browser's IndexedDB: loaded while the wasm downloads (the program waits for it
@@ -76,6 +77,7 @@ Module['preRun'] = Module['preRun'] || [];
       started = true;
       kept = !error;
       if (error) say('The saved files could not be read (' + error + '): starting without them; nothing is kept.');
+      if (page.mark) page.mark('saved files ready');
       filesReady = true;
       var callbacks = whenFilesReady;
       whenFilesReady = [];
