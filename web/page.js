@@ -158,6 +158,7 @@
       if (state.firstScreenMs !== null) return;
       state.firstScreenMs = performance.now();
       mark('first screen');
+      requestAnimationFrame(() => mark('the frame after the first screen begun'));
       fit();
       if (window.orbistoPhone) window.orbistoPhone.started();
       if (state.status === 'loading') {
