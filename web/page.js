@@ -77,8 +77,8 @@
     canvas.style.width = wide + 'px';
     canvas.style.height = (wide * 200 / 640) + 'px';
   }
-  // Sized before the page is first drawn, or (when that comes later) once the program's first
-  // screen is in it: the page's first layout waits for the program, not the program for it.
+  // Sized in the page's first frame, or right after the program's first screen when that comes
+  // sooner: nothing forces a layout of the page while the scripts and the program start.
   window.addEventListener('resize', fit);
   requestAnimationFrame(fit);
 
