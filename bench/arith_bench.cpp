@@ -110,16 +110,10 @@ void BM_waypoints_all_pairs_of_100(benchmark::State& state) {
             for (int16_t b = 0; b < n; ++b) {
                 if (a == b) continue;
                 find_way_points(a, b, n, 50.0f, 1);
-                WayPointTable table = route;
-                table.shown_from = a;
-                table.shown_to = b;
-                for (int16_t i = 0; i < table.waypoint_count; ++i) {
-                    RouteState s;
-                    s.from_city = a;
-                    s.to_city = b;
-                    s.current_waypoint = i;
-                    const RouteReportPass pass = route_report_pass(b, s, table, "50");
-                    figures += pass.view.waypoint_distance_line.text[0] != 0 ? 1 : 0;
+                const auto leg = static_cast<float>(city_distance(a, b, 1));
+                for (int16_t i = 0; i < route.waypoint_count; ++i) {
+                    const WayPointLines lines = waypoint_lines(&route.waypoints[i], leg);
+                    figures += lines.distance_line.text[0] != 0 ? 1 : 0;
                 }
             }
         }

@@ -8,7 +8,8 @@
 #   waypoints   N random questions (random pairs at the default tolerance, 50 mi; random cities at
 #   sun         random moments) through one batch (the median of RUNS runs) against separate
 #               launches of the single question (the first LAUNCHES of them, one run each): the
-#               time per question, and the ratio (goal: at least 100);
+#               time per question, and the ratio (goal: at least 100); with valgrind installed
+#               also the instructions a question (callgrind: 200 lines less an empty batch);
 #   long name   a question with a 131,000-character city name against the same with a short one
 #               (medians of RUNS runs): the ratio stays near 1 when nothing grows faster than
 #               the text.
@@ -28,7 +29,7 @@ export TZ=UTC ORBISTO_DAT_DIR="$work/dat" ORBISTO_SYS_DIR="$here/data"
 unset ORBISTO_VIDEO ORBISTO_KEYS ORBISTO_CLOCK ORBISTO_READOUT
 
 python3 - "$binary" "${RUNS:-7}" "${N:-1000}" "${LAUNCHES:-200}" <<'PY'
-import json, random, statistics, subprocess, sys, time
+import json, os, random, shutil, statistics, subprocess, sys, time
 
 binary, runs, n, launches = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 cities = [json.loads(line) for line in
@@ -59,6 +60,16 @@ o, t = statistics.median(ours), statistics.median(theirs)
 print("distance  10,000 lines: orbisto batch %.1f ms, GeodSolve -i %.1f ms, ratio %.2f (goal <= 1)"
       % (o * 1e3, t * 1e3, o / t))
 
+# The instructions of one batch of these lines, counted by valgrind's callgrind (repeatable where
+# the times move with the machine's load); skipped without valgrind.
+valgrind = shutil.which("valgrind") is not None
+def instructions(stdin):
+    out = os.path.join(os.getcwd(), "callgrind.out")
+    subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, binary, "batch"],
+                   input=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    with open(out) as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("summary:"))
+
 # Way points and Sun Info: one batch against separate launches.
 def moment():
     return "%04d-%02d-%02d %02d:%02d:00" % (random.randrange(1950, 2030), random.randrange(1, 13),
@@ -76,6 +87,11 @@ for name, make in kinds.items():
     batch = statistics.median(wall([binary, "batch"], lines) for _ in range(runs)) / n
     print("%-9s %d lines: separate launches %.2f ms a question, batch %.1f us a question, "
           "ratio %.0f (goal >= 100)" % (name, n, separate * 1e3, batch * 1e6, separate / batch))
+    if valgrind:
+        counted = min(200, n)
+        print("%-9s instructions a question (callgrind, %d lines less an empty batch): %.0f"
+              % (name, counted, (instructions(b"".join(lines.splitlines(True)[:counted]))
+                                 - instructions(b"")) / counted))
 
 # A long city name costs what its length does, no more.
 long_name = "x" * 131000  # about the most one argument may hold

@@ -30,6 +30,7 @@
 #include "cities/world_reader.h"
 #include "map/map_files.h"
 #include "map/projection.h"
+#include "nav/geometry.h"
 #include "nav/route_report.h"
 #include "nav/route_state.h"
 #include "nav/units.h"
@@ -137,9 +138,17 @@ std::string trim_blanks(const std::string& s) {
     return first == std::string::npos ? "" : s.substr(first, last - first + 1);
 }
 
-// A text of the screen without the blanks that place it in its box.
-std::string trimmed(const char* cp437) {
-    return trim_blanks(shown(cp437));
+// A text of the screen without the blanks that place it in its box (only the byte of the blank
+// shows as a blank, so the blanks go before the text is converted), and without the first
+// `label` characters of what is left (a label of the lower half, which is the same in UTF-8).
+std::string trimmed(const char* cp437, std::size_t label = 0) {
+    if (cp437 == nullptr) return "";
+    const char* begin = cp437;
+    while (*begin == ' ') ++begin;
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && end[-1] == ' ') --end;
+    begin += std::min(label, static_cast<std::size_t>(end - begin));
+    return cp437_to_utf8(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
 // The number of characters of a UTF-8 text.
@@ -150,7 +159,7 @@ std::size_t characters_of(const std::string& text) {
     return characters;
 }
 
-// The text followed by blanks up to a width counted in characters.
+// The text followed by blanks up to a width counted in characters (at least one blank).
 std::string padded(const std::string& text, std::size_t width) {
     const std::size_t characters = characters_of(text);
     return characters >= width ? text + " " : text + std::string(width - characters, ' ');
@@ -414,10 +423,7 @@ int answer_waypoints(const Options& o, const Tables& t) {
     const float delta = o.delta ? delta_of(*o.delta) : screen_tolerance(t.settings, miles);
 
     find_way_points(from.city, to.city, t.city_count, delta, miles);
-    WayPointTable table = route;
-    table.shown_from = from.city;
-    table.shown_to = to.city;
-    table.shown_units = miles;
+    const WayPointTable& table = route;
 
     // The JSON only when it is asked for: a batch of text answers goes faster.
     json answer;
@@ -429,30 +435,44 @@ int answer_waypoints(const Options& o, const Tables& t) {
                       {"waypoints", json::array()}};
     tell_others(o, o.positional[0], from, answer, "from");
     tell_others(o, o.positional[1], to, answer, "to");
-    const RouteReportPass leg = report_for(from.city, to.city, miles, table, 0, delta);
-    const std::string distance_text = trimmed(leg.view.distance_line.text).substr(10);
+    // The leg as the report computes it after From and To, and the lines it shows of the leg and
+    // of each way point in turn.
+    const float leg = static_cast<float>(city_distance(from.city, to.city, miles));
+    char distance_line[report_text_size];
+    compose_distance_line(leg, miles, distance_line);
+    const std::string distance_text = trimmed(distance_line).substr(10);
     if (o.json) {
-        answer["distance"] = shortest(leg.state.leg_distance);
+        WayPointTable shown = table;
+        shown.shown_from = from.city;
+        shown.shown_to = to.city;
+        shown.shown_units = miles;
+        const RouteReportPass pass = report_for(from.city, to.city, miles, shown, 0, delta);
+        answer["distance"] = shortest(leg);
         answer["distance_text"] = distance_text;
-        answer["count_text"] = trimmed(leg.view.waypoint_count_line.text);
+        answer["count_text"] = trimmed(pass.view.waypoint_count_line.text);
     }
 
-    // The text's columns: number, place, position, distance and detour.
+    // The text's columns: number, place, position, distance and detour (each line's text after
+    // its label).
     std::vector<std::array<std::string, 5>> rows;
-    for (int16_t i = 0; i < table.waypoint_count; ++i) {
-        const RouteReportPass pass = report_for(from.city, to.city, miles, table, i, delta);
-        const WayPoint& w = table.waypoints[i];
-        std::array<std::string, 5> row = {std::to_string(i + 1), trimmed(pass.view.via_line.text),
-                                          trimmed(pass.view.via_coordinates.text),
-                                          trimmed(pass.view.waypoint_distance_line.text).substr(13),
-                                          trimmed(pass.view.waypoint_detour_line.text).substr(14)};
-        if (!o.json) {
-            row[1].erase(0, 6);  // "Via:  "
-            rows.push_back(std::move(row));
-            continue;
+    if (!o.json) {
+        rows.reserve(static_cast<std::size_t>(table.waypoint_count));
+        for (int16_t i = 0; i < table.waypoint_count; ++i) {
+            const WayPointLines lines = waypoint_lines(&table.waypoints[i], leg);
+            rows.push_back({std::to_string(i + 1), trimmed(lines.via_line.text, 6),
+                            trimmed(lines.via_coordinates.text),
+                            trimmed(lines.distance_line.text, 13),
+                            trimmed(lines.detour_line.text, 14)});
         }
-        const float percent =
-            pass.state.leg_distance > 0.0f ? w.distance * 100.0f / pass.state.leg_distance : 0.0f;
+    }
+    for (int16_t i = 0; o.json && i < table.waypoint_count; ++i) {
+        const WayPoint& w = table.waypoints[i];
+        const WayPointLines lines = waypoint_lines(&w, leg);
+        const std::array<std::string, 5> row = {std::to_string(i + 1), trimmed(lines.via_line.text),
+                                                trimmed(lines.via_coordinates.text),
+                                                trimmed(lines.distance_line.text).substr(13),
+                                                trimmed(lines.detour_line.text).substr(14)};
+        const float percent = leg > 0.0f ? w.distance * 100.0f / leg : 0.0f;
         json item = city_json(w.city);
         item["via_text"] = row[1];
         item["coordinates_text"] = row[2];
@@ -478,15 +498,27 @@ int answer_waypoints(const Options& o, const Tables& t) {
     const std::array<std::string, 5> header = {"#", "Via", "Position", "Way Pt Dist",
                                                "Way Pt Delta"};
     std::array<std::size_t, 4> width = {5, 35, 15, 23};
-    for (const auto& row : rows)
-        for (std::size_t k = 0; k < width.size(); ++k)
-            width[k] = std::max(width[k], characters_of(row[k]) + 1);
-    rows.insert(rows.begin(), header);
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t k = 0; k < width.size(); ++k) line += padded(row[k], width[k]);
-        std::printf("%s%s\n", line.c_str(), row[4].c_str());
+    std::vector<std::array<std::size_t, 4>> characters(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t k = 0; k < width.size(); ++k) {
+            characters[r][k] = characters_of(rows[r][k]);
+            width[k] = std::max(width[k], characters[r][k] + 1);
+        }
     }
+    std::string text;
+    const auto add_row = [&](const std::array<std::string, 5>& row,
+                             const std::array<std::size_t, 4>& counts) {
+        for (std::size_t k = 0; k < width.size(); ++k) {
+            text += row[k];
+            text.append(counts[k] >= width[k] ? 1 : width[k] - counts[k], ' ');
+        }
+        text += row[4];
+        text += '\n';
+    };
+    add_row(header, {characters_of(header[0]), characters_of(header[1]), characters_of(header[2]),
+                     characters_of(header[3])});
+    for (std::size_t r = 0; r < rows.size(); ++r) add_row(rows[r], characters[r]);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }
 
@@ -555,10 +587,13 @@ int answer_sun(const Options& o, const Tables& t) {
                           "GMT): from this moment at most " +
                           std::to_string(room) + " days");
     const SunInfoPlace place = sun_info_place(chosen.city);
-    json answer = city_json(chosen.city);
-    answer["longitude_text"] = trimmed(place.longitude);
-    answer["latitude_text"] = trimmed(place.latitude);
-    answer["days"] = json::array();
+    json answer;  // the JSON only when it is asked for: a batch of text answers goes faster
+    if (o.json) {
+        answer = city_json(chosen.city);
+        answer["longitude_text"] = trimmed(place.longitude);
+        answer["latitude_text"] = trimmed(place.latitude);
+        answer["days"] = json::array();
+    }
     tell_others(o, o.positional[0], chosen, answer, "city");
     if (!o.json) {
         std::printf("City    : %s\nCountry : %s\nLong    : %s   Lat : %s\n",
@@ -567,27 +602,7 @@ int answer_sun(const Options& o, const Tables& t) {
     }
     for (long day = 0; day < days; ++day) {
         const SunInfoFigures f = sun_info_figures(chosen.city, moment);
-        char date[64];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", f.shown.year + 1900,
-                      f.shown.month + 1, static_cast<int>(f.shown.day),
-                      static_cast<int>(f.shown.hour), static_cast<int>(f.shown.minute),
-                      static_cast<int>(f.shown.second));
-        json item{{"local_time", date},
-                  {"clock_text", trimmed(f.clock_line)},
-                  {"zone_text", trimmed(f.zone_line)},
-                  {"zone_hours", f.zone},
-                  {"dst", f.dst_applied},
-                  {"sun", times_json(f.sun, f.rise, f.set, f.day_length)},
-                  {"civil", times_json(f.civil, f.civil_begin, f.civil_end, f.civil_length)},
-                  {"azimuth_deg", f.azimuth},
-                  {"altitude_deg", f.altitude},
-                  {"position_text", trimmed(f.position)}};
-        if (o.json_lines) {
-            item["index"] = chosen.city;
-            print_json(item);
-        } else if (o.json) {
-            answer["days"].push_back(item);
-        } else {
+        if (!o.json) {
             std::printf("\nLocal Time : %s\n             %s\n", trimmed(f.clock_line).c_str(),
                         trimmed(f.zone_line).c_str());
             std::printf("            %6s %6s %8s\n", "Rise", "Set", "Day len");
@@ -595,6 +610,29 @@ int answer_sun(const Options& o, const Tables& t) {
                         times_row(f.civil).c_str());
             std::printf("                   Azimuth  Altitude\nCurrent Position : %s\n",
                         trimmed(f.position).c_str());
+        }
+        if (o.json) {
+            char date[64];
+            std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", f.shown.year + 1900,
+                          f.shown.month + 1, static_cast<int>(f.shown.day),
+                          static_cast<int>(f.shown.hour), static_cast<int>(f.shown.minute),
+                          static_cast<int>(f.shown.second));
+            json item{{"local_time", date},
+                      {"clock_text", trimmed(f.clock_line)},
+                      {"zone_text", trimmed(f.zone_line)},
+                      {"zone_hours", f.zone},
+                      {"dst", f.dst_applied},
+                      {"sun", times_json(f.sun, f.rise, f.set, f.day_length)},
+                      {"civil", times_json(f.civil, f.civil_begin, f.civil_end, f.civil_length)},
+                      {"azimuth_deg", f.azimuth},
+                      {"altitude_deg", f.altitude},
+                      {"position_text", trimmed(f.position)}};
+            if (o.json_lines) {
+                item["index"] = chosen.city;
+                print_json(item);
+            } else {
+                answer["days"].push_back(item);
+            }
         }
         // The next day, as the +d button steps: whole days of seconds (checked above to stay on
         // the clock).

@@ -98,22 +98,38 @@ void polar_to_rect(const PolarVector& p, RectVector& r) {
     r.z = radius * std::sin(latitude);
 }
 
+CityPoint geometry_detail::city_points[city_table_size];
+
+const CityPoint& geometry_detail::computed_city_point(int16_t city) {
+    CityPoint& p = city_points[city];
+    const City& c = CityTable[city];
+    const double phi = static_cast<double>(c.latitude) * short_radians_per_degree;
+    const double lambda = static_cast<double>(c.longitude) * short_radians_per_degree;
+    p.latitude = c.latitude;
+    p.longitude = c.longitude;
+    p.known = true;
+    p.sin_phi = std::sin(phi);
+    p.cos_phi = std::cos(phi);
+    p.unit = {p.cos_phi * std::cos(lambda), p.cos_phi * std::sin(lambda), p.sin_phi};
+    return p;
+}
+
 double city_distance(int16_t from_city, int16_t to_city, int16_t use_miles) {
     const City& a = CityTable[from_city];
     const City& b = CityTable[to_city];
 
     // The distance converts with the short factor on the way in and back to degrees of arc on
     // the way out, so the figures of every distance in the program follow from its exact value.
-    const double phi_a = static_cast<double>(a.latitude) * short_radians_per_degree;
     const double lambda_a = static_cast<double>(a.longitude) * short_radians_per_degree;
-    const double phi_b = static_cast<double>(b.latitude) * short_radians_per_degree;
     const double lambda_b = static_cast<double>(b.longitude) * short_radians_per_degree;
+    const CityPoint& point_a = city_point(from_city);
+    const CityPoint& point_b = city_point(to_city);
 
     // The sum of products is carried in extended precision and only then narrowed for acos.
     // Narrowing can still push it a hair past 1 for a city and itself, so it is kept in range.
     const long double s =
-        static_cast<long double>(std::sin(phi_a)) * static_cast<long double>(std::sin(phi_b)) +
-        static_cast<long double>(std::cos(phi_a)) * static_cast<long double>(std::cos(phi_b)) *
+        static_cast<long double>(point_a.sin_phi) * static_cast<long double>(point_b.sin_phi) +
+        static_cast<long double>(point_a.cos_phi) * static_cast<long double>(point_b.cos_phi) *
             static_cast<long double>(std::cos(lambda_a - lambda_b));
     double s_double = static_cast<double>(s);
     if (s_double > 1.0) s_double = 1.0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "cities/city_table.h"
@@ -11,6 +12,7 @@
 #include "nav/route_report_layout.h"
 #include "nav/units.h"
 #include "platform/pal.h"
+#include "shell/fixed_text.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
 
@@ -78,18 +80,28 @@ const WayPoint* current_entry(const WayPointTable& table, int16_t current_waypoi
     return &table.waypoints[current_waypoint];
 }
 
-void compose_via_line(const WayPoint* wp, ReportLine& line, ReportLine& coords) {
-    static ComposedText via, via_coordinates;
-    if (wp != nullptr && city_in_table(wp->city)) {
-        const City& c = CityTable[wp->city];
-        compose(via, line.text, "Via:  %s, %s", c.name != nullptr ? c.name : "",
-                city_country(wp->city));
-        compose(via_coordinates, coords.text, "(%3.1f,%3.1f)", static_cast<double>(c.latitude),
-                static_cast<double>(c.longitude));
-    } else {
-        std::snprintf(line.text, sizeof line.text, "Via:");
+// Text written into a report buffer, cut as snprintf cuts it.
+class ReportText {
+  public:
+    explicit ReportText(char (&text)[report_text_size]) : text_(text) { text_[0] = '\0'; }
+    void add(std::string_view s) {
+        const std::size_t room = sizeof text_ - 1 - length_;
+        const std::size_t k = s.size() < room ? s.size() : room;
+        std::memcpy(text_ + length_, s.data(), k);
+        length_ += k;
+        text_[length_] = '\0';
     }
-}
+    void add_figure(float value, int decimals, int width = 0) {
+        const std::size_t room = sizeof text_ - 1 - length_;
+        const auto n = static_cast<std::size_t>(
+            fixed_text(text_ + length_, room + 1, static_cast<double>(value), decimals, width));
+        length_ += n < room ? n : room;
+    }
+
+  private:
+    char (&text_)[report_text_size];
+    std::size_t length_ = 0;
+};
 
 void mark_drawn(ReportLine& line, ReportLine& coords, bool drawn) {
     line.drawn = drawn;
@@ -173,8 +185,8 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
     compose_city_line(to_texts, "To:   %s", to, v.to_line, v.to_coordinates);
     mark_drawn(v.to_line, v.to_coordinates, to != t.shown_to || redraw);
 
-    // The Via line when the current way point or the units changed.
-    compose_via_line(wp, v.via_line, v.via_coordinates);
+    // The Via line when the current way point or the units changed (composed below with the
+    // way point's figures, which need the leg).
     mark_drawn(v.via_line, v.via_coordinates,
                current != t.shown_waypoint || units_changed || redraw);
 
@@ -184,10 +196,8 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
         s.leg_distance =
             from >= 0 && to >= 0 ? static_cast<float>(city_distance(from, to, miles)) : 0.0f;
     }
-    static ComposedText distance_text, total_text, tolerance_text, count_text,
-        waypoint_distance_text, waypoint_detour_text;
-    compose(distance_text, v.distance_line.text, "    Distance: %.1f %s",
-            static_cast<double>(s.leg_distance), miles != 0 ? "mi" : "km");
+    static ComposedText total_text, tolerance_text, count_text;
+    compose_distance_line(s.leg_distance, miles, v.distance_line.text);
 
     if (units_changed) s.trip_total = s.trip_total * f;
     v.total_line.drawn = true;
@@ -205,20 +215,13 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
     // The way-point figures on every pass.
     v.waypoint_count_line.drawn = true;
     compose(count_text, v.waypoint_count_line.text, "     Way Pts: %d", t.waypoint_count);
+    const WayPointLines lines = waypoint_lines(wp, s.leg_distance);
+    std::memcpy(v.via_line.text, lines.via_line.text, sizeof v.via_line.text);
+    std::memcpy(v.via_coordinates.text, lines.via_coordinates.text, sizeof v.via_coordinates.text);
+    v.waypoint_distance_line = lines.distance_line;
+    v.waypoint_detour_line = lines.detour_line;
     v.waypoint_distance_line.drawn = true;
     v.waypoint_detour_line.drawn = true;
-    if (wp != nullptr) {
-        const float percent = s.leg_distance > 0.0f ? wp->distance * 100.0f / s.leg_distance : 0.0f;
-        compose(waypoint_distance_text, v.waypoint_distance_line.text, " Way Pt Dist: %.0f %.0f%%",
-                static_cast<double>(wp->distance), static_cast<double>(percent));
-        compose(waypoint_detour_text, v.waypoint_detour_line.text, "Way Pt Delta: +%.0f",
-                static_cast<double>(wp->detour));
-    } else {
-        std::snprintf(v.waypoint_distance_line.text, sizeof v.waypoint_distance_line.text,
-                      " Way Pt Dist: ");
-        std::snprintf(v.waypoint_detour_line.text, sizeof v.waypoint_detour_line.text,
-                      "Way Pt Delta: ");
-    }
 
     // The lists' selections follow the route state.
     v.cities_row = selected_city > -1 ? selected_city : int16_t{-1};
@@ -256,4 +259,45 @@ ReportLine heading_line(int16_t from_city, int16_t to_city) {
     std::snprintf(line.text, sizeof line.text, "Heading: %5.1lf\xF8%27s",
                   route_heading(from_city, to_city), "");
     return line;
+}
+
+void compose_distance_line(float leg_distance, int16_t use_miles, char (&text)[report_text_size]) {
+    ReportText line(text);
+    line.add("    Distance: ");
+    line.add_figure(leg_distance, 1);
+    line.add(use_miles != 0 ? " mi" : " km");
+}
+
+WayPointLines waypoint_lines(const WayPoint* wp, float leg_distance) {
+    WayPointLines lines;
+    if (wp == nullptr || !city_in_table(wp->city)) {
+        std::snprintf(lines.via_line.text, sizeof lines.via_line.text, "Via:");
+    } else {
+        const City& c = CityTable[wp->city];
+        ReportText via(lines.via_line.text);
+        via.add("Via:  ");
+        via.add(c.name != nullptr ? c.name : "");
+        via.add(", ");
+        via.add(city_country(wp->city));
+        ReportText coordinates(lines.via_coordinates.text);
+        coordinates.add("(");
+        coordinates.add_figure(c.latitude, 1, 3);
+        coordinates.add(",");
+        coordinates.add_figure(c.longitude, 1, 3);
+        coordinates.add(")");
+    }
+    ReportText distance(lines.distance_line.text);
+    distance.add(" Way Pt Dist: ");
+    ReportText detour(lines.detour_line.text);
+    detour.add("Way Pt Delta: ");
+    if (wp != nullptr) {
+        const float percent = leg_distance > 0.0f ? wp->distance * 100.0f / leg_distance : 0.0f;
+        distance.add_figure(wp->distance, 0);
+        distance.add(" ");
+        distance.add_figure(percent, 0);
+        distance.add("%");
+        detour.add("+");
+        detour.add_figure(wp->detour, 0);
+    }
+    return lines;
 }

@@ -59,6 +59,22 @@ struct RouteReportPass {
 RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state,
                                   const WayPointTable& table, const char* tolerance_field);
 
+// The Distance line of a leg: "    Distance: %.1f mi" (or km).
+void compose_distance_line(float leg_distance, int16_t use_miles, char (&text)[report_text_size]);
+
+// What the report shows of a way point on a leg of leg_distance (in the units of the way point's
+// figures): the Via line "Via:  NAME, COUNTRY" and its coordinates, " Way Pt Dist: D P%" (P the
+// share of the leg, 0 on a leg of length 0) and "Way Pt Delta: +DETOUR". Without a way point, or
+// for one whose city is outside the table, the Via line is "Via:" and its coordinates are empty;
+// without a way point the figure lines hold only their labels. The drawn flags are left clear.
+struct WayPointLines {
+    ReportLine via_line;
+    ReportLine via_coordinates;
+    ReportLine distance_line;
+    ReportLine detour_line;
+};
+WayPointLines waypoint_lines(const WayPoint* wp, float leg_distance);
+
 // The initial heading from From to To in degrees (0 to under 360), and the line list mode shows
 // after a new To: "Heading: %5.1lf" with the degree sign and blanks that cover the Via line.
 double route_heading(int16_t from_city, int16_t to_city);

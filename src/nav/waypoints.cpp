@@ -1,6 +1,8 @@
 // The way-point finder: the cities whose detour From -> city -> To stays under the tolerance.
 #include "nav/waypoints.h"
 
+#include <cmath>
+
 #include "cities/city_table.h"
 #include "nav/geometry.h"
 #include "nav/route_state.h"
@@ -17,6 +19,46 @@ bool passes_latitude(float latitude, float lat_min, float lat_max) {
     if (lat_min < 0.0f && lat_max > 0.0f) return lat_min <= latitude && latitude <= lat_max;
     return true;  // a bound exactly on the equator
 }
+
+// The cities far from the great circle through From and To, passed over before their two
+// distances are computed. A city at the arc x from that circle (0 to a quarter turn) lies on the
+// spherical ellipse of foci From and To through it, whose half minor axis is at least x; the sum
+// of its distances to the ends (2a) and the leg L then meet cos a <= cos(L/2) cos x, so its
+// detour is at least 2 acos(cos(L/2) cos x) - L. A city whose least detour exceeds the tolerance
+// by a margin far above the rounding of the distances (floats: a few thousandths of a mile or
+// kilometre) cannot pass the detour test, and the cities found are the same.
+class FarFromTheRoute {
+  public:
+    FarFromTheRoute(int16_t from_city, int16_t to_city, double tolerance_arc) {
+        const RectVector& a = city_point(from_city).unit;
+        const RectVector& b = city_point(to_city).unit;
+        vector_cross(a, b, normal_);
+        const double normal_squared = vector_dot(normal_, normal_);
+        double c = vector_dot(a, b);
+        c = c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
+        const double leg = std::acos(c);
+        const double least_detour = tolerance_arc + margin_arc;
+        // Near-equal ends leave no circle to measure from, and past half a turn the bound says
+        // nothing: every city is tested.
+        active_ = normal_squared > 1e-12 && leg + least_detour < 3.0;
+        if (!active_) return;
+        // cos x below this: the detour exceeds the tolerance; as a bound on (u . normal)^2.
+        const double cos_x = std::cos((leg + least_detour) / 2.0) / std::cos(leg / 2.0);
+        bound_ = (1.0 - cos_x * cos_x) * normal_squared;
+    }
+
+    bool far(int16_t city) const {
+        if (!active_) return false;
+        const double along_normal = vector_dot(city_point(city).unit, normal_);
+        return along_normal * along_normal > bound_;
+    }
+
+  private:
+    static constexpr double margin_arc = 1e-4;  // about 0.4 miles
+    RectVector normal_{0.0, 0.0, 0.0};
+    double bound_ = 0.0;
+    bool active_ = false;
+};
 
 }  // namespace
 
@@ -52,16 +94,33 @@ void find_way_points(int16_t from_city, int16_t to_city, int16_t city_count, flo
     }
 
     const float leg = static_cast<float>(city_distance(from_city, to_city, use_miles));
+    const FarFromTheRoute far_from_the_route(
+        from_city, to_city,
+        static_cast<double>(waypoint_delta) / per_degree * short_radians_per_degree);
 
     const int16_t count =
         city_count < city_table_size ? city_count : static_cast<int16_t>(city_table_size);
+    // The cities in the band and near the circle, in table order. Each test is written down
+    // and counted rather than jumped over: the cities fall on either side of the band's edges at
+    // random, which a jump mispredicts.
+    int16_t near[city_table_size];
+    int16_t near_count = 0;
     for (int16_t i = 0; i < count; ++i) {
         const City& c = CityTable[i];
-        const bool in_longitude = wraps ? (c.longitude >= lon_max || c.longitude <= lon_min)
-                                        : (lon_min <= c.longitude && c.longitude <= lon_max);
-        if (!in_longitude) continue;
-        if (!passes_latitude(c.latitude, lat_min, lat_max)) continue;
-        if (i == from_city || i == to_city) continue;
+        const bool in_longitude = wraps ? ((c.longitude >= lon_max) | (c.longitude <= lon_min))
+                                        : ((lon_min <= c.longitude) & (c.longitude <= lon_max));
+        near[near_count] = i;
+        near_count = static_cast<int16_t>(
+            near_count + (in_longitude & passes_latitude(c.latitude, lat_min, lat_max) &
+                          (i != from_city) & (i != to_city)));
+    }
+    int16_t kept = 0;
+    for (int16_t k = 0; k < near_count; ++k) {
+        near[kept] = near[k];
+        kept = static_cast<int16_t>(kept + !far_from_the_route.far(near[k]));
+    }
+    for (int16_t k = 0; k < kept; ++k) {
+        const int16_t i = near[k];
 
         const float d_a = static_cast<float>(city_distance(from_city, i, use_miles));
         const float d_b = static_cast<float>(city_distance(to_city, i, use_miles));

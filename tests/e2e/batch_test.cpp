@@ -237,6 +237,42 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"sun paris --at 2024-06-15 --days 99999",
                  "--days must be a whole number from 1 to 3660, not '99999'"}));
 
+// The moments of a batch are read as the single questions read them in zones that change their
+// offset, around each change (a skipped or repeated hour or half hour) and elsewhere: every
+// reading keeps what the earlier ones left of the C library's guesses, a single question has none.
+TEST(Batch, ReadsLocalTimesAsTheSingleQuestionsDoWhereTheClocksChange) {
+    const char* moments[] = {"2021-03-28 02:30:00", "2021-03-28 03:00:00", "2021-10-31 02:30:00",
+                             "2021-10-31 03:00:00", "2021-03-14 02:30:00", "2021-11-07 01:30:00",
+                             "2021-04-04 01:45:00", "2021-10-03 02:15:00", "2021-10-30 02:30:00",
+                             "2021-07-01 12:00:00", "2021-01-15 06:00:00", "1960-05-01 00:00:00",
+                             "2037-12-31 23:59:59", "1902-01-01 00:00:00"};
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe"}) {
+        std::string input;
+        std::string expected;
+        int k = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (const char* moment : moments) {
+                const std::vector<std::string> words = {"sun", "#" + std::to_string(k++ * 7),
+                                                        "--at", moment};
+                RunOptions single;
+                single.arguments = words;
+                single.env = {{"TZ", zone}};
+                const RunResult r = run_orbisto(single);
+                ASSERT_EQ(r.status, 0) << zone << " " << moment << ": " << r.err;
+                expected += r.out;
+                input += "sun " + words[1] + " --at " + quoted(moment) + "\n";
+            }
+        }
+        RunOptions batch;
+        batch.arguments = {"batch"};
+        batch.stdin_text = input;
+        batch.env = {{"TZ", zone}};
+        const RunResult r = run_orbisto(batch);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected) << zone;
+    }
+}
+
 // Blank lines and notes are passed over but counted; a line may end in a carriage return.
 TEST(Batch, PassesOverBlankLinesAndNotes) {
     const RunResult r =

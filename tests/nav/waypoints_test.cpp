@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "nav/geometry.h"
@@ -196,6 +198,105 @@ TEST_F(WayPointTest, SortMovesTheLargestToTheEnd) {
         // The three fields travel together.
         EXPECT_EQ(route.waypoints[i].detour, -route.waypoints[i].distance);
     }
+}
+
+// The finder as a plain scan: the band, then both distances of every city in it, in table order,
+// up to the cap, sorted as the finder sorts. The finder passes over cities far from the great
+// circle before their distances are computed; it must find exactly these, in this order.
+std::vector<WayPoint> plain_scan(int16_t from, int16_t to, int16_t count, float delta,
+                                 int16_t miles) {
+    const double per_degree = miles != 0 ? 69.04674 : 111.11957;
+    const auto margin = static_cast<float>(static_cast<double>(delta) / per_degree);
+    const City& a = CityTable[from];
+    const City& b = CityTable[to];
+    const float lat_min = std::min(a.latitude, b.latitude) - margin;
+    const float lat_max = std::max(a.latitude, b.latitude) + margin;
+    float lon_min = std::min(a.longitude, b.longitude);
+    float lon_max = std::max(a.longitude, b.longitude);
+    const bool wraps = !(lon_max - lon_min < 180.0f);
+    lon_min += wraps ? margin : -margin;
+    lon_max -= wraps ? margin : -margin;
+    const float leg = stored_distance(from, to, miles);
+    route.waypoint_count = 0;
+    for (int16_t i = 0; i < count && route.waypoint_count < max_waypoints; ++i) {
+        const City& c = CityTable[i];
+        const bool in_longitude = wraps ? (c.longitude >= lon_max || c.longitude <= lon_min)
+                                        : (lon_min <= c.longitude && c.longitude <= lon_max);
+        bool in_latitude = true;
+        if (lat_min > 0.0f && lat_max > 0.0f) in_latitude = c.latitude >= lat_min;
+        if (lat_min < 0.0f && lat_max < 0.0f) in_latitude = c.latitude <= lat_max;
+        if (lat_min < 0.0f && lat_max > 0.0f)
+            in_latitude = lat_min <= c.latitude && c.latitude <= lat_max;
+        if (!in_longitude || !in_latitude || i == from || i == to) continue;
+        const float d_a = stored_distance(from, i, miles);
+        const float detour = d_a + stored_distance(to, i, miles) - leg;
+        if (std::fabs(detour) < delta)
+            route.waypoints[route.waypoint_count++] = WayPoint{i, d_a, detour};
+    }
+    sort_way_points();
+    return {route.waypoints, route.waypoints + route.waypoint_count};
+}
+
+TEST_F(WayPointTest, FindsWhatThePlainScanFindsOverRandomRoutes) {
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_real_distribution<double> turn(0.0, 360.0);
+    std::uniform_real_distribution<double> share(-0.2, 1.2);
+    const float tolerances[] = {0.0f, 1.0f, 10.0f, 50.0f, 50.0f, 300.0f, 2000.0f, 9000.0f, 3e4f};
+    int near_the_edge = 0;
+    for (int round = 0; round < 200; ++round) {
+        reset_city_table();
+        // A route, and the table: cities anywhere, and cities scattered about the route's great
+        // circle (some beyond its ends), many of them close to the tolerance's edge.
+        const auto latitude = [&] {
+            return static_cast<float>(std::asin(unit(random)) * 57.29578);
+        };
+        const auto longitude = [&] { return static_cast<float>(turn(random) - 180.0); };
+        fixture::put_city(0, "From", latitude(), longitude());
+        fixture::put_city(1, "To", round % 7 == 0 ? CityTable[0].latitude + 0.001f : latitude(),
+                          round % 11 == 0 ? 180.0f - CityTable[0].longitude : longitude());
+        const int16_t miles = static_cast<int16_t>(round % 2);
+        const float delta = tolerances[round % std::size(tolerances)];
+        const double spread =
+            (static_cast<double>(delta) + 1.0) / (miles != 0 ? 69.0 : 111.0) * 2.0;
+        const auto lat_a = static_cast<double>(CityTable[0].latitude);
+        const auto lon_a = static_cast<double>(CityTable[0].longitude);
+        const auto lat_b = static_cast<double>(CityTable[1].latitude);
+        auto lon_b = static_cast<double>(CityTable[1].longitude);
+        if (lon_b - lon_a > 180.0) lon_b -= 360.0;
+        if (lon_a - lon_b > 180.0) lon_b += 360.0;
+        for (int i = 2; i < city_table_size; ++i) {
+            if (i % 3 == 0) {
+                fixture::put_city(i, "C", latitude(), longitude());
+                continue;
+            }
+            const double t = share(random);
+            double lat = lat_a + t * (lat_b - lat_a) + spread * unit(random);
+            double lon = lon_a + t * (lon_b - lon_a) + spread * unit(random);
+            lat = std::max(-90.0, std::min(90.0, lat));
+            if (lon > 180.0) lon -= 360.0;
+            if (lon < -180.0) lon += 360.0;
+            fixture::put_city(i, "C", static_cast<float>(lat), static_cast<float>(lon));
+        }
+        const int16_t count = city_table_size;
+        const std::vector<WayPoint> want = plain_scan(0, 1, count, delta, miles);
+        for (int16_t i = 2; i < count; ++i) {
+            const float detour = stored_distance(0, i, miles) + stored_distance(1, i, miles) -
+                                 stored_distance(0, 1, miles);
+            if (std::fabs(std::fabs(detour) - delta) < 0.05f * delta + 0.5f) ++near_the_edge;
+        }
+        reset_route_table();
+        find_way_points(0, 1, count, delta, miles);
+        ASSERT_EQ(route.waypoint_count, static_cast<int16_t>(want.size()))
+            << "round " << round << " delta " << delta;
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            EXPECT_EQ(route.waypoints[k].city, want[k].city) << "round " << round << " #" << k;
+            EXPECT_EQ(route.waypoints[k].distance, want[k].distance) << "round " << round;
+            EXPECT_EQ(route.waypoints[k].detour, want[k].detour) << "round " << round;
+        }
+    }
+    // The routes put cities right at the edge of the tolerance, where a wrong bound would show.
+    EXPECT_GT(near_the_edge, 1000);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,33 @@ TEST(Cp437, MapsEveryCharacterOfTheUpperHalfBack) {
     ASSERT_EQ(converted.size(), 128u);
     for (int k = 0; k < 128; ++k)
         EXPECT_EQ(static_cast<unsigned char>(converted[k]), 0x80 + k) << k;
+}
+
+TEST(Cp437, WritesTextOfBothHalvesAsUtf8) {
+    // Runs of the lower half before, between and after characters of the upper half.
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"\x81", "ü"},
+        {"Z\x81rich", "Zürich"},
+        {"\x81\x82", "üé"},
+        {"45\xF8", "45°"},
+        {"\xDB"
+         "ab",
+         "█ab"},
+        {"a\xF8"
+         "b\xFF"
+         "c",
+         "a°b\u00A0c"},
+    };
+    for (const auto& [cp437, utf8] : cases) EXPECT_EQ(cp437_to_utf8(cp437), utf8) << utf8;
+    // Any text of printable bytes converts back to itself.
+    std::string every;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0x20; b < 0x100; b += 1 + round) every.push_back(static_cast<char>(b));
+    std::string back;
+    ASSERT_TRUE(utf8_to_cp437(cp437_to_utf8(every), back));
+    EXPECT_EQ(back, every);
 }
 
 TEST(Cp437, ConvertsOrRefuses) {

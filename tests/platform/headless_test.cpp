@@ -226,6 +226,78 @@ TEST(ClockStart, ReadsTheRepeatedHourAsItsFirstOccurrence) {
     tzset();
 }
 
+// Every side of a change of offset, a day before and after, and the ends of the range, in zones
+// that put the clocks on and back by an hour (north and south of the equator), by half an hour,
+// and never: a repeated local time is its first occurrence, a skipped one is read on by the
+// shift, and any other names its one instant.
+TEST(ClockStart, ReadsTheTimesAroundEveryKindOfChange) {
+    struct Case {
+        const char* zone;
+        const char* text;
+        int64_t utc_seconds;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", "2021-03-27 02:30:00", 1616808600},  // 03-27 01:30:00 UTC
+        {"Europe/Berlin", "2021-03-28 01:59:59", 1616893199},  // 03-28 00:59:59 UTC
+        {"Europe/Berlin", "2021-03-28 02:00:00",
+         1616893200},  // 03-28 01:00:00 UTC; skipped: as 03:00
+        {"Europe/Berlin", "2021-03-28 02:30:00", 1616895000},  // 03-28 01:30:00 UTC
+        {"Europe/Berlin", "2021-03-28 02:59:59",
+         1616896799},  // 03-28 01:59:59 UTC; skipped: as 03:59:59
+        {"Europe/Berlin", "2021-03-28 03:00:00", 1616893200},  // 03-28 01:00:00 UTC
+        {"Europe/Berlin", "2021-10-30 02:30:00",
+         1635553800},  // 10-30 00:30:00 UTC; a day before the change
+        {"Europe/Berlin", "2021-10-31 01:59:59", 1635638399},  // 10-30 23:59:59 UTC
+        {"Europe/Berlin", "2021-10-31 02:00:00",
+         1635638400},  // 10-31 00:00:00 UTC; twice: the first
+        {"Europe/Berlin", "2021-10-31 02:59:59", 1635641999},     // 10-31 00:59:59 UTC
+        {"Europe/Berlin", "2021-10-31 03:00:00", 1635645600},     // 10-31 02:00:00 UTC
+        {"Europe/Berlin", "2021-11-01 02:30:00", 1635730200},     // 11-01 01:30:00 UTC
+        {"Europe/Berlin", "1902-01-01 00:00:00", -2145920400},    // 12-31 23:00:00 UTC
+        {"Europe/Berlin", "2037-12-31 23:59:59", 2145913199},     // 12-31 22:59:59 UTC
+        {"America/New_York", "2021-03-14 01:59:59", 1615705199},  // 03-14 06:59:59 UTC
+        {"America/New_York", "2021-03-14 02:00:00", 1615705200},  // 03-14 07:00:00 UTC
+        {"America/New_York", "2021-03-14 02:30:00",
+         1615707000},  // 03-14 07:30:00 UTC; skipped: as 03:30
+        {"America/New_York", "2021-03-14 03:00:00", 1615705200},  // 03-14 07:00:00 UTC
+        {"America/New_York", "2021-11-07 00:59:59", 1636261199},  // 11-07 04:59:59 UTC
+        {"America/New_York", "2021-11-07 01:00:00",
+         1636261200},  // 11-07 05:00:00 UTC; twice: the first
+        {"America/New_York", "2021-11-07 01:59:59",
+         1636264799},  // 11-07 05:59:59 UTC; twice: the first
+        {"America/New_York", "2021-11-07 02:00:00", 1636268400},     // 11-07 07:00:00 UTC
+        {"America/New_York", "1902-01-01 00:00:00", -2145898800},    // 01-01 05:00:00 UTC
+        {"Australia/Lord_Howe", "2021-04-04 01:29:59", 1617460199},  // 04-03 14:29:59 UTC
+        {"Australia/Lord_Howe", "2021-04-04 01:30:00",
+         1617460200},  // 04-03 14:30:00 UTC; twice (half an hour back): the first
+        {"Australia/Lord_Howe", "2021-04-04 01:45:00", 1617461100},  // 04-03 14:45:00 UTC
+        {"Australia/Lord_Howe", "2021-04-04 01:59:59",
+         1617461999},  // 04-03 14:59:59 UTC; twice: the first
+        {"Australia/Lord_Howe", "2021-04-04 02:00:00", 1617463800},  // 04-03 15:30:00 UTC
+        {"Australia/Lord_Howe", "2021-10-03 01:59:59", 1633188599},  // 10-02 15:29:59 UTC
+        {"Australia/Lord_Howe", "2021-10-03 02:00:00", 1633188600},  // 10-02 15:30:00 UTC
+        {"Australia/Lord_Howe", "2021-10-03 02:15:00",
+         1633189500},  // 10-02 15:45:00 UTC; skipped (half an hour on): as 02:45
+        {"Australia/Lord_Howe", "2021-10-03 02:29:59",
+         1633190399},  // 10-02 15:59:59 UTC; skipped: as 02:59:59
+        {"Australia/Lord_Howe", "2021-10-03 02:30:00", 1633188600},  // 10-02 15:30:00 UTC
+        {"Australia/Lord_Howe", "1902-01-01 00:00:00",
+         -2145952800},                                // 12-31 14:00:00 UTC; +10:00 then
+        {"UTC", "2021-03-28 02:30:00", 1616898600},   // 03-28 02:30:00 UTC
+        {"UTC", "1902-01-01 00:00:00", -2145916800},  // 01-01 00:00:00 UTC
+        {"UTC", "2037-12-31 23:59:59", 2145916799},   // 12-31 23:59:59 UTC
+    };
+    for (const Case& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        int64_t ms = 0;
+        EXPECT_TRUE(parse_clock_start(c.text, ms)) << c.zone << " " << c.text;
+        EXPECT_EQ(ms, c.utc_seconds * 1000) << c.zone << " " << c.text;
+    }
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
 // ---- End to end through the probe program ----------------------------------------------------
 
 namespace {

@@ -43,6 +43,30 @@ bool parse_clock_start(const char* text, int64_t& ms) {
                tm.tm_year == year - 1900 && tm.tm_mon == month - 1 && tm.tm_mday == day &&
                tm.tm_hour == hour && tm.tm_min == minute && tm.tm_sec == second;
     };
+    // Away from any change of the zone's offset the local time names one instant, which mktime
+    // finds as it guesses (isdst -1) in one short search. That instant is the answer when the
+    // offset is the same a day and two hours before and after it: a repeated local time needs the
+    // offset put back within that time (by at most 23 hours, as the zones have done), and a
+    // skipped one never reads back as itself. Near a change the readings below decide.
+    {
+        std::tm guess{};
+        const std::time_t t = read_as(-1, guess);
+        constexpr std::time_t around = 26 * 3600;
+        std::tm before{};
+        std::tm after{};
+        if (t != static_cast<std::time_t>(-1) && guess.tm_isdst >= 0 &&
+            holds(guess, guess.tm_isdst, t)) {
+            const std::time_t earlier = t - around;
+            const std::time_t later = t + around;
+            if (localtime_r(&earlier, &before) != nullptr &&
+                localtime_r(&later, &after) != nullptr && before.tm_gmtoff == guess.tm_gmtoff &&
+                after.tm_gmtoff == guess.tm_gmtoff && before.tm_isdst == guess.tm_isdst &&
+                after.tm_isdst == guess.tm_isdst) {
+                ms = static_cast<int64_t>(t) * 1000;
+                return true;
+            }
+        }
+    }
     // The hour the clocks are put back occurs twice: the first of the two (the summer-time
     // reading, the earlier instant) is taken, as calendars do and in every build alike, whatever
     // the C library would guess.

@@ -43,14 +43,18 @@ bool is_ascii(std::string_view text) {
 }
 
 std::string cp437_to_utf8(std::string_view text) {
+    // The bytes below 0x80 are the same in UTF-8: each run of them is copied whole.
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    if (i == text.size()) return std::string(text);
     std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out.push_back(c);
-            continue;
-        }
+    out.reserve(text.size() + 8);
+    std::size_t run = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
         const char32_t u = cp437_characters[b];
         if (u < 0x800) {
             out.push_back(static_cast<char>(0xC0 | (u >> 6)));
@@ -60,6 +64,7 @@ std::string cp437_to_utf8(std::string_view text) {
         }
         out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
     }
+    out.append(text.data() + run, text.size() - run);
     return out;
 }
 
