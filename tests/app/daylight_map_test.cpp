@@ -41,7 +41,7 @@ class DaylightMapTest : public MapTest {
 // A west-positive longitude within half a turn of the map's centre, from an east-positive one.
 float west_near_centre(double east) {
     double west = -east;
-    const double centre = map_definition.center_longitude;
+    const double centre = static_cast<double>(map_definition.center_longitude);
     while (west > centre + 180.0) west -= 360.0;
     while (west < centre - 180.0) west += 360.0;
     return static_cast<float>(west);
@@ -156,7 +156,8 @@ TEST_F(DaylightMapTest, TheNightSideIsWhereTheReferenceSunIsDownOnEveryShippedMa
                         ++wrong;
                     float latitude = 0, west = 0;
                     screen_to_geo(static_cast<int16_t>(x), static_cast<int16_t>(y), latitude, west);
-                    const double altitude = sun_altitude_from(ref_sun, latitude, -west);
+                    const double altitude = sun_altitude_from(
+                        ref_sun, static_cast<double>(latitude), -static_cast<double>(west));
                     if (marked && altitude > 1.0 && on_line[y * 640 + x] == 0) ++wrong;
                     // Paper is kept around the picture's lines, away from the day-night line.
                     if (marked && on_line[y * 640 + x] == 0)

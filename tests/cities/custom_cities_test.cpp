@@ -44,8 +44,8 @@ TEST_F(CustomCitiesTest, SpringfieldGivesOneCity) {
 TEST_F(CustomCitiesTest, CarriageReturnsEndFieldsLikeLineEnds) {
     const char* const files[] = {
         "Springfield/USA/39.8/89.6/-6/n\r\nShelbyville/Usa Two/39.4/88.8/-5/s\r\n",
-        "Springfield\r\nUSA\r\n39.8\r\n89.6\r\n-6\r\nn\r\nShelbyville\r\nUsa Two\r\n39.4\r\n"
-        "88.8\r\n-5\r\ns\r\n",
+        ("Springfield\r\nUSA\r\n39.8\r\n89.6\r\n-6\r\nn\r\nShelbyville\r\nUsa Two\r\n39.4\r\n"
+         "88.8\r\n-5\r\ns\r\n"),
         "Springfield/USA\r\n39.8/89.6\r\n-6/n\rShelbyville/Usa Two\r39.4/88.8/-5/s",
     };
     for (const char* file : files) {
