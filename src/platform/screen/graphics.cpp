@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/backends/backend.h"
 #include "platform/host/fatal.h"
@@ -348,6 +349,50 @@ const InkRows& ink_rows(const PalFont& font) {
     return font.code == pal_font_small ? small : normal;
 }
 
+// The pixels of every glyph row of a font whose cell is 8 or 10 columns wide, as pixel_bytes
+// words: the cell's first eight columns, and its last two (a 10-column cell) in the first bytes
+// of a second, narrower word. A glyph row is then one or two word operations at any column,
+// none of them reaching past the cell.
+struct GlyphPixels {
+    std::vector<uint64_t> left;   // glyph * rows + row
+    std::vector<uint16_t> right;  // the same, columns 8 and 9
+};
+
+GlyphPixels glyph_pixels_of(const PalFont& font) {
+    GlyphPixels g;
+    if (font.advance != 8 && font.advance != 10) return g;  // no word drawing for this font
+    const uint32_t cell_columns = (0xFFFFu << (16 - font.advance)) & 0xFFFFu;
+    const std::size_t n = std::size_t{256} * static_cast<std::size_t>(font.rows);
+    g.left.resize(n);
+    g.right.resize(n);
+    for (int c = 0; c < 256; ++c)
+        for (int r = 0; r < font.rows; ++r) {
+            const uint32_t bits = font.glyph(static_cast<unsigned char>(c))[r] & cell_columns;
+            const std::size_t i = static_cast<std::size_t>(c * font.rows + r);
+            g.left[i] = pixel_bytes[bits >> 8 & 0xFF];
+            const uint64_t right = pixel_bytes[bits & 0xFF];  // columns 8 and 9 in its first bytes
+            std::memcpy(&g.right[i], &right, sizeof g.right[i]);
+        }
+    return g;
+}
+
+const GlyphPixels& glyph_pixels(const PalFont& font) {
+    static const GlyphPixels normal = glyph_pixels_of(pal_font(pal_font_normal));
+    static const GlyphPixels small = glyph_pixels_of(pal_font(pal_font_small));
+    return font.code == pal_font_small ? small : normal;
+}
+
+// Applies Op to the two pixels from p on where `mask` (two pixel bytes) has a 1.
+template <PixelOp Op>
+inline void apply_two(uint8_t* p, uint16_t mask) {
+    uint16_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (Op == PixelOp::ink) word = static_cast<uint16_t>(word | mask);
+    if constexpr (Op == PixelOp::paper) word = static_cast<uint16_t>(word & ~mask);
+    if constexpr (Op == PixelOp::invert) word = static_cast<uint16_t>(word ^ mask);
+    std::memcpy(p, &word, sizeof word);
+}
+
 // The glyphs of a text by one operation, the cell rows r_from..r_to of each (those inside the
 // clip rectangle).
 template <PixelOp Op>
@@ -356,6 +401,8 @@ void draw_glyphs(Framebuffer& fb, const PalDrawState& d, const PalFont& font, in
     // The columns of a cell: bit 15 - c of a glyph row stands for column c.
     const uint32_t cell_columns = (0xFFFFu << (16 - font.advance)) & 0xFFFFu;
     const InkRows& ink = ink_rows(font);
+    const GlyphPixels& pixels = glyph_pixels(font);
+    const bool by_words = !pixels.left.empty();
     for (const char* p = text; *p != '\0'; ++p, x += font.advance) {
         if (x >= pal_screen_width || x > d.clip_x2) break;
         if (x + font.advance <= d.clip_x1) continue;
@@ -365,6 +412,21 @@ void draw_glyphs(Framebuffer& fb, const PalDrawState& d, const PalFont& font, in
             // The whole width of the cell is inside the clip rectangle: only its rows with ink.
             const int from = std::max<int>(r_from, ink.first[c]);
             const int to = std::min<int>(r_to, ink.last[c]);
+            if (by_words) {
+                const std::size_t at = static_cast<std::size_t>(c * font.rows);
+                const uint64_t* left = pixels.left.data() + at;
+                if (font.advance == 10) {
+                    const uint16_t* right = pixels.right.data() + at;
+                    for (int r = from; r <= to; ++r) {
+                        uint8_t* row = fb.pixel[y + r] + x;
+                        apply_eight<Op>(row, left[r]);
+                        apply_two<Op>(row + 8, right[r]);
+                    }
+                } else {
+                    for (int r = from; r <= to; ++r) apply_eight<Op>(fb.pixel[y + r] + x, left[r]);
+                }
+                continue;
+            }
             for (int r = from; r <= to; ++r) {
                 const uint32_t bits = rows[r] & cell_columns;
                 if (bits != 0) apply_bits16<Op>(fb.pixel[y + r], x, bits);
