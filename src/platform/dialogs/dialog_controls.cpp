@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs/dialog.h"
 #include "platform/host/text_rules.h"
@@ -172,6 +173,7 @@ int list_full_drawings = 0;
 }  // namespace
 
 int pal_list_full_drawings() {
+    pal_settle();
     return list_full_drawings;
 }
 
@@ -387,6 +389,47 @@ void draw_list(DialogHeader* dialog, int item) {
     drawing.draw_whole(memo);
 }
 
+// A list box is drawn when its pixels are next needed (pal_put_off), not when it is asked to
+// draw: the program often moves a selection twice for one key (the list's own letter, then its
+// city search), and only the last drawing is ever seen. The lists to draw, in the order asked,
+// each with the display it was asked on.
+struct PutOffList {
+    DialogHeader* dialog;
+    int item;
+    unsigned display;
+};
+std::vector<PutOffList> put_off_lists;
+
+void draw_put_off_lists() {
+    std::vector<PutOffList> lists;
+    lists.swap(put_off_lists);
+    for (const PutOffList& p : lists) {
+        if (p.display != pal_display_generation() || !dlg_is_open(p.dialog) ||
+            !dlg_valid_item(p.dialog, p.item) || p.dialog->items[p.item].kind != IhList ||
+            p.dialog->items[p.item].state == nullptr)
+            continue;
+        // As the dialog asks its items to draw: clipped to it, from the usual state.
+        DlgDrawScope scope;
+        dlg_clip_to_dialog(p.dialog);
+        draw_list(p.dialog, p.item);
+    }
+    lists.clear();
+    if (put_off_lists.empty()) put_off_lists.swap(lists);  // its memory serves the next ones
+}
+
+void put_off_list(DialogHeader* dialog, int item) {
+    const unsigned display = pal_display_generation();
+    const bool listed =
+        std::any_of(put_off_lists.begin(), put_off_lists.end(), [&](const PutOffList& p) {
+            return p.dialog == dialog && p.item == item && p.display == display;
+        });
+    if (!listed) put_off_lists.push_back({dialog, item, display});
+    const DialogItem& it = dialog->items[item];
+    const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
+    pal_put_off(draw_put_off_lists, x, y, x + std::max<int>(it.width, 1) - 1,
+                y + std::max<int>(it.height, 1) - 1);
+}
+
 int list_key(DialogHeader* dialog, int item, int key) {
     DlgListState& list = *static_cast<DlgListState*>(dialog->items[item].state);
     if (list.count <= 0) return item_key_not_taken;
@@ -478,7 +521,7 @@ int IhList(DialogHeader* dialog, int item, ItemCall& call) {
             return 1;
         case ItemMsg::draw:
             if (state == nullptr || !dlg_is_open(dialog)) return 0;
-            draw_list(dialog, item);
+            put_off_list(dialog, item);
             return 1;
         case ItemMsg::focus:  // only while it has rows
             return state != nullptr && state->count > 0 ? item_focus_taken : item_focus_refused;

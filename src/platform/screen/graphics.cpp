@@ -34,6 +34,10 @@ struct GraphicsState {
     uint64_t touches = 0;
     uint64_t tile_touch[Framebuffer::height / 8][Framebuffer::width / 64] = {};
     uint64_t whole_touch = 0;
+    // A drawing put off until its pixels are needed (pal_put_off), and the rectangle it may
+    // change; null when none is.
+    void (*put_off)() = nullptr;
+    int put_off_x1 = 0, put_off_y1 = 0, put_off_x2 = -1, put_off_y2 = -1;
 };
 
 constexpr int tile_rows = 8, tile_columns = 64;
@@ -43,8 +47,18 @@ GraphicsState& graphics() {
     return state;
 }
 
+// The drawing put off is done before anything that may reach the rectangle (corners inclusive)
+// reads or draws there, so that it comes in its turn.
+void settle_over(int x1, int y1, int x2, int y2) {
+    const GraphicsState& g = graphics();
+    if (g.put_off != nullptr && x1 <= g.put_off_x2 && x2 >= g.put_off_x1 && y1 <= g.put_off_y2 &&
+        y2 >= g.put_off_y1)
+        pal_settle();
+}
+
 // One touch of the rectangle, clipped to the clip rectangle and the screen.
 void touch(int x1, int y1, int x2, int y2) {
+    settle_over(x1, y1, x2, y2);
     GraphicsState& g = graphics();
     const PalDrawState& d = g.draw;
     x1 = std::max({x1, d.clip_x1, 0});
@@ -58,6 +72,7 @@ void touch(int x1, int y1, int x2, int y2) {
 }
 
 void touch_all() {
+    pal_settle();
     GraphicsState& g = graphics();
     g.whole_touch = ++g.touches;
 }
@@ -72,8 +87,36 @@ void reset_drawing() {
 
 }  // namespace
 
-// The key functions may be used before the graphics are on; they open the backend then.
+void pal_put_off(void (*draw)(), int x1, int y1, int x2, int y2) {
+    GraphicsState& g = graphics();
+    if (g.put_off != nullptr && g.put_off != draw) pal_settle();
+    if (g.put_off == nullptr) {
+        g.put_off = draw;
+        g.put_off_x1 = x1;
+        g.put_off_y1 = y1;
+        g.put_off_x2 = x2;
+        g.put_off_y2 = y2;
+        return;
+    }
+    g.put_off_x1 = std::min(g.put_off_x1, x1);
+    g.put_off_y1 = std::min(g.put_off_y1, y1);
+    g.put_off_x2 = std::max(g.put_off_x2, x2);
+    g.put_off_y2 = std::max(g.put_off_y2, y2);
+}
+
+void pal_settle() {
+    GraphicsState& g = graphics();
+    if (g.put_off == nullptr) return;
+    void (*draw)() = g.put_off;
+    g.put_off = nullptr;
+    draw();
+}
+
+// The key functions may be used before the graphics are on; they open the backend then. The
+// backend shows the screen and reads it (shots, read-outs) while it waits for keys: whatever
+// was put off is drawn first.
 Backend* pal_key_backend() {
+    pal_settle();
     GraphicsState& g = graphics();
     if (!g.backend) {
         std::unique_ptr<Backend> backend = make_backend();
@@ -110,6 +153,7 @@ uint64_t pal_screen_touches() {
 }
 
 bool pal_screen_untouched_since(uint64_t touches, int x1, int y1, int x2, int y2) {
+    settle_over(x1, y1, x2, y2);
     const GraphicsState& g = graphics();
     if (g.whole_touch > touches) return false;
     x1 = std::max(x1, 0);
@@ -123,6 +167,12 @@ bool pal_screen_untouched_since(uint64_t touches, int x1, int y1, int x2, int y2
 }
 
 const Framebuffer& pal_screen_to_read() {
+    pal_settle();
+    return graphics().screen;
+}
+
+const Framebuffer& pal_screen_to_read(int x1, int y1, int x2, int y2) {
+    settle_over(x1, y1, x2, y2);
     return graphics().screen;
 }
 
@@ -140,6 +190,7 @@ Framebuffer& pal_screen_to_change(int x1, int y1, int x2, int y2) {
 }
 
 std::string pal_read_text(int x, int y, int w, int font) {
+    pal_settle();
     return read_screen_text(graphics().screen, x, y, w, font);
 }
 
@@ -176,6 +227,7 @@ void pal_present() {
 
 bool pal_graphics_init_with(std::unique_ptr<Backend> backend) {
     GraphicsState& g = graphics();
+    g.put_off = nullptr;  // of the display before
     if (g.backend) {
         g.backend->close();
         g.backend.reset();
@@ -200,6 +252,7 @@ int PalGraphicsInit(int check) {
 
 void PalGraphicsExit() {
     GraphicsState& g = graphics();
+    g.put_off = nullptr;
     if (g.backend) {
         g.backend->close();
         g.backend.reset();
@@ -456,9 +509,10 @@ void PalText(int x, int y, const char* text) {
     const PalFont& font = pal_font(d.font);
     // The rows of the cell inside the clip rectangle, the same for every character.
     const int r_from = std::max(0, d.clip_y1 - y), r_to = std::min(font.rows - 1, d.clip_y2 - y);
-    pal_note_text(x, y, d.font, text);
-    // A glyph's bits may reach past its cell, up to one cell of 16 columns.
+    // A glyph's bits may reach past its cell, up to one cell of 16 columns. (The touch first:
+    // a drawing put off there comes before this text, its notes too.)
     touch(x, y, x + static_cast<int>(std::strlen(text)) * font.advance + 16, y + font.rows - 1);
+    pal_note_text(x, y, d.font, text);
     if (r_from <= r_to) {
         switch (pixel_op(d.rule, d.colour)) {
             case PixelOp::ink:

@@ -38,9 +38,19 @@ struct Framebuffer;
 uint64_t pal_screen_touches();  // the touches so far
 // True when no touch since the first `touches` may have changed x1..x2 of rows y1..y2.
 bool pal_screen_untouched_since(uint64_t touches, int x1, int y1, int x2, int y2);
-// The screen to read, touching nothing; the screen to change within a rectangle only.
+// The screen to read, touching nothing (the second form to read a rectangle only); the screen to
+// change within a rectangle only.
 const Framebuffer& pal_screen_to_read();
+const Framebuffer& pal_screen_to_read(int x1, int y1, int x2, int y2);
 Framebuffer& pal_screen_to_change(int x1, int y1, int x2, int y2);
+
+// A drawing put off until its pixels are needed: `draw` is called (once, for all the calls
+// since) before anything reads the screen, draws where the rectangle lies (corners inclusive,
+// the union of those given), hands out the screen to change, or waits for a key; a display that
+// opens or closes forgets it. A second kind of drawing put off has the first one done.
+void pal_put_off(void (*draw)(), int x1, int y1, int x2, int y2);
+// Does the drawing put off now, if any.
+void pal_settle();
 
 // Tells the backend that the framebuffer changed (cheap: the window backend defers the showing).
 void pal_present();

@@ -26,7 +26,9 @@ struct RedrawMemo {
     int state[7] = {};                     // font, colour, rule and clip when the drawing began
     std::string inputs;
     std::vector<uint8_t> pixels;
-    uint64_t touches = 0;  // the screen's touches when the pixels were kept (pal_screen_touches)
+    // The screen's touches when the pixels were kept (pal_screen_touches), or when a check last
+    // found the screen showing them.
+    mutable uint64_t touches = 0;
 };
 
 // True when the drawing of the rectangle (inclusive corners, clipped to the screen) from
