@@ -503,6 +503,10 @@ void draw_glyphs(Framebuffer& fb, const PalDrawState& d, const PalFont& font, in
 }  // namespace
 
 void PalText(int x, int y, const char* text) {
+    pal_text(x, y, text, true);
+}
+
+void pal_text(int x, int y, const char* text, bool noted) {
     if (text == nullptr) return;
     GraphicsState& g = graphics();
     const PalDrawState& d = g.draw;
@@ -512,7 +516,7 @@ void PalText(int x, int y, const char* text) {
     // A glyph's bits may reach past its cell, up to one cell of 16 columns. (The touch first:
     // a drawing put off there comes before this text, its notes too.)
     touch(x, y, x + static_cast<int>(std::strlen(text)) * font.advance + 16, y + font.rows - 1);
-    pal_note_text(x, y, d.font, text);
+    if (noted) pal_note_text(x, y, d.font, text);
     if (r_from <= r_to) {
         switch (pixel_op(d.rule, d.colour)) {
             case PixelOp::ink:

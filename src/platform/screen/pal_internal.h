@@ -30,6 +30,9 @@ const PalFont& pal_current_font();
 
 // One pixel in the current colour by the current rule, honouring the clip rectangle.
 void pal_plot(int x, int y);
+// PalText, the text noted for the screen's text (pal_note_text) only when `noted` is set: a
+// caller that draws a text in pieces notes it as it reads.
+void pal_text(int x, int y, const char* text, bool noted);
 
 // Where the screen may have changed, and when: every drawing counts as one touch of the part of
 // the screen it may have changed (its bounds within the clip rectangle, not just its pixels);
