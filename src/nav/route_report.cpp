@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "cities/city_table.h"
@@ -36,17 +37,42 @@ void append_input(std::string& inputs, T value) {
     inputs.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+// Reads kept inputs (as append_input wrote them) against the inputs of the moment, in order.
+struct KeptInputs {
+    const std::string& kept;
+    std::size_t at = 0;
+
+    bool same(const char* text) {
+        const std::string_view now(text != nullptr ? text : "");
+        if (kept.size() - at < now.size() + 1 || kept.compare(at, now.size(), now) != 0 ||
+            kept[at + now.size()] != '\0')
+            return false;
+        at += now.size() + 1;
+        return true;
+    }
+    template <typename T>
+    requires std::is_arithmetic_v<T>
+    bool same(T value) {
+        if (kept.size() - at < sizeof value ||
+            std::memcmp(kept.data() + at, &value, sizeof value) != 0)
+            return false;
+        at += sizeof value;
+        return true;
+    }
+};
+
 // snprintf(out, format, args...) through the text last composed at this place (memo).
 template <typename... Args>
 void compose(ComposedText& memo, char (&out)[report_text_size], const char* format,
              const Args&... args) {
-    static std::string inputs;  // kept, so that its memory is reused
-    inputs.clear();
-    append_input(inputs, format);
-    (append_input(inputs, args), ...);
-    if (!memo.kept || memo.inputs != inputs) {
+    KeptInputs kept{memo.inputs};
+    const bool same = memo.kept && kept.same(format) && (kept.same(args) && ...) &&
+                      kept.at == memo.inputs.size();
+    if (!same) {
+        memo.inputs.clear();
+        append_input(memo.inputs, format);
+        (append_input(memo.inputs, args), ...);
         std::snprintf(memo.text, sizeof memo.text, format, args...);
-        memo.inputs.assign(inputs);
         memo.kept = true;
     }
     std::memcpy(out, memo.text, sizeof out);
