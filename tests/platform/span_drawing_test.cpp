@@ -106,7 +106,7 @@ struct Reference {
 // ---- The table
 // ------------------------------------------------------------------------------------
 
-enum class Kind { fill, outline, line, text_normal, text_small, picture };
+enum class Kind { fill, outline, line, text_normal, text_small, text_on_ground, picture };
 
 struct Shape {
     const char* name;
@@ -165,6 +165,10 @@ const Shape shapes[] = {
     {"small glyphs 159 to 237", Kind::text_small, 0, 110, 0, 0, small_glyphs_159.c_str()},
     {"small glyphs 238 to 255", Kind::text_small, 7, 192, 0, 0, small_glyphs_238.c_str()},
     {"small text", Kind::text_small, 480, 1, 0, 0, "2026-06-21 12:00:00\xDB"},
+    // A text on a ground (x1, y1 the text's corner, x2, y2 the ground's far corner from 4, 2).
+    {"text on a ground", Kind::text_on_ground, 7, 40, 300, 52, "Ground \xDBW\xF8"},
+    {"text on a ground past its end", Kind::text_on_ground, 250, 100, 280, 108, "Longer than it"},
+    {"text on a ground at the edges", Kind::text_on_ground, 610, 193, 700, 230, "\xDBWM"},
     {"small text at the edges", Kind::text_small, 633, 195, 0, 0, "\xDB\xDB"},
     {"small text past the left", Kind::text_small, -3, 100, 0, 0, "AB\xDB"},
     {"picture", Kind::picture, 37, 61, 0, 0, nullptr},
@@ -250,6 +254,18 @@ TEST_F(SpanDrawingTest, EveryPrimitiveDrawsThePixelsOfTheReferenceDrawing) {
                             PalText(shape.x1, shape.y1, shape.text);
                             ref.text(shape.x1, shape.y1, shape.text);
                             break;
+                        case Kind::text_on_ground: {
+                            // The ground in the colour not drawn in, then the text.
+                            const int ground = colour == pal_ink ? pal_paper : pal_ink;
+                            pal_text_on_ground(4, 2, shape.x2, shape.y2, ground, shape.x1,
+                                               shape.y1, shape.text);
+                            ref.d.rule = 0;
+                            ref.d.colour = ground;
+                            ref.rect(4, 2, shape.x2, shape.y2, true);
+                            ref.d = pal_draw_state();
+                            ref.text(shape.x1, shape.y1, shape.text);
+                            break;
+                        }
                         case Kind::picture:
                             PalPutImage(shape.x1, shape.y1, rule, &picture);
                             ref.image(shape.x1, shape.y1, rule, picture);

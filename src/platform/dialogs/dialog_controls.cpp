@@ -239,16 +239,19 @@ struct ListDrawing {
     const char* text(int i) const { return row_text(list, list.top + i); }
 
     // Text and selection of a row, drawn over what the box fill left there (or its own fill).
+    // The row's fill and its text clip to the same rectangle, so they are one drawing.
     void draw_row(int i, bool erase) const {
         const int ry = row_y(i);
-        if (selected(i) || erase)
-            dlg_fill(x + 1, ry, row_right, ry + dlg_cell_rows - 1,
-                     selected(i) ? pal_ink : pal_paper);
         PalSetClip(std::max(x + 1, outer.clip_x1), std::max(ry, outer.clip_y1),
                    std::min(row_right, outer.clip_x2),
                    std::min(ry + dlg_cell_rows - 1, outer.clip_y2));
         PalSetColor(selected(i) ? pal_paper : pal_ink);
-        PalText(x + dlg_list_text_dx, ry, text(i));
+        if (selected(i) || erase)
+            pal_text_on_ground(x + 1, ry, row_right, ry + dlg_cell_rows - 1,
+                               selected(i) ? pal_ink : pal_paper, x + dlg_list_text_dx, ry,
+                               text(i));
+        else
+            PalText(x + dlg_list_text_dx, ry, text(i));
         pal_set_draw_state(outer);
     }
 

@@ -506,8 +506,17 @@ void PalText(int x, int y, const char* text) {
     pal_text(x, y, text, true);
 }
 
-void pal_text(int x, int y, const char* text, bool noted) {
-    if (text == nullptr) return;
+namespace {
+
+// PalText after the rectangle x1..x2, y1..y2 (inclusive, ordered) is filled in `ground` by the
+// replace rule (nothing filled for ground < 0), as one drawing.
+void text_over(int x, int y, const char* text, bool noted, int x1, int y1, int x2, int y2,
+               int ground) {
+    if (text == nullptr) {
+        if (ground < 0) return;
+        noted = false;  // a ground alone, as PalRect and PalText(nullptr) give it
+        text = "";
+    }
     GraphicsState& g = graphics();
     const PalDrawState& d = g.draw;
     const PalFont& font = pal_font(d.font);
@@ -515,8 +524,21 @@ void pal_text(int x, int y, const char* text, bool noted) {
     const int r_from = std::max(0, d.clip_y1 - y), r_to = std::min(font.rows - 1, d.clip_y2 - y);
     // A glyph's bits may reach past its cell, up to one cell of 16 columns. (The touch first:
     // a drawing put off there comes before this text, its notes too.)
-    touch(x, y, x + static_cast<int>(std::strlen(text)) * font.advance + 16, y + font.rows - 1);
+    const int text_x2 = x + static_cast<int>(std::strlen(text)) * font.advance + 16;
+    if (ground < 0)
+        touch(x, y, text_x2, y + font.rows - 1);
+    else
+        touch(std::min(x, x1), std::min(y, y1), std::max(text_x2, x2),
+              std::max(y + font.rows - 1, y2));
     if (noted) pal_note_text(x, y, d.font, text);
+    if (ground >= 0) {
+        const int x_from = std::max(x1, d.clip_x1), x_to = std::min(x2, d.clip_x2);
+        const int y_from = std::max(y1, d.clip_y1), y_to = std::min(y2, d.clip_y2);
+        const PixelOp fill = ground != pal_paper ? PixelOp::ink : PixelOp::paper;
+        if (x_from <= x_to)
+            for (int row = y_from; row <= y_to; ++row)
+                apply_span(g.screen.pixel[row], x_from, x_to, fill);
+    }
     if (r_from <= r_to) {
         switch (pixel_op(d.rule, d.colour)) {
             case PixelOp::ink:
@@ -533,6 +555,19 @@ void pal_text(int x, int y, const char* text, bool noted) {
         }
     }
     pal_present();
+}
+
+}  // namespace
+
+void pal_text(int x, int y, const char* text, bool noted) {
+    text_over(x, y, text, noted, 0, 0, -1, -1, -1);
+}
+
+void pal_text_on_ground(int x1, int y1, int x2, int y2, int ground, int x, int y,
+                        const char* text) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    text_over(x, y, text, true, x1, y1, x2, y2, ground != pal_paper ? pal_ink : pal_paper);
 }
 
 [[noreturn]] void PalFatal(const char* message, int status) {
