@@ -42,9 +42,11 @@ struct GraphicsState {
 
 constexpr int tile_rows = 8, tile_columns = 64;
 
+// Made before anything runs (no first-use check on every drawing).
+constinit GraphicsState graphics_state;
+
 GraphicsState& graphics() {
-    static GraphicsState state;
-    return state;
+    return graphics_state;
 }
 
 // The drawing put off is done before anything that may reach the rectangle (corners inclusive)
@@ -61,14 +63,17 @@ void touch(int x1, int y1, int x2, int y2) {
     settle_over(x1, y1, x2, y2);
     GraphicsState& g = graphics();
     const PalDrawState& d = g.draw;
-    x1 = std::max({x1, d.clip_x1, 0});
-    y1 = std::max({y1, d.clip_y1, 0});
-    x2 = std::min({x2, d.clip_x2, Framebuffer::width - 1});
-    y2 = std::min({y2, d.clip_y2, Framebuffer::height - 1});
+    x1 = std::max(std::max(x1, d.clip_x1), 0);
+    y1 = std::max(std::max(y1, d.clip_y1), 0);
+    x2 = std::min(std::min(x2, d.clip_x2), Framebuffer::width - 1);
+    y2 = std::min(std::min(y2, d.clip_y2), Framebuffer::height - 1);
     if (x1 > x2 || y1 > y2) return;
     const uint64_t now = ++g.touches;
-    for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r)
-        for (int c = x1 / tile_columns; c <= x2 / tile_columns; ++c) g.tile_touch[r][c] = now;
+    const int c1 = x1 / tile_columns, c2 = x2 / tile_columns;
+    for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r) {
+        uint64_t* row = g.tile_touch[r];
+        for (int c = c1; c <= c2; ++c) row[c] = now;
+    }
 }
 
 void touch_all() {
@@ -396,11 +401,6 @@ InkRows ink_rows_of(const PalFont& font) {
     return ink;
 }
 
-const InkRows& ink_rows(const PalFont& font) {
-    static const InkRows normal = ink_rows_of(pal_font(pal_font_normal));
-    static const InkRows small = ink_rows_of(pal_font(pal_font_small));
-    return font.code == pal_font_small ? small : normal;
-}
 
 // The pixels of every glyph row of a font whose cell is 8 or 10 columns wide, as pixel_bytes
 // words: the cell's first eight columns, and its last two (a 10-column cell) in the first bytes
@@ -429,10 +429,19 @@ GlyphPixels glyph_pixels_of(const PalFont& font) {
     return g;
 }
 
-const GlyphPixels& glyph_pixels(const PalFont& font) {
-    static const GlyphPixels normal = glyph_pixels_of(pal_font(pal_font_normal));
-    static const GlyphPixels small = glyph_pixels_of(pal_font(pal_font_small));
-    return font.code == pal_font_small ? small : normal;
+// What drawing a font's text needs, worked out once at start-up for both fonts (from the font
+// tables, which are constants).
+struct FontDrawing {
+    InkRows ink;
+    GlyphPixels pixels;
+};
+const FontDrawing normal_drawing{ink_rows_of(pal_font(pal_font_normal)),
+                                 glyph_pixels_of(pal_font(pal_font_normal))};
+const FontDrawing small_drawing{ink_rows_of(pal_font(pal_font_small)),
+                                glyph_pixels_of(pal_font(pal_font_small))};
+
+const FontDrawing& font_drawing(const PalFont& font) {
+    return font.code == pal_font_small ? small_drawing : normal_drawing;
 }
 
 // Applies Op to the two pixels from p on where `mask` (two pixel bytes) has a 1.
@@ -453,8 +462,9 @@ void draw_glyphs(Framebuffer& fb, const PalDrawState& d, const PalFont& font, in
                  const char* text, int r_from, int r_to) {
     // The columns of a cell: bit 15 - c of a glyph row stands for column c.
     const uint32_t cell_columns = (0xFFFFu << (16 - font.advance)) & 0xFFFFu;
-    const InkRows& ink = ink_rows(font);
-    const GlyphPixels& pixels = glyph_pixels(font);
+    const FontDrawing& drawing = font_drawing(font);
+    const InkRows& ink = drawing.ink;
+    const GlyphPixels& pixels = drawing.pixels;
     const bool by_words = !pixels.left.empty();
     for (const char* p = text; *p != '\0'; ++p, x += font.advance) {
         if (x >= pal_screen_width || x > d.clip_x2) break;
