@@ -466,12 +466,16 @@ int list_key(DialogHeader* dialog, int item, int key) {
             const unsigned char c = static_cast<unsigned char>(key & 0xFF);
             if (c >= 0x80 || !std::isalnum(c)) return item_key_not_taken;
             // The next row whose text begins with the character, wrapping; letter case ignored.
-            for (int i = 1; i <= list.count; ++i) {
-                const int row = (std::max(sel, -1) + i) % list.count;
-                if (same_letter_ignoring_case(row_text(list, row)[0], static_cast<char>(c))) {
+            if (list.source == nullptr) break;  // every row is "": none begins with it
+            const char letter = ascii_lower(static_cast<char>(c));
+            int row = (std::max(sel, -1) + 1) % list.count;
+            for (int i = 0; i < list.count; ++i) {
+                const char* text = list.source(row);
+                if (ascii_lower(text != nullptr ? text[0] : '\0') == letter) {
                     sel = row;
                     break;
                 }
+                if (++row == list.count) row = 0;
             }
             break;
         }
