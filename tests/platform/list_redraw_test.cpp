@@ -162,8 +162,32 @@ TEST_F(ListRedrawTest, ChangedRowsAloneGiveTheScreenOfAWholeDrawing) {
              PalListSetSel(&d, 0, 22);
          },
          true},
-        {"the focus moves to the other list", [](DialogHeader& d) { PalDlgFocus(&d, 1); }, true},
-        {"and back", [](DialogHeader& d) { PalDlgFocus(&d, 0); }, true},
+        // The focus changes only the captions' bands.
+        {"the focus moves to the other list", [](DialogHeader& d) { PalDlgFocus(&d, 1); }, false},
+        {"and back", [](DialogHeader& d) { PalDlgFocus(&d, 0); }, false},
+        {"the focus moves as a row changes",
+         [](DialogHeader& d) {
+             PalDlgFocus(&d, 1);
+             PalListSetSel(&d, 0, 25);
+         },
+         false},
+        {"paper over the caption as the focus comes back",
+         [](DialogHeader& d) {
+             PalSetColor(pal_paper);
+             PalRect(30, 62, 90, 68, 1);
+             PalSetColor(pal_ink);
+             PalDlgFocus(&d, 0);
+         },
+         false},
+        {"the outline spoilt beside the caption as the focus moves",
+         [](DialogHeader& d) {
+             PalSetColor(pal_paper);
+             PalRect(3, 65, 3, 65, 1);
+             PalSetColor(pal_ink);
+             PalDlgFocus(&d, 1);
+         },
+         true},
+        {"the focus back", [](DialogHeader& d) { PalDlgFocus(&d, 0); }, false},
         {"the count changes", [](DialogHeader& d) { PalListSetCount(&d, 0, 12); }, true},
         {"the short list, selected and cleared",
          [](DialogHeader& d) {
@@ -234,7 +258,16 @@ TEST_F(ListRedrawTest, AListAskedToDrawIsDrawnOnceBeforeItsPixelsAreNeeded) {
              now();
              PalDlgFocus(&d, 1);
          },
-         2},
+         0},
+        {"the count changes three times",
+         [](DialogHeader& d, const Now& now) {
+             PalListSetCount(&d, 0, 30);
+             now();
+             PalListSetCount(&d, 0, 20);
+             now();
+             PalListSetCount(&d, 0, 35);
+         },
+         1},
         {"two letters jump, then the program selects a row",
          [](DialogHeader& d, const Now& now) {
              key(d, pal_key_for_char('r'));

@@ -162,10 +162,11 @@ const char* row_text(const DlgListState& list, int row) {
 }
 
 // A list box's drawing: the box with its outline, caption and rule comes from the inputs of the
-// area memo (place, size, focus, count, rows shown, caption), the scroll bar from those and the
-// first row shown, each row from its text and whether it is selected. While the screen shows the
-// last drawing, a new one redraws only the rows that changed, moves the rows that only moved up
-// or down, and redraws the scroll bar when the first row changed.
+// area memo (place, size, count, rows shown, caption), the caption's band also from the focus,
+// the scroll bar from those and the first row shown, each row from its text and whether it is
+// selected. While the screen shows the last drawing, a new one redraws only the rows that
+// changed, moves the rows that only moved up or down, redraws the caption when the focus came or
+// went, and the scroll bar when the first row changed.
 constexpr std::size_t max_list_rows = 64;
 
 int list_full_drawings = 0;
@@ -179,6 +180,7 @@ int pal_list_full_drawings() {
 
 struct DlgListMemo {
     RedrawMemo area;
+    bool focused = false;
     int top = 0;
     int rows_shown = 0;
     std::string rows[max_list_rows];  // selected ("*") or not (" "), then the text
@@ -268,11 +270,24 @@ struct ListDrawing {
         pal_set_draw_state(outer);
     }
 
-    // The box's inputs besides its rows and first row.
+    // The caption in its band (inverted while the list has the focus), clipped to the band.
+    int caption_y() const { return y + dlg_list_caption_dy; }
+    void draw_caption(bool erase) const {
+        if (focused || erase)
+            dlg_fill(x + 1, caption_y(), x2 - 1, caption_y() + dlg_cell_rows - 1,
+                     focused ? pal_ink : pal_paper);
+        PalSetClip(std::max(x + 1, outer.clip_x1), caption_y(), std::min(x2 - 1, outer.clip_x2),
+                   caption_y() + dlg_cell_rows - 1);
+        PalSetColor(focused ? pal_paper : pal_ink);
+        dlg_draw_hot_text(x + dlg_list_text_dx, caption_y(), it.label, false);
+        pal_set_draw_state(outer);
+    }
+
+    // The box's inputs besides its focus, its rows and first row.
     const std::string& inputs() const {
         static std::string text;  // kept between drawings, so that its memory is reused
         text.clear();
-        for (const int value : {x, y, x2, y2, focused ? 1 : 0, page, list.count, rows_shown})
+        for (const int value : {x, y, x2, y2, page, list.count, rows_shown})
             append_bytes(text, value);
         text += it.label != nullptr ? it.label : "";
         return text;
@@ -286,6 +301,13 @@ struct ListDrawing {
         const int shift = list.top - memo.top;
         left_out.x1 = x + 1;
         left_out.x2 = row_right;
+        if (focused != memo.focused) {
+            left_out.wide_x1 = x + 1;
+            left_out.wide_x2 = x2 - 1;
+            for (int screen_y = caption_y(); screen_y < caption_y() + dlg_cell_rows; ++screen_y)
+                if (screen_y >= 0 && screen_y < Framebuffer::height)
+                    left_out.wide_rows.set(static_cast<std::size_t>(screen_y));
+        }
         for (int i = 0; i < rows_shown; ++i) {
             const int was = i + shift;  // where this row was shown before
             if (was == i && same_row(memo.rows[i], selected(i), text(i))) {
@@ -308,6 +330,12 @@ struct ListDrawing {
         const int kept_width = memo.area.x2 - memo.area.x1 + 1;
         const std::size_t row_width = static_cast<std::size_t>(row_right - x);
         int changed_from = y2 + 1, changed_to = y - 1;  // the rows of pixels drawn or copied
+        if (focused != memo.focused) {
+            draw_caption(true);
+            memo.focused = focused;
+            changed_from = caption_y();
+            changed_to = caption_y() + dlg_cell_rows - 1;
+        }
         for (int i = 0; i < rows_shown; ++i) {
             if (rows[i] == row_left) continue;
             if (rows[i] == row_drawn) {
@@ -345,13 +373,8 @@ struct ListDrawing {
         PalRect(x, y, x2, y2, 0);
 
         // Caption, inverted while the list has the focus.
-        const int caption_y = y + dlg_list_caption_dy;
-        if (focused) dlg_fill(x + 1, caption_y, x2 - 1, caption_y + dlg_cell_rows - 1, pal_ink);
-        PalSetClip(std::max(x + 1, outer.clip_x1), caption_y, std::min(x2 - 1, outer.clip_x2),
-                   caption_y + dlg_cell_rows - 1);
-        PalSetColor(focused ? pal_paper : pal_ink);
-        dlg_draw_hot_text(x + dlg_list_text_dx, caption_y, it.label, false);
-        pal_set_draw_state(outer);
+        draw_caption(false);
+        memo.focused = focused;
         PalSetColor(pal_ink);
         PalLine(x, y + dlg_list_rule_dy, x2, y + dlg_list_rule_dy);
 
