@@ -1,5 +1,7 @@
 #include "nav/route_report.h"
 
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,12 +52,15 @@ struct KeptInputs {
         at += now.size() + 1;
         return true;
     }
+    // The value's bytes, as append_input keeps them (so a number compares as its bytes).
     template <typename T>
     requires std::is_arithmetic_v<T>
     bool same(T value) {
-        if (kept.size() - at < sizeof value ||
-            std::memcmp(kept.data() + at, &value, sizeof value) != 0)
-            return false;
+        using Bytes = std::array<char, sizeof(T)>;
+        if (kept.size() - at < sizeof value) return false;
+        Bytes kept_bytes{};
+        std::memcpy(kept_bytes.data(), kept.data() + at, sizeof value);
+        if (kept_bytes != std::bit_cast<Bytes>(value)) return false;
         at += sizeof value;
         return true;
     }
@@ -66,8 +71,8 @@ template <typename... Args>
 void compose(ComposedText& memo, char (&out)[report_text_size], const char* format,
              const Args&... args) {
     KeptInputs kept{memo.inputs};
-    const bool same = memo.kept && kept.same(format) && (kept.same(args) && ...) &&
-                      kept.at == memo.inputs.size();
+    const bool same =
+        memo.kept && kept.same(format) && (kept.same(args) && ...) && kept.at == memo.inputs.size();
     if (!same) {
         memo.inputs.clear();
         append_input(memo.inputs, format);

@@ -728,8 +728,8 @@ TEST_F(DialogTest, TheListDialogLooksAsItsGoldenPicture) {
 // drawn one at a time would be: the same pixels, the hot letters underlined, the same words
 // (each highlighted one marked) on ink and on paper.
 TEST_F(DialogTest, AHotLabelDrawsAndReadsAsItsLettersOneByOne) {
-    const char* const labels[] = {"&Cities", "&Way Points", "Way &Pt Delta: ", "A&&B &x &y",
-                                  "  two  blanks&", "&&"};
+    const char* const labels[] = {
+        "&Cities", "&Way Points", "Way &Pt Delta: ", "A&&B &x &y", "  two  blanks&", "&&"};
     for (const char* label : labels) {
         for (const bool inverted : {false, true}) {
             SCOPED_TRACE(std::string(label) + (inverted ? " on ink" : " on paper"));

@@ -257,8 +257,8 @@ TEST_F(SpanDrawingTest, EveryPrimitiveDrawsThePixelsOfTheReferenceDrawing) {
                         case Kind::text_on_ground: {
                             // The ground in the colour not drawn in, then the text.
                             const int ground = colour == pal_ink ? pal_paper : pal_ink;
-                            pal_text_on_ground(4, 2, shape.x2, shape.y2, ground, shape.x1,
-                                               shape.y1, shape.text);
+                            pal_text_on_ground(4, 2, shape.x2, shape.y2, ground, shape.x1, shape.y1,
+                                               shape.text);
                             ref.d.rule = 0;
                             ref.d.colour = ground;
                             ref.rect(4, 2, shape.x2, shape.y2, true);

@@ -401,7 +401,6 @@ InkRows ink_rows_of(const PalFont& font) {
     return ink;
 }
 
-
 // The pixels of every glyph row of a font whose cell is 8 or 10 columns wide, as pixel_bytes
 // words: the cell's first eight columns, and its last two (a 10-column cell) in the first bytes
 // of a second, narrower word. A glyph row is then one or two word operations at any column,
@@ -421,7 +420,9 @@ GlyphPixels glyph_pixels_of(const PalFont& font) {
     for (int c = 0; c < 256; ++c)
         for (int r = 0; r < font.rows; ++r) {
             const uint32_t bits = font.glyph(static_cast<unsigned char>(c))[r] & cell_columns;
-            const std::size_t i = static_cast<std::size_t>(c * font.rows + r);
+            const std::size_t i =
+                static_cast<std::size_t>(c) * static_cast<std::size_t>(font.rows) +
+                static_cast<std::size_t>(r);
             g.left[i] = pixel_bytes[bits >> 8 & 0xFF];
             const uint64_t right = pixel_bytes[bits & 0xFF];  // columns 8 and 9 in its first bytes
             std::memcpy(&g.right[i], &right, sizeof g.right[i]);
@@ -476,7 +477,7 @@ void draw_glyphs(Framebuffer& fb, const PalDrawState& d, const PalFont& font, in
             const int from = std::max<int>(r_from, ink.first[c]);
             const int to = std::min<int>(r_to, ink.last[c]);
             if (by_words) {
-                const std::size_t at = static_cast<std::size_t>(c * font.rows);
+                const std::size_t at = std::size_t{c} * static_cast<std::size_t>(font.rows);
                 const uint64_t* left = pixels.left.data() + at;
                 if (font.advance == 10) {
                     const uint16_t* right = pixels.right.data() + at;

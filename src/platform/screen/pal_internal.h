@@ -36,8 +36,7 @@ void pal_text(int x, int y, const char* text, bool noted);
 // A text on a ground of its own, as one drawing: the rectangle x1..x2, y1..y2 (inclusive) filled
 // in the colour `ground` by the replace rule, then PalText(x, y, text) in the present colour and
 // rule; both inside the clip rectangle. The pixels and the note of PalRect and PalText.
-void pal_text_on_ground(int x1, int y1, int x2, int y2, int ground, int x, int y,
-                        const char* text);
+void pal_text_on_ground(int x1, int y1, int x2, int y2, int ground, int x, int y, const char* text);
 
 // Where the screen may have changed, and when: every drawing counts as one touch of the part of
 // the screen it may have changed (its bounds within the clip rectangle, not just its pixels);

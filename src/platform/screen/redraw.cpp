@@ -44,8 +44,8 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* le
             left_out != nullptr && left_out->wide_rows.test(static_cast<std::size_t>(y));
         const bool out =
             wide || (left_out != nullptr && left_out->rows.test(static_cast<std::size_t>(y)));
-        const int out_x1 = !out ? memo.x2 + 1
-                                : std::max(wide ? left_out->wide_x1 : left_out->x1, memo.x1);
+        const int out_x1 =
+            !out ? memo.x2 + 1 : std::max(wide ? left_out->wide_x1 : left_out->x1, memo.x1);
         const int out_x2 =
             !out ? memo.x2 : std::min(wide ? left_out->wide_x2 : left_out->x2, memo.x2);
         if (!out || out_x1 > out_x2) {
