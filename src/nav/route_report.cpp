@@ -1,7 +1,6 @@
 #include "nav/route_report.h"
 
 #include <array>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -58,9 +57,10 @@ struct KeptInputs {
     bool same(T value) {
         using Bytes = std::array<char, sizeof(T)>;
         if (kept.size() - at < sizeof value) return false;
-        Bytes kept_bytes{};
+        Bytes kept_bytes{}, now_bytes{};
         std::memcpy(kept_bytes.data(), kept.data() + at, sizeof value);
-        if (kept_bytes != std::bit_cast<Bytes>(value)) return false;
+        std::memcpy(now_bytes.data(), &value, sizeof value);
+        if (kept_bytes != now_bytes) return false;
         at += sizeof value;
         return true;
     }
