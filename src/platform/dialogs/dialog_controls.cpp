@@ -14,6 +14,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/pal_internal.h"
 #include "platform/screen/redraw.h"
+#include "platform/screen/screen_text.h"
 
 namespace {
 
@@ -349,6 +350,9 @@ struct ListDrawing {
                                 memo.area.pixels.data() + static_cast<std::size_t>(offset),
                                 row_width);
                 }
+                // The row's text is where it now stands, for the screen's reader, as its drawing
+                // would note it.
+                pal_note_text(x + dlg_list_text_dx, to, outer.font, text(i));
             }
             changed_from = std::min(changed_from, row_y(i));
             changed_to = std::max(changed_to, row_y(i) + dlg_cell_rows - 1);
