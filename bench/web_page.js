@@ -18,7 +18,7 @@ function sizes() {
   let programRaw = 0;
   let programGz = 0;
   let pageGz = 0;
-  for (const name of ['orbisto.wasm', 'orbisto.js', 'orbisto.data', 'index.html', 'page.js', 'phone.js', 'favicon.png',
+  for (const name of ['orbisto.wasm', 'orbisto.js', 'index.html', 'page.js', 'phone.js', 'favicon.png',
     'manifest.webmanifest', 'sw.js']) {
     const bytes = fs.readFileSync(path.join(h.pageDir, name));
     const gz = zlib.gzipSync(bytes, { level: 9 }).length;
@@ -29,7 +29,7 @@ function sizes() {
     }
     pageGz += gz;
   }
-  console.log(`  wasm + script + data: ${programRaw} B, ${programGz} B gzipped (${(programGz / 1024).toFixed(1)} KiB)`);
+  console.log(`  wasm (data built in) + script: ${programRaw} B, ${programGz} B gzipped (${(programGz / 1024).toFixed(1)} KiB)`);
   console.log(`  the whole page:       ${pageGz} B gzipped (${(pageGz / 1024).toFixed(1)} KiB)`);
 }
 
@@ -72,11 +72,27 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+// The steps of a page's load, in the page: when the page and each of its files had arrived, the
+// page was parsed and first drawn, and the page's own marks of the program's start (page.js).
+function timeline() {
+  const steps = [];
+  const navigation = performance.getEntriesByType('navigation')[0];
+  steps.push(['the page arrived', navigation.responseEnd], ['the page parsed', navigation.domInteractive]);
+  for (const file of performance.getEntriesByType('resource')) {
+    const name = new URL(file.name).pathname.split('/').pop();
+    if (name) steps.push([`${name} arrived`, file.responseEnd]);
+  }
+  for (const paint of performance.getEntriesByType('paint')) steps.push([`the page drawn (${paint.name})`, paint.startTime]);
+  for (const mark of performance.getEntriesByType('mark')) if (mark.name.startsWith('orbisto: ')) steps.push([mark.name.slice(9), mark.startTime]);
+  return steps;
+}
+
 // The first screen against a blank page (the picture favicon.png alone, from the same server),
 // loads taken in turn in fresh contexts: the goal is at most twice the blank page's load.
 async function firstScreens(browser, address) {
   const times = [];
   const blanks = [];
+  const steps = {};
   for (let i = 0; i < loads; ++i) {
     const blank = await h.openPage(browser, address, 'favicon.png');
     await blank.waitForFunction(() => performance.getEntriesByType('navigation')[0].loadEventEnd > 0);
@@ -85,8 +101,12 @@ async function firstScreens(browser, address) {
     const page = await h.openPage(browser, address, '');  // a fresh context: nothing cached, nothing stored
     await h.running(page);
     times.push(await page.evaluate(() => window.orbisto.firstScreenMs));
+    for (const [step, at] of await page.evaluate(timeline)) (steps[step] = steps[step] || []).push(at);
     await page.browserContext().close();
   }
+  console.log(`The load's steps (median ms after its start, ${loads} cold loads):`);
+  const rows = Object.entries(steps).map(([step, at]) => [median(at), step, at.length]).sort((a, b) => a[0] - b[0]);
+  for (const [at, step, count] of rows) console.log(`  ${at.toFixed(1).padStart(7)}  ${step}${count < loads ? ` (${count} of the loads)` : ''}`);
   console.log(`First screen after the page load starts (${loads} cold loads): median ${median(times).toFixed(0)} ms, ` +
     `fastest ${Math.min(...times).toFixed(0)} ms, slowest ${Math.max(...times).toFixed(0)} ms`);
   console.log(`A blank page's load in the same run: median ${median(blanks).toFixed(0)} ms; ` +

@@ -45,7 +45,7 @@ case "$mode" in
     mkdir -p "$dist"
     mkdir -p "$dist"/icons
     cp "$page"/index.html "$page"/page.js "$page"/phone.js "$page"/favicon.png "$page"/orbisto.js "$page"/orbisto.wasm \
-       "$page"/orbisto.data "$page"/manifest.webmanifest "$page"/sw.js "$dist"/
+       "$page"/manifest.webmanifest "$page"/sw.js "$dist"/
     cp "$page"/icons/* "$dist"/icons/
     echo "Orbisto: the page's files are in $dist"
     ;;

@@ -1,3 +1,5 @@
+//# allFunctionsCalledOnLoad
+// (The line above: this script compiled as it downloads; see compile_hints.js.)
 // The page around the program: starts it on the canvas, scales the canvas by whole multiples,
 // offers the palettes, the import of an orbisto.dat and the export of the settings, and runs a key
 // script given in the address (?keys=...&clock=...) the way the headless program does.
@@ -36,6 +38,12 @@
     status.textContent = text;
   }
 
+  // The steps of the start, for a timeline of the page's load (bench/web_page.js reads them).
+  function mark(step) {
+    if (performance.mark) performance.mark('orbisto: ' + step);
+  }
+  mark('page.js');
+
   function storedPalette() {
     try {
       return localStorage.getItem('orbisto-palette');
@@ -69,8 +77,10 @@
     canvas.style.width = wide + 'px';
     canvas.style.height = (wide * 200 / 640) + 'px';
   }
+  // Sized in the page's first frame, or right after the program's first screen when that comes
+  // sooner: nothing forces a layout of the page while the scripts and the program start.
   window.addEventListener('resize', fit);
-  fit();
+  requestAnimationFrame(fit);
 
   function show() {
     output.textContent = state.out + state.err;
@@ -103,6 +113,8 @@
     canvas,
     orbistoPage: {
       env,
+      mark,
+      stored: window.orbistoStored,
       keys: scripted ? params.get('keys') : undefined,
       onMessage: say,
       // Output that comes before its line ends: the bell, with what precedes it on its line.
@@ -144,8 +156,11 @@
     },
     onOrbistoScreen() {
       if (state.firstScreenMs !== null) return;
-      if (window.orbistoPhone) window.orbistoPhone.started();
       state.firstScreenMs = performance.now();
+      mark('first screen');
+      requestAnimationFrame(() => mark('the frame after the first screen begun'));
+      fit();
+      if (window.orbistoPhone) window.orbistoPhone.started();
       if (state.status === 'loading') {
         state.status = 'running';
         if (status.textContent === 'Loading…') say(scripted ? 'Running the key script…' : '');
@@ -161,11 +176,18 @@
         })
         .then((bytes) => WebAssembly.compile(bytes));
       (window.orbistoWasm || Promise.reject()).catch(fetched)
-        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .then((module) => {
+          mark('wasm compiled');
+          return WebAssembly.instantiate(module, imports).then((instance) => {
+            mark('wasm instantiated');
+            receive(instance, module);
+          });
+        })
         .catch((error) => say('orbisto.wasm could not be loaded (' + error + ').'));
       return {};
     },
     onRuntimeInitialized() {
+      mark('main');
       const names = Module.orbistoPalettes();
       for (const name of names) paletteChoice.add(new Option(name.length <= 3 ? name.toUpperCase() : name[0].toUpperCase() + name.slice(1), name, false, name === palette));
       paletteChoice.disabled = false;
@@ -236,8 +258,6 @@
 
   restartButton.addEventListener('click', () => location.reload());
 
-  const program = document.createElement('script');
-  program.src = 'orbisto.js';
-  program.onerror = () => say('orbisto.js could not be loaded.');
-  document.body.appendChild(program);
+  // The program's script comes next (index.html).
+  document.getElementById('program').addEventListener('error', () => say('orbisto.js could not be loaded.'));
 })();

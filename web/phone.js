@@ -1,3 +1,5 @@
+//# allFunctionsCalledOnLoad
+// (The line above: this script compiled as it downloads; see compile_hints.js.)
 // The page on a touch screen, offline and for a screen reader:
 //   - the keys a touch screen lacks, as buttons below the screen (shown where the device has no
 //     keyboard, or when the "Keys" button asks for them); each sends the program the same key as
@@ -57,13 +59,13 @@
   function showKeys(on) {
     panel.hidden = !on;
     toggle.setAttribute('aria-pressed', on ? 'true' : 'false');
-    window.dispatchEvent(new Event('resize'));  // the room left for the screen changed
   }
   const choice = storedChoice();
-  showKeys(choice === null ? touchOnly : choice === 'on');
+  showKeys(choice === null ? touchOnly : choice === 'on');  // page.js then sizes the screen
   toggle.addEventListener('click', () => {
     const on = panel.hidden;
     showKeys(on);
+    window.dispatchEvent(new Event('resize'));  // the room left for the screen changed
     try {
       localStorage.setItem('orbisto-keys', on ? 'on' : 'off');
     } catch (e) {

@@ -1,10 +1,14 @@
 // The page's side inside the program's script (plain ES5: this emscripten's optimizer mangles
-// newer syntax). The page hands over Module.orbistoPage = {env, keys, onExit, onMessage, onOutput}:
+// newer syntax). The page hands over Module.orbistoPage = {env, keys, stored, mark, onExit,
+// onMessage, onOutput}:
 //   env      the ORBISTO_* variables for the program
 //   keys     the text of a key script (the headless contract in a page), or undefined
+//   stored   the saved files as the page has begun to read them (index.html), or undefined
+//   mark     marks a step of the start on the page's timeline
 //   onOutput standard output that cannot wait for its line's end (the bell), as it is written
 // Without a key script the program's folder /orbisto (settings, orbisto.dat, the trace file "l")
-// is kept in the browser's IndexedDB: loaded before the program starts (while its wasm compiles),
+// is kept in the browser's IndexedDB: loaded while the wasm downloads (the program waits for it
+// before it reads the folder),
 // stored when the program asks (its end, a hidden tab) and when the page asks (import, export).
 // With one, the folder is fresh and in memory only, like the temporary folder of a native test run.
 Module['preRun'] = Module['preRun'] || [];
@@ -36,6 +40,17 @@ Module['preRun'] = Module['preRun'] || [];
     };
   });
 
+  // True when the program's folder holds the saved files (or none are kept); else false, and
+  // callback (optional) is called once it does. The program asks before it first reads the folder
+  // (the web backend's open), so that its start-up up to there runs while they are read.
+  var filesReady = true;
+  var whenFilesReady = [];
+  Module['orbistoFilesReady'] = function (callback) {
+    if (filesReady) return true;
+    if (callback) whenFilesReady.push(callback);
+    return false;
+  };
+
   // The folder is read from IndexedDB while the wasm still compiles (preInit comes before the
   // program's start waits for the wasm; the file system and the memory, made by the script, are
   // ready by then).
@@ -55,22 +70,43 @@ Module['preRun'] = Module['preRun'] || [];
     }
     FS.mount(IDBFS, {}, home);
     FS.chdir(home);
-    addRunDependency('orbisto-files');
+    filesReady = false;
     var started = false;
     function start(error) {
       if (started) return;
       started = true;
       kept = !error;
       if (error) say('The saved files could not be read (' + error + '): starting without them; nothing is kept.');
-      removeRunDependency('orbisto-files');
+      if (page.mark) page.mark('saved files ready');
+      filesReady = true;
+      var callbacks = whenFilesReady;
+      whenFilesReady = [];
+      callbacks.forEach(function (f) { f(); });
     }
     // A browser that never answers (some one-shot headless runs) must not keep the program from
     // starting.
     var timer = setTimeout(function () { start('no answer from the browser\'s storage'); }, 3000);
-    FS.syncfs(true, function (error) {
+    function read() {
+      FS.syncfs(true, function (error) {
+        clearTimeout(timer);
+        start(error);
+      });
+    }
+    // The page may have read them already, beside its downloads (page.stored: a promise of the
+    // open database, or null for one made just now, and its entries by path): they are written
+    // into the folder as the files system's own read would, and its later stores go to the same
+    // database.
+    if (!page.stored) return read();
+    page.stored.then(function (stored) {
+      if (started) return;
       clearTimeout(timer);
-      start(error);
-    });
+      if (stored.db) IDBFS.dbs[home] = stored.db;
+      var failed = null;
+      Object.keys(stored.entries).sort().forEach(function (path) {
+        if (!failed) IDBFS.storeLocalEntry(path, stored.entries[path], function (error) { failed = error; });
+      });
+      start(failed);
+    }, read);
   });
 
   // Stores the folder in IndexedDB; done (optional) is called when that store, or a later one, has

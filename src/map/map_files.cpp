@@ -1,6 +1,8 @@
 // Map definition files (.map), the map picture (.pcx) and the Map Name dialog.
 #include "map/map_files.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -86,22 +88,30 @@ bool find_map_files(const std::string& stem, fs::path& picture, fs::path& defini
     return dos_file_exists(picture) && dos_file_exists(definition);
 }
 
-// The picture as it lies on the screen from (0, 0): clear where it does not reach.
+// A byte of a picture (its most significant bit leftmost) as the ink of its eight pixels.
+constexpr std::array<std::array<uint8_t, 8>, 256> ink_bytes = [] {
+    std::array<std::array<uint8_t, 8>, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte)
+        for (std::size_t bit = 0; bit < 8; ++bit)
+            table[byte][bit] = static_cast<uint8_t>(byte >> (7 - bit) & 1U);
+    return table;
+}();
+
+// The picture as it lies on the screen from (0, 0): clear where it does not reach. A byte of the
+// picture at a time (it runs before the first screen).
 void keep_map_picture(const PalImage& image) {
     MapPicture& kept = map_picture;
     ++kept.drawings;
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const bool inside = y < image.height && x < image.width;
-            kept.ink[y][x] =
-                inside ? static_cast<uint8_t>(
-                             (image.bits[static_cast<std::size_t>(y) *
-                                             static_cast<std::size_t>(image.bytes_per_line) +
-                                         static_cast<std::size_t>(x / 8)] >>
-                              (7 - x % 8)) &
-                             1U)
-                       : uint8_t{0};
-        }
+    std::memset(kept.ink, 0, sizeof kept.ink);
+    const int rows = std::clamp(image.height, 0, 200);
+    const int columns = std::clamp(image.width, 0, 640);
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* line = image.bits + static_cast<std::size_t>(y) *
+                                               static_cast<std::size_t>(image.bytes_per_line);
+        uint8_t* out = kept.ink[y];
+        int x = 0;
+        for (; x + 8 <= columns; x += 8) std::memcpy(out + x, ink_bytes[line[x / 8]].data(), 8);
+        for (; x < columns; ++x) out[x] = static_cast<uint8_t>(line[x / 8] >> (7 - x % 8) & 1U);
     }
 }
 

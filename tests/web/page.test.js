@@ -541,25 +541,44 @@ describe('files', () => {
     }
   }
 
-  it('F10 saves the settings, and they are there after a reload', async () => {
-    const keys = 'F8 F3 F10';  // kilometres
-    const native = h.runNative(keys);
-    native.cleanup();
-    assert.equal(native.status, 0, native.err);
-    const page = await h.openPage(browser, address, '?palette=paper');
-    await h.running(page);
-    assert.equal(await readFile(page, 'orbisto.env'), null);
-    await h.typeScript(page, keys);
-    await h.ended(page);
-    assert.equal(await readFile(page, 'orbisto.env'), native.settings);
-    await page.reload();
-    await h.running(page);
-    assert.equal(await readFile(page, 'orbisto.env'), native.settings);
-    await page.keyboard.press('F8');
-    assert.equal(h.difference(await h.steadyPixels(page), nativeList({ settings: native.settings }), 10), 'none');
-    noErrors(page);
-    await page.browserContext().close();
-  });
+  // The page reads the saved files itself as it loads; when it cannot, the files system reads them.
+  for (const { how, refused } of [
+    { how: 'read by the page as it loads', refused: false },
+    { how: 'read by the files system when the page\'s own read is refused', refused: true },
+  ]) {
+    it(`F10 saves the settings, and they are there after a reload (${how})`, async () => {
+      const keys = 'F8 F3 F10';  // kilometres
+      const native = h.runNative(keys);
+      native.cleanup();
+      assert.equal(native.status, 0, native.err);
+      const page = await h.openPage(browser, address, '?palette=paper');
+      await h.running(page);
+      assert.equal(await readFile(page, 'orbisto.env'), null);
+      await h.typeScript(page, keys);
+      await h.ended(page);
+      assert.equal(await readFile(page, 'orbisto.env'), native.settings);
+      if (refused) {
+        // The store refuses the page's head (before its scripts define Module), not the program.
+        await page.evaluateOnNewDocument(() => {
+          const open = indexedDB.open.bind(indexedDB);
+          window.orbistoRefusedOpens = 0;
+          indexedDB.open = (...args) => {
+            if (window.Module) return open(...args);
+            window.orbistoRefusedOpens += 1;
+            throw new DOMException('refused here', 'SecurityError');
+          };
+        });
+      }
+      await page.reload();
+      await h.running(page);
+      if (refused) assert.equal(await page.evaluate(() => window.orbistoRefusedOpens), 1);
+      assert.equal(await readFile(page, 'orbisto.env'), native.settings);
+      await page.keyboard.press('F8');
+      assert.equal(h.difference(await h.steadyPixels(page), nativeList({ settings: native.settings }), 10), 'none');
+      noErrors(page);
+      await page.browserContext().close();
+    });
+  }
 
   it('a tab closed without F10 keeps the settings of the moment', async () => {
     // Miles to kilometres, and a tolerance typed into its field but not yet taken by any key.

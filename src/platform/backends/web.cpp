@@ -70,6 +70,22 @@ EM_JS(void, web_wait, (int ms, int wake_on_key), {
     });
 });
 
+// Waits until the program's folder holds the saved files the page reads from the browser's store
+// (Module.orbistoFilesReady, pre.js); returns at once when it does, or without such a page.
+EM_JS(void, web_wait_for_files, (), {
+    var ready = Module['orbistoFilesReady'];
+    if (Asyncify.state === Asyncify.State.Normal && (!ready || ready())) return;
+    Asyncify.handleSleep(function(wakeUp) {
+        ready(function() {
+            try {
+                wakeUp();
+            } catch (e) {
+                if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
+            }
+        });
+    });
+});
+
 // A key came: ends a wait for one (from the event handler, so the program goes on afterwards).
 EM_JS(void, web_wake, (), {
     if (Module['orbistoWake']) Module['orbistoWake']();
@@ -264,6 +280,9 @@ class WebBackend : public Backend {
         }
         open_ = true;
         shown_valid_ = false;
+        // The program reads its folder next: the saved files still being read by the page are
+        // waited for here, its start-up up to here having run meanwhile.
+        web_wait_for_files();
         return true;
     }
 
