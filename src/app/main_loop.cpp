@@ -33,8 +33,9 @@ int16_t current_waypoint_or_none(const MainLoop& loop) {
     return route.waypoint_count > 0 ? loop.route_state.current_waypoint : int16_t{-1};
 }
 
+// (valid_city's test, written out: the lists ask for every row they scan.)
 const char* city_row(int row) {
-    if (!valid_city(row)) return "";
+    if (!city_in_table(row) || CityTable[row].name == nullptr) return "";
     return CityTable[row].name;
 }
 

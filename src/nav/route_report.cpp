@@ -1,5 +1,6 @@
 #include "nav/route_report.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,17 +39,46 @@ void append_input(std::string& inputs, T value) {
     inputs.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+// Reads kept inputs (as append_input wrote them) against the inputs of the moment, in order.
+struct KeptInputs {
+    const std::string& kept;
+    std::size_t at = 0;
+
+    bool same(const char* text) {
+        const std::string_view now(text != nullptr ? text : "");
+        if (kept.size() - at < now.size() + 1 || kept.compare(at, now.size(), now) != 0 ||
+            kept[at + now.size()] != '\0')
+            return false;
+        at += now.size() + 1;
+        return true;
+    }
+    // The value's bytes, as append_input keeps them (so a number compares as its bytes).
+    template <typename T>
+    requires std::is_arithmetic_v<T>
+    bool same(T value) {
+        using Bytes = std::array<char, sizeof(T)>;
+        if (kept.size() - at < sizeof value) return false;
+        Bytes kept_bytes{}, now_bytes{};
+        std::memcpy(kept_bytes.data(), kept.data() + at, sizeof value);
+        std::memcpy(now_bytes.data(), &value, sizeof value);
+        if (kept_bytes != now_bytes) return false;
+        at += sizeof value;
+        return true;
+    }
+};
+
 // snprintf(out, format, args...) through the text last composed at this place (memo).
 template <typename... Args>
 void compose(ComposedText& memo, char (&out)[report_text_size], const char* format,
              const Args&... args) {
-    static std::string inputs;  // kept, so that its memory is reused
-    inputs.clear();
-    append_input(inputs, format);
-    (append_input(inputs, args), ...);
-    if (!memo.kept || memo.inputs != inputs) {
+    KeptInputs kept{memo.inputs};
+    const bool same =
+        memo.kept && kept.same(format) && (kept.same(args) && ...) && kept.at == memo.inputs.size();
+    if (!same) {
+        memo.inputs.clear();
+        append_input(memo.inputs, format);
+        (append_input(memo.inputs, args), ...);
         std::snprintf(memo.text, sizeof memo.text, format, args...);
-        memo.inputs.assign(inputs);
         memo.kept = true;
     }
     std::memcpy(out, memo.text, sizeof out);

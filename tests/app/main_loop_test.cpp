@@ -6,12 +6,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cities/city_table.h"
 #include "nav/list_dialog.h"
 #include "nav/route_report_layout.h"
 #include "nav/route_state.h"
 #include "platform/pal.h"
+#include "platform/screen/framebuffer.h"
+#include "platform/screen/screen_text.h"
 #include "platform/scripting/screen_reader.h"
 #include "support/city_table_fixture.h"
 #include "support/headless_screen.h"
@@ -131,3 +134,25 @@ TEST_F(ListPass, InMapModeTheToleranceOfTheMomentIsTheOneInUse) {
 }
 
 }  // namespace
+
+// What the screen's reader is told: every row the Cities list shows, those that scrolled into
+// their places too, the selected one marked, after a trip is chosen and a scroll by a row.
+TEST_F(ListPass, TheScreensTextNamesEveryRowShownAfterAScroll) {
+    reset_route_table();
+    std::vector<fixture::CityRow> rows;
+    for (const char* name :
+         {"Accra",   "Berlin",  "Cairo",   "Dakar",  "Delhi",  "Lima",     "London",
+          "Madrid",  "Paris",   "Quito",   "Rome",   "Tehran", "Tel Aviv", "The Hague",
+          "Thimphu", "Tianjin", "Tijuana", "Tirana", "Tokyo",  "Toronto",  "Tunis"})
+        rows.push_back({name, "Land", 10.0f, 20.0f + static_cast<float>(rows.size())});
+    loop.city_count = fixture::fill_city_table(rows);
+    // Down to the page's last row, then one more: the rows move up by one.
+    start_screen("\"lon\" F1 \"tok\" F2 Home Down Down Down Down Down Down Down Down Down F10");
+    enter_list_mode(loop);
+    // The screen as the last key (F10) finds it.
+    while (loop.quit_from_list == 0) list_mode_step(loop);
+    const std::string text = pal_screen_text(pal_framebuffer());
+    for (const char* row : {"\nBerlin\n", "\nCairo\n", "\nDakar\n", "\nDelhi\n", "\nLima\n",
+                            "\nLondon\n", "\nMadrid\n", "\nParis\n", "\nQuito (selected)\n"})
+        EXPECT_NE(text.find(row), std::string::npos) << row << " not in\n" << text;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/keycodes.h"
+#include "platform/screen/screen_text.h"
 #include "platform/scripting/screen_reader.h"
 #include "platform_fixture.h"
 #include "support/golden.h"
@@ -721,4 +722,50 @@ TEST_F(DialogTest, TheListDialogLooksAsItsGoldenPicture) {
     PalItemSet(&dialog.d, 1, 0, "Amsterdam");
     EXPECT_TRUE(screen_matches_golden(pal_framebuffer(),
                                       ORBISTO_TEST_DATA_DIR "/platform/dialog_buttons.png"));
+}
+
+// A label with hot letters is drawn as one text and read by the screen's text as its letters
+// drawn one at a time would be: the same pixels, the hot letters underlined, the same words
+// (each highlighted one marked) on ink and on paper.
+TEST_F(DialogTest, AHotLabelDrawsAndReadsAsItsLettersOneByOne) {
+    const char* const labels[] = {
+        "&Cities", "&Way Points", "Way &Pt Delta: ", "A&&B &x &y", "  two  blanks&", "&&"};
+    for (const char* label : labels) {
+        for (const bool inverted : {false, true}) {
+            SCOPED_TRACE(std::string(label) + (inverted ? " on ink" : " on paper"));
+            Framebuffer drawn{}, by_letters{};
+            std::string drawn_text, letters_text;
+            for (const bool one_by_one : {false, true}) {
+                start_screen();
+                if (inverted) {
+                    PalSetColor(pal_ink);
+                    PalRect(4, 61, 180, 71, 1);
+                }
+                PalSetColor(inverted ? pal_paper : pal_ink);
+                if (!one_by_one) {
+                    dlg_draw_hot_text(8, 61, label, true);
+                } else {
+                    // The letters one at a time, a hot one underlined.
+                    int x = 8;
+                    bool hot = false;
+                    for (const char* p = label; *p != '\0'; ++p) {
+                        if (*p == '&' && p[1] != '&') {
+                            hot = true;
+                            continue;
+                        }
+                        if (*p == '&') ++p;
+                        const char cell[2] = {*p, '\0'};
+                        PalText(x, 61, cell);
+                        if (hot) PalLine(x, 61 + dlg_cell_rows, x + 6, 61 + dlg_cell_rows);
+                        hot = false;
+                        x += dlg_advance;
+                    }
+                }
+                (one_by_one ? by_letters : drawn) = copy();
+                (one_by_one ? letters_text : drawn_text) = pal_screen_text(fb());
+            }
+            EXPECT_TRUE(same(drawn, by_letters));
+            EXPECT_EQ(drawn_text, letters_text);
+        }
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/dialogs/dialog.h"
 #include "platform/host/keycodes.h"
+#include "platform/screen/screen_text.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -161,8 +162,32 @@ TEST_F(ListRedrawTest, ChangedRowsAloneGiveTheScreenOfAWholeDrawing) {
              PalListSetSel(&d, 0, 22);
          },
          true},
-        {"the focus moves to the other list", [](DialogHeader& d) { PalDlgFocus(&d, 1); }, true},
-        {"and back", [](DialogHeader& d) { PalDlgFocus(&d, 0); }, true},
+        // The focus changes only the captions' bands.
+        {"the focus moves to the other list", [](DialogHeader& d) { PalDlgFocus(&d, 1); }, false},
+        {"and back", [](DialogHeader& d) { PalDlgFocus(&d, 0); }, false},
+        {"the focus moves as a row changes",
+         [](DialogHeader& d) {
+             PalDlgFocus(&d, 1);
+             PalListSetSel(&d, 0, 25);
+         },
+         false},
+        {"paper over the caption as the focus comes back",
+         [](DialogHeader& d) {
+             PalSetColor(pal_paper);
+             PalRect(30, 62, 90, 68, 1);
+             PalSetColor(pal_ink);
+             PalDlgFocus(&d, 0);
+         },
+         false},
+        {"the outline spoilt beside the caption as the focus moves",
+         [](DialogHeader& d) {
+             PalSetColor(pal_paper);
+             PalRect(3, 65, 3, 65, 1);
+             PalSetColor(pal_ink);
+             PalDlgFocus(&d, 1);
+         },
+         true},
+        {"the focus back", [](DialogHeader& d) { PalDlgFocus(&d, 0); }, false},
         {"the count changes", [](DialogHeader& d) { PalListSetCount(&d, 0, 12); }, true},
         {"the short list, selected and cleared",
          [](DialogHeader& d) {
@@ -210,4 +235,101 @@ TEST_F(ListRedrawTest, ChangedRowsAloneGiveTheScreenOfAWholeDrawing) {
     ASSERT_EQ(whole.size(), std::size(steps));
     for (std::size_t i = 0; i < shown.size(); ++i)
         EXPECT_TRUE(same(shown[i], whole[i])) << steps[i].name;
+}
+
+// A list box asked to draw is drawn when its pixels are next needed: asked several times in a
+// row it is drawn once, as last asked; whatever is drawn over its rectangle afterwards, or
+// reads the screen there (a dialog opened over it saves what lies under it), comes after it,
+// as if it had been drawn at once. Each case runs twice: as it is, and with the screen read
+// after every call that asks a box to draw (`now`), which has it drawn at once.
+TEST_F(ListRedrawTest, AListAskedToDrawIsDrawnOnceBeforeItsPixelsAreNeeded) {
+    using Now = std::function<void()>;
+    struct Case {
+        const char* name;
+        std::function<void(DialogHeader&, const Now&)> run;
+        int whole_drawings;  // the boxes drawn whole by the case as it is
+    };
+    const Case cases[] = {
+        {"the focus moves there and back and there again",
+         [](DialogHeader& d, const Now& now) {
+             PalDlgFocus(&d, 1);
+             now();
+             PalDlgFocus(&d, 0);
+             now();
+             PalDlgFocus(&d, 1);
+         },
+         0},
+        {"the count changes three times",
+         [](DialogHeader& d, const Now& now) {
+             PalListSetCount(&d, 0, 30);
+             now();
+             PalListSetCount(&d, 0, 20);
+             now();
+             PalListSetCount(&d, 0, 35);
+         },
+         1},
+        {"two letters jump, then the program selects a row",
+         [](DialogHeader& d, const Now& now) {
+             key(d, pal_key_for_char('r'));
+             now();
+             key(d, pal_key_for_char('r'));
+             now();
+             PalListSetSel(&d, 0, 33);
+         },
+         0},
+        {"ink over the rows after a move",
+         [](DialogHeader& d, const Now& now) {
+             PalListSetSel(&d, 0, 5);
+             now();
+             PalSetColor(pal_ink);
+             PalRect(10, 80, 120, 120, 1);
+         },
+         0},
+        {"text over the rows after a move",
+         [](DialogHeader& d, const Now& now) {
+             PalListSetSel(&d, 0, 6);
+             now();
+             PalSetColor(pal_paper);
+             PalText(8, 95, "\xDB\xDB\xDBZZ");
+             PalSetColor(pal_ink);
+         },
+         0},
+        {"a dialog opened and closed over a list that moved",
+         [](DialogHeader& d, const Now& now) {
+             PalListSetSel(&d, 0, 12);
+             now();
+             DialogHeader over{.width = 120,
+                               .height = 40,
+                               .item_count = 0,
+                               .items = nullptr,
+                               .handler = PalDlgHandler};
+             PalDlgOpen(&over, 30, 90, "Over");
+             PalSetColor(pal_ink);
+             PalRect(40, 100, 140, 110, 1);
+             const Framebuffer covered = copy();
+             PalDlgClose(&over);
+             // What the dialog covered comes back: the list with its new selection.
+             EXPECT_FALSE(same(covered, copy()));
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Framebuffer put_off{}, at_once{};
+        std::string put_off_text, at_once_text;
+        for (const bool reference : {false, true}) {
+            reset_rows();
+            TwoLists lists;
+            (void)copy();  // the boxes as opened, drawn
+            const int drawings_before = pal_list_full_drawings();
+            c.run(lists.d, reference ? Now([] { (void)copy(); }) : Now([] {}));
+            (reference ? at_once : put_off) = copy();
+            (reference ? at_once_text : put_off_text) = pal_screen_text(fb());
+            if (!reference) {
+                EXPECT_EQ(pal_list_full_drawings() - drawings_before, c.whole_drawings);
+            }
+        }
+        EXPECT_TRUE(same(put_off, at_once));
+        EXPECT_EQ(put_off_text, at_once_text);
+    }
 }

@@ -106,7 +106,7 @@ struct Reference {
 // ---- The table
 // ------------------------------------------------------------------------------------
 
-enum class Kind { fill, outline, line, text_normal, text_small, picture };
+enum class Kind { fill, outline, line, text_normal, text_small, text_on_ground, picture };
 
 struct Shape {
     const char* name;
@@ -114,6 +114,17 @@ struct Shape {
     int x1, y1, x2, y2;
     const char* text;
 };
+
+// The characters from..to-1 as a text (runs of the characters 1 to 255 that fit on a row).
+std::string glyph_run(int from, int to) {
+    std::string text;
+    for (int c = from; c < to; ++c) text.push_back(static_cast<char>(c));
+    return text;
+}
+const std::string glyphs_1 = glyph_run(1, 64), glyphs_64 = glyph_run(64, 128),
+                  glyphs_128 = glyph_run(128, 192), glyphs_192 = glyph_run(192, 256),
+                  small_glyphs_1 = glyph_run(1, 80), small_glyphs_80 = glyph_run(80, 159),
+                  small_glyphs_159 = glyph_run(159, 238), small_glyphs_238 = glyph_run(238, 256);
 
 // Coordinates at the screen's edges and past them, in both orders, short and long.
 const Shape shapes[] = {
@@ -144,7 +155,20 @@ const Shape shapes[] = {
     {"text at the last columns", Kind::text_normal, 631, 20, 0, 0, "\xDB"},
     {"text from the last column of a clip", Kind::text_normal, 296, 60, 0, 0, "\xDBW"},
     {"text on a clip of one column", Kind::text_normal, 606, 60, 0, 0, "\xDB"},
+    // Every glyph of both fonts, at each column of a byte.
+    {"glyphs 1 to 63", Kind::text_normal, 1, 150, 0, 0, glyphs_1.c_str()},
+    {"glyphs 64 to 127", Kind::text_normal, 3, 12, 0, 0, glyphs_64.c_str()},
+    {"glyphs 128 to 191", Kind::text_normal, 14, 170, 0, 0, glyphs_128.c_str()},
+    {"glyphs 192 to 255", Kind::text_normal, 20, 70, 0, 0, glyphs_192.c_str()},
+    {"small glyphs 1 to 79", Kind::text_small, 5, 30, 0, 0, small_glyphs_1.c_str()},
+    {"small glyphs 80 to 158", Kind::text_small, 2, 90, 0, 0, small_glyphs_80.c_str()},
+    {"small glyphs 159 to 237", Kind::text_small, 0, 110, 0, 0, small_glyphs_159.c_str()},
+    {"small glyphs 238 to 255", Kind::text_small, 7, 192, 0, 0, small_glyphs_238.c_str()},
     {"small text", Kind::text_small, 480, 1, 0, 0, "2026-06-21 12:00:00\xDB"},
+    // A text on a ground (x1, y1 the text's corner, x2, y2 the ground's far corner from 4, 2).
+    {"text on a ground", Kind::text_on_ground, 7, 40, 300, 52, "Ground \xDBW\xF8"},
+    {"text on a ground past its end", Kind::text_on_ground, 250, 100, 280, 108, "Longer than it"},
+    {"text on a ground at the edges", Kind::text_on_ground, 610, 193, 700, 230, "\xDBWM"},
     {"small text at the edges", Kind::text_small, 633, 195, 0, 0, "\xDB\xDB"},
     {"small text past the left", Kind::text_small, -3, 100, 0, 0, "AB\xDB"},
     {"picture", Kind::picture, 37, 61, 0, 0, nullptr},
@@ -230,6 +254,18 @@ TEST_F(SpanDrawingTest, EveryPrimitiveDrawsThePixelsOfTheReferenceDrawing) {
                             PalText(shape.x1, shape.y1, shape.text);
                             ref.text(shape.x1, shape.y1, shape.text);
                             break;
+                        case Kind::text_on_ground: {
+                            // The ground in the colour not drawn in, then the text.
+                            const int ground = colour == pal_ink ? pal_paper : pal_ink;
+                            pal_text_on_ground(4, 2, shape.x2, shape.y2, ground, shape.x1, shape.y1,
+                                               shape.text);
+                            ref.d.rule = 0;
+                            ref.d.colour = ground;
+                            ref.rect(4, 2, shape.x2, shape.y2, true);
+                            ref.d = pal_draw_state();
+                            ref.text(shape.x1, shape.y1, shape.text);
+                            break;
+                        }
                         case Kind::picture:
                             PalPutImage(shape.x1, shape.y1, rule, &picture);
                             ref.image(shape.x1, shape.y1, rule, picture);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs/dialog.h"
 #include "platform/host/text_rules.h"
@@ -13,6 +14,7 @@
 #include "platform/screen/framebuffer.h"
 #include "platform/screen/pal_internal.h"
 #include "platform/screen/redraw.h"
+#include "platform/screen/screen_text.h"
 
 namespace {
 
@@ -161,10 +163,11 @@ const char* row_text(const DlgListState& list, int row) {
 }
 
 // A list box's drawing: the box with its outline, caption and rule comes from the inputs of the
-// area memo (place, size, focus, count, rows shown, caption), the scroll bar from those and the
-// first row shown, each row from its text and whether it is selected. While the screen shows the
-// last drawing, a new one redraws only the rows that changed, moves the rows that only moved up
-// or down, and redraws the scroll bar when the first row changed.
+// area memo (place, size, count, rows shown, caption), the caption's band also from the focus,
+// the scroll bar from those and the first row shown, each row from its text and whether it is
+// selected. While the screen shows the last drawing, a new one redraws only the rows that
+// changed, moves the rows that only moved up or down, redraws the caption when the focus came or
+// went, and the scroll bar when the first row changed.
 constexpr std::size_t max_list_rows = 64;
 
 int list_full_drawings = 0;
@@ -172,11 +175,13 @@ int list_full_drawings = 0;
 }  // namespace
 
 int pal_list_full_drawings() {
+    pal_settle();
     return list_full_drawings;
 }
 
 struct DlgListMemo {
     RedrawMemo area;
+    bool focused = false;
     int top = 0;
     int rows_shown = 0;
     std::string rows[max_list_rows];  // selected ("*") or not (" "), then the text
@@ -237,16 +242,19 @@ struct ListDrawing {
     const char* text(int i) const { return row_text(list, list.top + i); }
 
     // Text and selection of a row, drawn over what the box fill left there (or its own fill).
+    // The row's fill and its text clip to the same rectangle, so they are one drawing.
     void draw_row(int i, bool erase) const {
         const int ry = row_y(i);
-        if (selected(i) || erase)
-            dlg_fill(x + 1, ry, row_right, ry + dlg_cell_rows - 1,
-                     selected(i) ? pal_ink : pal_paper);
         PalSetClip(std::max(x + 1, outer.clip_x1), std::max(ry, outer.clip_y1),
                    std::min(row_right, outer.clip_x2),
                    std::min(ry + dlg_cell_rows - 1, outer.clip_y2));
         PalSetColor(selected(i) ? pal_paper : pal_ink);
-        PalText(x + dlg_list_text_dx, ry, text(i));
+        if (selected(i) || erase)
+            pal_text_on_ground(x + 1, ry, row_right, ry + dlg_cell_rows - 1,
+                               selected(i) ? pal_ink : pal_paper, x + dlg_list_text_dx, ry,
+                               text(i));
+        else
+            PalText(x + dlg_list_text_dx, ry, text(i));
         pal_set_draw_state(outer);
     }
 
@@ -263,11 +271,24 @@ struct ListDrawing {
         pal_set_draw_state(outer);
     }
 
-    // The box's inputs besides its rows and first row.
+    // The caption in its band (inverted while the list has the focus), clipped to the band.
+    int caption_y() const { return y + dlg_list_caption_dy; }
+    void draw_caption(bool erase) const {
+        if (focused || erase)
+            dlg_fill(x + 1, caption_y(), x2 - 1, caption_y() + dlg_cell_rows - 1,
+                     focused ? pal_ink : pal_paper);
+        PalSetClip(std::max(x + 1, outer.clip_x1), caption_y(), std::min(x2 - 1, outer.clip_x2),
+                   caption_y() + dlg_cell_rows - 1);
+        PalSetColor(focused ? pal_paper : pal_ink);
+        dlg_draw_hot_text(x + dlg_list_text_dx, caption_y(), it.label, false);
+        pal_set_draw_state(outer);
+    }
+
+    // The box's inputs besides its focus, its rows and first row.
     const std::string& inputs() const {
         static std::string text;  // kept between drawings, so that its memory is reused
         text.clear();
-        for (const int value : {x, y, x2, y2, focused ? 1 : 0, page, list.count, rows_shown})
+        for (const int value : {x, y, x2, y2, page, list.count, rows_shown})
             append_bytes(text, value);
         text += it.label != nullptr ? it.label : "";
         return text;
@@ -281,6 +302,13 @@ struct ListDrawing {
         const int shift = list.top - memo.top;
         left_out.x1 = x + 1;
         left_out.x2 = row_right;
+        if (focused != memo.focused) {
+            left_out.wide_x1 = x + 1;
+            left_out.wide_x2 = x2 - 1;
+            for (int screen_y = caption_y(); screen_y < caption_y() + dlg_cell_rows; ++screen_y)
+                if (screen_y >= 0 && screen_y < Framebuffer::height)
+                    left_out.wide_rows.set(static_cast<std::size_t>(screen_y));
+        }
         for (int i = 0; i < rows_shown; ++i) {
             const int was = i + shift;  // where this row was shown before
             if (was == i && same_row(memo.rows[i], selected(i), text(i))) {
@@ -303,6 +331,12 @@ struct ListDrawing {
         const int kept_width = memo.area.x2 - memo.area.x1 + 1;
         const std::size_t row_width = static_cast<std::size_t>(row_right - x);
         int changed_from = y2 + 1, changed_to = y - 1;  // the rows of pixels drawn or copied
+        if (focused != memo.focused) {
+            draw_caption(true);
+            memo.focused = focused;
+            changed_from = caption_y();
+            changed_to = caption_y() + dlg_cell_rows - 1;
+        }
         for (int i = 0; i < rows_shown; ++i) {
             if (rows[i] == row_left) continue;
             if (rows[i] == row_drawn) {
@@ -316,6 +350,9 @@ struct ListDrawing {
                                 memo.area.pixels.data() + static_cast<std::size_t>(offset),
                                 row_width);
                 }
+                // The row's text is where it now stands, for the screen's reader, as its drawing
+                // would note it.
+                pal_note_text(x + dlg_list_text_dx, to, outer.font, text(i));
             }
             changed_from = std::min(changed_from, row_y(i));
             changed_to = std::max(changed_to, row_y(i) + dlg_cell_rows - 1);
@@ -340,13 +377,8 @@ struct ListDrawing {
         PalRect(x, y, x2, y2, 0);
 
         // Caption, inverted while the list has the focus.
-        const int caption_y = y + dlg_list_caption_dy;
-        if (focused) dlg_fill(x + 1, caption_y, x2 - 1, caption_y + dlg_cell_rows - 1, pal_ink);
-        PalSetClip(std::max(x + 1, outer.clip_x1), caption_y, std::min(x2 - 1, outer.clip_x2),
-                   caption_y + dlg_cell_rows - 1);
-        PalSetColor(focused ? pal_paper : pal_ink);
-        dlg_draw_hot_text(x + dlg_list_text_dx, caption_y, it.label, false);
-        pal_set_draw_state(outer);
+        draw_caption(false);
+        memo.focused = focused;
         PalSetColor(pal_ink);
         PalLine(x, y + dlg_list_rule_dy, x2, y + dlg_list_rule_dy);
 
@@ -387,6 +419,47 @@ void draw_list(DialogHeader* dialog, int item) {
     drawing.draw_whole(memo);
 }
 
+// A list box is drawn when its pixels are next needed (pal_put_off), not when it is asked to
+// draw: the program often moves a selection twice for one key (the list's own letter, then its
+// city search), and only the last drawing is ever seen. The lists to draw, in the order asked,
+// each with the display it was asked on.
+struct PutOffList {
+    DialogHeader* dialog;
+    int item;
+    unsigned display;
+};
+std::vector<PutOffList> put_off_lists;
+
+void draw_put_off_lists() {
+    std::vector<PutOffList> lists;
+    lists.swap(put_off_lists);
+    for (const PutOffList& p : lists) {
+        if (p.display != pal_display_generation() || !dlg_is_open(p.dialog) ||
+            !dlg_valid_item(p.dialog, p.item) || p.dialog->items[p.item].kind != IhList ||
+            p.dialog->items[p.item].state == nullptr)
+            continue;
+        // As the dialog asks its items to draw: clipped to it, from the usual state.
+        DlgDrawScope scope;
+        dlg_clip_to_dialog(p.dialog);
+        draw_list(p.dialog, p.item);
+    }
+    lists.clear();
+    if (put_off_lists.empty()) put_off_lists.swap(lists);  // its memory serves the next ones
+}
+
+void put_off_list(DialogHeader* dialog, int item) {
+    const unsigned display = pal_display_generation();
+    const bool listed =
+        std::any_of(put_off_lists.begin(), put_off_lists.end(), [&](const PutOffList& p) {
+            return p.dialog == dialog && p.item == item && p.display == display;
+        });
+    if (!listed) put_off_lists.push_back({dialog, item, display});
+    const DialogItem& it = dialog->items[item];
+    const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
+    pal_put_off(draw_put_off_lists, x, y, x + std::max<int>(it.width, 1) - 1,
+                y + std::max<int>(it.height, 1) - 1);
+}
+
 int list_key(DialogHeader* dialog, int item, int key) {
     DlgListState& list = *static_cast<DlgListState*>(dialog->items[item].state);
     if (list.count <= 0) return item_key_not_taken;
@@ -420,12 +493,16 @@ int list_key(DialogHeader* dialog, int item, int key) {
             const unsigned char c = static_cast<unsigned char>(key & 0xFF);
             if (c >= 0x80 || !std::isalnum(c)) return item_key_not_taken;
             // The next row whose text begins with the character, wrapping; letter case ignored.
-            for (int i = 1; i <= list.count; ++i) {
-                const int row = (std::max(sel, -1) + i) % list.count;
-                if (same_letter_ignoring_case(row_text(list, row)[0], static_cast<char>(c))) {
+            if (list.source == nullptr) break;  // every row is "": none begins with it
+            const char letter = ascii_lower(static_cast<char>(c));
+            int row = (std::max(sel, -1) + 1) % list.count;
+            for (int i = 0; i < list.count; ++i) {
+                const char* text = list.source(row);
+                if (ascii_lower(text != nullptr ? text[0] : '\0') == letter) {
                     sel = row;
                     break;
                 }
+                if (++row == list.count) row = 0;
             }
             break;
         }
@@ -478,7 +555,7 @@ int IhList(DialogHeader* dialog, int item, ItemCall& call) {
             return 1;
         case ItemMsg::draw:
             if (state == nullptr || !dlg_is_open(dialog)) return 0;
-            draw_list(dialog, item);
+            put_off_list(dialog, item);
             return 1;
         case ItemMsg::focus:  // only while it has rows
             return state != nullptr && state->count > 0 ? item_focus_taken : item_focus_refused;

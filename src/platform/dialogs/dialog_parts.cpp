@@ -2,11 +2,13 @@
 // both use: the drawing scope, the items and the messages to them, the layout helpers and the
 // labels with their hot letters.
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/dialogs/dialog.h"
 #include "platform/host/text_rules.h"
 #include "platform/pal.h"
 #include "platform/screen/pal_internal.h"
+#include "platform/screen/screen_text.h"
 
 DlgDrawScope::DlgDrawScope() : saved_(pal_draw_state()) {
     PalSetRule(pal_rule_replace);
@@ -102,19 +104,47 @@ int dlg_hot_text_width(const char* label) {
 
 void dlg_draw_hot_text(int x, int y, const char* label, bool underline) {
     if (label == nullptr) return;
-    char cell[2] = {0, 0};
-    bool hot = false;
-    for (const char* p = label; *p != '\0'; ++p) {
-        if (*p == '&' && p[1] != '&') {
-            hot = true;
-            continue;
+    // The label as shown (without its marks) and its hot letters; a label too long for the
+    // buffer is drawn on in pieces of it.
+    char shown[128];
+    bool hot[sizeof shown];
+    bool next_hot = false;
+    for (const char* p = label; *p != '\0';) {
+        std::size_t n = 0;
+        for (; *p != '\0' && n + 1 < sizeof shown; ++p) {
+            if (*p == '&' && p[1] != '&') {
+                next_hot = true;
+                continue;
+            }
+            if (*p == '&') ++p;
+            hot[n] = next_hot;
+            shown[n++] = *p;
+            next_hot = false;
         }
-        if (*p == '&') ++p;
-        cell[0] = *p;
-        PalText(x, y, cell);
-        if (hot && underline) PalLine(x, y + dlg_cell_rows, x + 6, y + dlg_cell_rows);
-        hot = false;
-        x += dlg_advance;
+        shown[n] = '\0';
+        // Drawn as one text, noted for the screen's text word by word, as letters drawn one at
+        // a time next to one another read.
+        pal_text(x, y, shown, false);
+        const int font = pal_draw_state().font;
+        for (std::size_t i = 0; i < n;) {
+            if (shown[i] == ' ') {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < n && shown[end] != ' ') ++end;
+            const char kept = shown[end];
+            shown[end] = '\0';
+            pal_note_text(x + static_cast<int>(i) * dlg_advance, y, font, shown + i);
+            shown[end] = kept;
+            i = end;
+        }
+        for (std::size_t i = 0; i < n && underline; ++i) {
+            if (!hot[i]) continue;
+            const int hx = x + static_cast<int>(i) * dlg_advance;
+            PalLine(hx, y + dlg_cell_rows, hx + 6, y + dlg_cell_rows);
+        }
+        x += static_cast<int>(n) * dlg_advance;
     }
 }
 

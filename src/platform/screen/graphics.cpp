@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/backends/backend.h"
 #include "platform/host/fatal.h"
@@ -33,30 +34,50 @@ struct GraphicsState {
     uint64_t touches = 0;
     uint64_t tile_touch[Framebuffer::height / 8][Framebuffer::width / 64] = {};
     uint64_t whole_touch = 0;
+    // A drawing put off until its pixels are needed (pal_put_off), and the rectangle it may
+    // change; null when none is.
+    void (*put_off)() = nullptr;
+    int put_off_x1 = 0, put_off_y1 = 0, put_off_x2 = -1, put_off_y2 = -1;
 };
 
 constexpr int tile_rows = 8, tile_columns = 64;
 
+// Made before anything runs (no first-use check on every drawing).
+constinit GraphicsState graphics_state;
+
 GraphicsState& graphics() {
-    static GraphicsState state;
-    return state;
+    return graphics_state;
+}
+
+// The drawing put off is done before anything that may reach the rectangle (corners inclusive)
+// reads or draws there, so that it comes in its turn.
+void settle_over(int x1, int y1, int x2, int y2) {
+    const GraphicsState& g = graphics();
+    if (g.put_off != nullptr && x1 <= g.put_off_x2 && x2 >= g.put_off_x1 && y1 <= g.put_off_y2 &&
+        y2 >= g.put_off_y1)
+        pal_settle();
 }
 
 // One touch of the rectangle, clipped to the clip rectangle and the screen.
 void touch(int x1, int y1, int x2, int y2) {
+    settle_over(x1, y1, x2, y2);
     GraphicsState& g = graphics();
     const PalDrawState& d = g.draw;
-    x1 = std::max({x1, d.clip_x1, 0});
-    y1 = std::max({y1, d.clip_y1, 0});
-    x2 = std::min({x2, d.clip_x2, Framebuffer::width - 1});
-    y2 = std::min({y2, d.clip_y2, Framebuffer::height - 1});
+    x1 = std::max(std::max(x1, d.clip_x1), 0);
+    y1 = std::max(std::max(y1, d.clip_y1), 0);
+    x2 = std::min(std::min(x2, d.clip_x2), Framebuffer::width - 1);
+    y2 = std::min(std::min(y2, d.clip_y2), Framebuffer::height - 1);
     if (x1 > x2 || y1 > y2) return;
     const uint64_t now = ++g.touches;
-    for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r)
-        for (int c = x1 / tile_columns; c <= x2 / tile_columns; ++c) g.tile_touch[r][c] = now;
+    const int c1 = x1 / tile_columns, c2 = x2 / tile_columns;
+    for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r) {
+        uint64_t* row = g.tile_touch[r];
+        for (int c = c1; c <= c2; ++c) row[c] = now;
+    }
 }
 
 void touch_all() {
+    pal_settle();
     GraphicsState& g = graphics();
     g.whole_touch = ++g.touches;
 }
@@ -71,8 +92,36 @@ void reset_drawing() {
 
 }  // namespace
 
-// The key functions may be used before the graphics are on; they open the backend then.
+void pal_put_off(void (*draw)(), int x1, int y1, int x2, int y2) {
+    GraphicsState& g = graphics();
+    if (g.put_off != nullptr && g.put_off != draw) pal_settle();
+    if (g.put_off == nullptr) {
+        g.put_off = draw;
+        g.put_off_x1 = x1;
+        g.put_off_y1 = y1;
+        g.put_off_x2 = x2;
+        g.put_off_y2 = y2;
+        return;
+    }
+    g.put_off_x1 = std::min(g.put_off_x1, x1);
+    g.put_off_y1 = std::min(g.put_off_y1, y1);
+    g.put_off_x2 = std::max(g.put_off_x2, x2);
+    g.put_off_y2 = std::max(g.put_off_y2, y2);
+}
+
+void pal_settle() {
+    GraphicsState& g = graphics();
+    if (g.put_off == nullptr) return;
+    void (*draw)() = g.put_off;
+    g.put_off = nullptr;
+    draw();
+}
+
+// The key functions may be used before the graphics are on; they open the backend then. The
+// backend shows the screen and reads it (shots, read-outs) while it waits for keys: whatever
+// was put off is drawn first.
 Backend* pal_key_backend() {
+    pal_settle();
     GraphicsState& g = graphics();
     if (!g.backend) {
         std::unique_ptr<Backend> backend = make_backend();
@@ -109,6 +158,7 @@ uint64_t pal_screen_touches() {
 }
 
 bool pal_screen_untouched_since(uint64_t touches, int x1, int y1, int x2, int y2) {
+    settle_over(x1, y1, x2, y2);
     const GraphicsState& g = graphics();
     if (g.whole_touch > touches) return false;
     x1 = std::max(x1, 0);
@@ -122,6 +172,12 @@ bool pal_screen_untouched_since(uint64_t touches, int x1, int y1, int x2, int y2
 }
 
 const Framebuffer& pal_screen_to_read() {
+    pal_settle();
+    return graphics().screen;
+}
+
+const Framebuffer& pal_screen_to_read(int x1, int y1, int x2, int y2) {
+    settle_over(x1, y1, x2, y2);
     return graphics().screen;
 }
 
@@ -139,6 +195,7 @@ Framebuffer& pal_screen_to_change(int x1, int y1, int x2, int y2) {
 }
 
 std::string pal_read_text(int x, int y, int w, int font) {
+    pal_settle();
     return read_screen_text(graphics().screen, x, y, w, font);
 }
 
@@ -175,6 +232,7 @@ void pal_present() {
 
 bool pal_graphics_init_with(std::unique_ptr<Backend> backend) {
     GraphicsState& g = graphics();
+    g.put_off = nullptr;  // of the display before
     if (g.backend) {
         g.backend->close();
         g.backend.reset();
@@ -199,6 +257,7 @@ int PalGraphicsInit(int check) {
 
 void PalGraphicsExit() {
     GraphicsState& g = graphics();
+    g.put_off = nullptr;
     if (g.backend) {
         g.backend->close();
         g.backend.reset();
@@ -342,10 +401,59 @@ InkRows ink_rows_of(const PalFont& font) {
     return ink;
 }
 
-const InkRows& ink_rows(const PalFont& font) {
-    static const InkRows normal = ink_rows_of(pal_font(pal_font_normal));
-    static const InkRows small = ink_rows_of(pal_font(pal_font_small));
-    return font.code == pal_font_small ? small : normal;
+// The pixels of every glyph row of a font whose cell is 8 or 10 columns wide, as pixel_bytes
+// words: the cell's first eight columns, and its last two (a 10-column cell) in the first bytes
+// of a second, narrower word. A glyph row is then one or two word operations at any column,
+// none of them reaching past the cell.
+struct GlyphPixels {
+    std::vector<uint64_t> left;   // glyph * rows + row
+    std::vector<uint16_t> right;  // the same, columns 8 and 9
+};
+
+GlyphPixels glyph_pixels_of(const PalFont& font) {
+    GlyphPixels g;
+    if (font.advance != 8 && font.advance != 10) return g;  // no word drawing for this font
+    const uint32_t cell_columns = (0xFFFFu << (16 - font.advance)) & 0xFFFFu;
+    const std::size_t n = std::size_t{256} * static_cast<std::size_t>(font.rows);
+    g.left.resize(n);
+    g.right.resize(n);
+    for (int c = 0; c < 256; ++c)
+        for (int r = 0; r < font.rows; ++r) {
+            const uint32_t bits = font.glyph(static_cast<unsigned char>(c))[r] & cell_columns;
+            const std::size_t i =
+                static_cast<std::size_t>(c) * static_cast<std::size_t>(font.rows) +
+                static_cast<std::size_t>(r);
+            g.left[i] = pixel_bytes[bits >> 8 & 0xFF];
+            const uint64_t right = pixel_bytes[bits & 0xFF];  // columns 8 and 9 in its first bytes
+            std::memcpy(&g.right[i], &right, sizeof g.right[i]);
+        }
+    return g;
+}
+
+// What drawing a font's text needs, worked out once at start-up for both fonts (from the font
+// tables, which are constants).
+struct FontDrawing {
+    InkRows ink;
+    GlyphPixels pixels;
+};
+const FontDrawing normal_drawing{ink_rows_of(pal_font(pal_font_normal)),
+                                 glyph_pixels_of(pal_font(pal_font_normal))};
+const FontDrawing small_drawing{ink_rows_of(pal_font(pal_font_small)),
+                                glyph_pixels_of(pal_font(pal_font_small))};
+
+const FontDrawing& font_drawing(const PalFont& font) {
+    return font.code == pal_font_small ? small_drawing : normal_drawing;
+}
+
+// Applies Op to the two pixels from p on where `mask` (two pixel bytes) has a 1.
+template <PixelOp Op>
+inline void apply_two(uint8_t* p, uint16_t mask) {
+    uint16_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (Op == PixelOp::ink) word = static_cast<uint16_t>(word | mask);
+    if constexpr (Op == PixelOp::paper) word = static_cast<uint16_t>(word & ~mask);
+    if constexpr (Op == PixelOp::invert) word = static_cast<uint16_t>(word ^ mask);
+    std::memcpy(p, &word, sizeof word);
 }
 
 // The glyphs of a text by one operation, the cell rows r_from..r_to of each (those inside the
@@ -355,7 +463,10 @@ void draw_glyphs(Framebuffer& fb, const PalDrawState& d, const PalFont& font, in
                  const char* text, int r_from, int r_to) {
     // The columns of a cell: bit 15 - c of a glyph row stands for column c.
     const uint32_t cell_columns = (0xFFFFu << (16 - font.advance)) & 0xFFFFu;
-    const InkRows& ink = ink_rows(font);
+    const FontDrawing& drawing = font_drawing(font);
+    const InkRows& ink = drawing.ink;
+    const GlyphPixels& pixels = drawing.pixels;
+    const bool by_words = !pixels.left.empty();
     for (const char* p = text; *p != '\0'; ++p, x += font.advance) {
         if (x >= pal_screen_width || x > d.clip_x2) break;
         if (x + font.advance <= d.clip_x1) continue;
@@ -365,6 +476,21 @@ void draw_glyphs(Framebuffer& fb, const PalDrawState& d, const PalFont& font, in
             // The whole width of the cell is inside the clip rectangle: only its rows with ink.
             const int from = std::max<int>(r_from, ink.first[c]);
             const int to = std::min<int>(r_to, ink.last[c]);
+            if (by_words) {
+                const std::size_t at = std::size_t{c} * static_cast<std::size_t>(font.rows);
+                const uint64_t* left = pixels.left.data() + at;
+                if (font.advance == 10) {
+                    const uint16_t* right = pixels.right.data() + at;
+                    for (int r = from; r <= to; ++r) {
+                        uint8_t* row = fb.pixel[y + r] + x;
+                        apply_eight<Op>(row, left[r]);
+                        apply_two<Op>(row + 8, right[r]);
+                    }
+                } else {
+                    for (int r = from; r <= to; ++r) apply_eight<Op>(fb.pixel[y + r] + x, left[r]);
+                }
+                continue;
+            }
             for (int r = from; r <= to; ++r) {
                 const uint32_t bits = rows[r] & cell_columns;
                 if (bits != 0) apply_bits16<Op>(fb.pixel[y + r], x, bits);
@@ -388,15 +514,42 @@ void draw_glyphs(Framebuffer& fb, const PalDrawState& d, const PalFont& font, in
 }  // namespace
 
 void PalText(int x, int y, const char* text) {
-    if (text == nullptr) return;
+    pal_text(x, y, text, true);
+}
+
+namespace {
+
+// PalText after the rectangle x1..x2, y1..y2 (inclusive, ordered) is filled in `ground` by the
+// replace rule (nothing filled for ground < 0), as one drawing.
+void text_over(int x, int y, const char* text, bool noted, int x1, int y1, int x2, int y2,
+               int ground) {
+    if (text == nullptr) {
+        if (ground < 0) return;
+        noted = false;  // a ground alone, as PalRect and PalText(nullptr) give it
+        text = "";
+    }
     GraphicsState& g = graphics();
     const PalDrawState& d = g.draw;
     const PalFont& font = pal_font(d.font);
     // The rows of the cell inside the clip rectangle, the same for every character.
     const int r_from = std::max(0, d.clip_y1 - y), r_to = std::min(font.rows - 1, d.clip_y2 - y);
-    pal_note_text(x, y, d.font, text);
-    // A glyph's bits may reach past its cell, up to one cell of 16 columns.
-    touch(x, y, x + static_cast<int>(std::strlen(text)) * font.advance + 16, y + font.rows - 1);
+    // A glyph's bits may reach past its cell, up to one cell of 16 columns. (The touch first:
+    // a drawing put off there comes before this text, its notes too.)
+    const int text_x2 = x + static_cast<int>(std::strlen(text)) * font.advance + 16;
+    if (ground < 0)
+        touch(x, y, text_x2, y + font.rows - 1);
+    else
+        touch(std::min(x, x1), std::min(y, y1), std::max(text_x2, x2),
+              std::max(y + font.rows - 1, y2));
+    if (noted) pal_note_text(x, y, d.font, text);
+    if (ground >= 0) {
+        const int x_from = std::max(x1, d.clip_x1), x_to = std::min(x2, d.clip_x2);
+        const int y_from = std::max(y1, d.clip_y1), y_to = std::min(y2, d.clip_y2);
+        const PixelOp fill = ground != pal_paper ? PixelOp::ink : PixelOp::paper;
+        if (x_from <= x_to)
+            for (int row = y_from; row <= y_to; ++row)
+                apply_span(g.screen.pixel[row], x_from, x_to, fill);
+    }
     if (r_from <= r_to) {
         switch (pixel_op(d.rule, d.colour)) {
             case PixelOp::ink:
@@ -413,6 +566,19 @@ void PalText(int x, int y, const char* text) {
         }
     }
     pal_present();
+}
+
+}  // namespace
+
+void pal_text(int x, int y, const char* text, bool noted) {
+    text_over(x, y, text, noted, 0, 0, -1, -1, -1);
+}
+
+void pal_text_on_ground(int x1, int y1, int x2, int y2, int ground, int x, int y,
+                        const char* text) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    text_over(x, y, text, true, x1, y1, x2, y2, ground != pal_paper ? pal_ink : pal_paper);
 }
 
 [[noreturn]] void PalFatal(const char* message, int status) {

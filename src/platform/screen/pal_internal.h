@@ -30,6 +30,13 @@ const PalFont& pal_current_font();
 
 // One pixel in the current colour by the current rule, honouring the clip rectangle.
 void pal_plot(int x, int y);
+// PalText, the text noted for the screen's text (pal_note_text) only when `noted` is set: a
+// caller that draws a text in pieces notes it as it reads.
+void pal_text(int x, int y, const char* text, bool noted);
+// A text on a ground of its own, as one drawing: the rectangle x1..x2, y1..y2 (inclusive) filled
+// in the colour `ground` by the replace rule, then PalText(x, y, text) in the present colour and
+// rule; both inside the clip rectangle. The pixels and the note of PalRect and PalText.
+void pal_text_on_ground(int x1, int y1, int x2, int y2, int ground, int x, int y, const char* text);
 
 // Where the screen may have changed, and when: every drawing counts as one touch of the part of
 // the screen it may have changed (its bounds within the clip rectangle, not just its pixels);
@@ -38,9 +45,19 @@ struct Framebuffer;
 uint64_t pal_screen_touches();  // the touches so far
 // True when no touch since the first `touches` may have changed x1..x2 of rows y1..y2.
 bool pal_screen_untouched_since(uint64_t touches, int x1, int y1, int x2, int y2);
-// The screen to read, touching nothing; the screen to change within a rectangle only.
+// The screen to read, touching nothing (the second form to read a rectangle only); the screen to
+// change within a rectangle only.
 const Framebuffer& pal_screen_to_read();
+const Framebuffer& pal_screen_to_read(int x1, int y1, int x2, int y2);
 Framebuffer& pal_screen_to_change(int x1, int y1, int x2, int y2);
+
+// A drawing put off until its pixels are needed: `draw` is called (once, for all the calls
+// since) before anything reads the screen, draws where the rectangle lies (corners inclusive,
+// the union of those given), hands out the screen to change, or waits for a key; a display that
+// opens or closes forgets it. A second kind of drawing put off has the first one done.
+void pal_put_off(void (*draw)(), int x1, int y1, int x2, int y2);
+// Does the drawing put off now, if any.
+void pal_settle();
 
 // Tells the backend that the framebuffer changed (cheap: the window backend defers the showing).
 void pal_present();

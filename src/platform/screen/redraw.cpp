@@ -33,17 +33,22 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* le
     // Nothing drawn since the pixels were kept can have reached the rectangle: the screen still
     // shows them, without comparing.
     if (pal_screen_untouched_since(memo.touches, memo.x1, memo.y1, memo.x2, memo.y2)) return true;
-    const Framebuffer& fb = pal_screen_to_read();
+    const Framebuffer& fb = pal_screen_to_read(memo.x1, memo.y1, memo.x2, memo.y2);
     const int columns = memo.x2 - memo.x1 + 1;
     const std::size_t width = static_cast<std::size_t>(columns);
-    // Columns of a left-out row to compare: those before the part left out and those after it.
-    const int out_x1 = left_out != nullptr ? std::max(left_out->x1, memo.x1) : memo.x2 + 1;
-    const int out_x2 = left_out != nullptr ? std::min(left_out->x2, memo.x2) : memo.x2;
     const uint8_t* kept = memo.pixels.data();
     for (int y = memo.y1; y <= memo.y2; ++y, kept += width) {
         const uint8_t* shown = &fb.pixel[y][memo.x1];
-        if (left_out == nullptr || !left_out->rows.test(static_cast<std::size_t>(y)) ||
-            out_x1 > out_x2) {
+        // Columns of a left-out row to compare: those before the part left out and after it.
+        const bool wide =
+            left_out != nullptr && left_out->wide_rows.test(static_cast<std::size_t>(y));
+        const bool out =
+            wide || (left_out != nullptr && left_out->rows.test(static_cast<std::size_t>(y)));
+        const int out_x1 =
+            !out ? memo.x2 + 1 : std::max(wide ? left_out->wide_x1 : left_out->x1, memo.x1);
+        const int out_x2 =
+            !out ? memo.x2 : std::min(wide ? left_out->wide_x2 : left_out->x2, memo.x2);
+        if (!out || out_x1 > out_x2) {
             if (std::memcmp(shown, kept, width) != 0) return false;
             continue;
         }
@@ -53,6 +58,9 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* le
         if (std::memcmp(shown + from, kept + from, static_cast<std::size_t>(after)) != 0)
             return false;
     }
+    // The whole rectangle compared: the screen shows the kept pixels as of now, and the next
+    // check needs no comparison until something reaches it again.
+    if (left_out == nullptr) memo.touches = pal_screen_touches();
     return true;
 }
 
@@ -79,7 +87,7 @@ void pal_redraw_keep(RedrawMemo& memo) {
         memo.kept = false;  // nothing of the rectangle is on the screen
         return;
     }
-    const Framebuffer& fb = pal_screen_to_read();
+    const Framebuffer& fb = pal_screen_to_read(memo.x1, memo.y1, memo.x2, memo.y2);
     const int columns = memo.x2 - memo.x1 + 1;
     const std::size_t width = static_cast<std::size_t>(columns);
     memo.pixels.resize(width * static_cast<std::size_t>(memo.y2 - memo.y1 + 1));
@@ -92,7 +100,7 @@ void pal_redraw_keep(RedrawMemo& memo) {
 
 void pal_redraw_keep_rows(RedrawMemo& memo, int y1, int y2) {
     if (!memo.kept) return;
-    const Framebuffer& fb = pal_screen_to_read();
+    const Framebuffer& fb = pal_screen_to_read(memo.x1, memo.y1, memo.x2, memo.y2);
     const int columns = memo.x2 - memo.x1 + 1;
     const std::size_t width = static_cast<std::size_t>(columns);
     for (int y = std::max(y1, memo.y1); y <= std::min(y2, memo.y2); ++y)

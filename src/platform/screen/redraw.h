@@ -13,11 +13,14 @@
 #include <string_view>
 #include <vector>
 
-// Part of a rectangle that a check leaves out: columns x1..x2 of the rows marked, which the caller
-// is about to draw or copy afresh whatever they show now.
+// Part of a rectangle that a check leaves out: columns x1..x2 of the rows marked, and columns
+// wide_x1..wide_x2 of the wide rows marked, which the caller is about to draw or copy afresh
+// whatever they show now.
 struct RedrawLeftOut {
     int x1 = 0, x2 = -1;
     std::bitset<200> rows;  // screen rows
+    int wide_x1 = 0, wide_x2 = -1;
+    std::bitset<200> wide_rows;
 };
 
 struct RedrawMemo {
@@ -26,7 +29,9 @@ struct RedrawMemo {
     int state[7] = {};                     // font, colour, rule and clip when the drawing began
     std::string inputs;
     std::vector<uint8_t> pixels;
-    uint64_t touches = 0;  // the screen's touches when the pixels were kept (pal_screen_touches)
+    // The screen's touches when the pixels were kept (pal_screen_touches), or when a check last
+    // found the screen showing them.
+    mutable uint64_t touches = 0;
 };
 
 // True when the drawing of the rectangle (inclusive corners, clipped to the screen) from

@@ -31,6 +31,39 @@ constexpr PixelOp pixel_op(int rule, int colour) {
     }
 }
 
+// n bytes of `value` from p on; the short runs of a few pixels (a scroll bar's, a line's end)
+// as stores of their own size rather than a call.
+inline void set_bytes(uint8_t* p, uint8_t value, std::size_t n) {
+    switch (n) {
+        case 1:
+            std::memset(p, value, 1);
+            return;
+        case 2:
+            std::memset(p, value, 2);
+            return;
+        case 3:
+            std::memset(p, value, 3);
+            return;
+        case 4:
+            std::memset(p, value, 4);
+            return;
+        case 5:
+            std::memset(p, value, 5);
+            return;
+        case 6:
+            std::memset(p, value, 6);
+            return;
+        case 7:
+            std::memset(p, value, 7);
+            return;
+        case 8:
+            std::memset(p, value, 8);
+            return;
+        default:
+            std::memset(p, value, n);
+    }
+}
+
 // Pixels x_from..x_to (inclusive, already clipped) of one row.
 inline void apply_span(uint8_t* row, int x_from, int x_to, PixelOp op) {
     if (x_to < x_from) return;
@@ -38,10 +71,10 @@ inline void apply_span(uint8_t* row, int x_from, int x_to, PixelOp op) {
     const std::size_t n = static_cast<std::size_t>(count);
     switch (op) {
         case PixelOp::ink:
-            std::memset(row + x_from, 1, n);
+            set_bytes(row + x_from, 1, n);
             break;
         case PixelOp::paper:
-            std::memset(row + x_from, 0, n);
+            set_bytes(row + x_from, 0, n);
             break;
         case PixelOp::invert:
             for (std::size_t i = 0; i < n; ++i) row[x_from + i] ^= 1;
