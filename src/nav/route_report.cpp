@@ -116,9 +116,8 @@ template <typename... Args>
 void compose(ComposedText& memo, char (&out)[report_text_size], const char* format,
              const Args&... args) {
     compose_by(
-        memo, out,
-        [&](char (&text)[report_text_size]) { std::snprintf(text, sizeof text, format, args...); },
-        format, args...);
+        memo, out, [&](auto& text) { std::snprintf(text, sizeof text, format, args...); }, format,
+        args...);
 }
 
 // The texts of a city's line and coordinates, composed at one place of the report.
@@ -137,7 +136,7 @@ void compose_city_line(ComposedCity& memo, const char* label, int16_t city, Repo
         const char* country = city_country(city);
         compose_by(
             memo.place, place,
-            [&](char (&text)[report_text_size]) {
+            [&](auto& text) {
                 ReportText t(text);
                 t.add(name);
                 t.add(", ");
@@ -146,7 +145,7 @@ void compose_city_line(ComposedCity& memo, const char* label, int16_t city, Repo
             "%s, %s", name, country);
         compose_by(
             memo.coordinates, coords.text,
-            [&](char (&text)[report_text_size]) {
+            [&](auto& text) {
                 ReportText t(text);
                 t.add("(");
                 t.add_figure(c.latitude, 1, 2);
@@ -158,7 +157,7 @@ void compose_city_line(ComposedCity& memo, const char* label, int16_t city, Repo
     }
     compose_by(
         memo.line, line.text,
-        [&](char (&text)[report_text_size]) {
+        [&](auto& text) {
             ReportText t(text);
             t.add(label);
             t.add(place);
@@ -274,7 +273,7 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
     v.total_line.drawn = true;
     compose_by(
         total_text, v.total_line.text,
-        [&](char (&text)[report_text_size]) {
+        [&](auto& text) {
             ReportText line(text);
             line.add("  Trip Total: ");
             line.add_figure(s.trip_total, 1);
