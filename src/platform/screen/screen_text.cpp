@@ -111,9 +111,9 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-void pal_note_text(int x, int y, int font, const char* text) {
+void pal_note_text(int x, int y, int font, std::string_view text) {
     Notes& all = notes();
-    const std::string_view whole(text);
+    const std::string_view whole = text;
     const std::string_view words = trimmed(whole);
     // A note at the same place is taken over: its slot, and the memory of its text, serve the
     // new one.
