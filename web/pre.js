@@ -93,7 +93,7 @@ Module['preRun'] = Module['preRun'] || [];
       });
     }
     // The page may have read them already, beside its downloads (page.stored: a promise of the
-    // open database, or null for one made just now, and its entries by path): they are written
+    // open database, and its entries by path, none for one made just now): they are written
     // into the folder as the files system's own read would, and its later stores go to the same
     // database.
     if (!page.stored) return read();
@@ -209,8 +209,11 @@ Module['preRun'] = Module['preRun'] || [];
     if (Asyncify.currData) throw toThrow;
     if (typeof JSEvents !== 'undefined') JSEvents.removeAllEventListeners();
     Module['_web_draw_now']();  // the last screen (a key script ends without handing a last key)
-    Module['orbistoStoreFiles']();
-    if (page.onExit) page.onExit(status);
+    // The page is told of the end once the folder is stored: a reload or a closed tab right
+    // after it loses nothing.
+    Module['orbistoStoreFiles'](function () {
+      if (page.onExit) page.onExit(status);
+    });
     throw toThrow;
   };
 })();
