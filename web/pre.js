@@ -93,14 +93,19 @@ Module['preRun'] = Module['preRun'] || [];
       });
     }
     // The page may have read them already, beside its downloads (page.stored: a promise of the
-    // open database, or null for one made just now, and its entries by path): they are written
-    // into the folder as the files system's own read would, and its later stores go to the same
-    // database.
+    // open database, or for one made just now none yet and a promise of it, and its entries by
+    // path): they are written into the folder as the files system's own read would, and its later
+    // stores go to the same database.
     if (!page.stored) return read();
     page.stored.then(function (stored) {
       if (started) return;
       clearTimeout(timer);
       if (stored.db) IDBFS.dbs[home] = stored.db;
+      if (stored.opened) {
+        stored.opened.then(function (db) {
+          if (!IDBFS.dbs[home]) IDBFS.dbs[home] = db;
+        });
+      }
       var failed = null;
       Object.keys(stored.entries).sort().forEach(function (path) {
         if (!failed) IDBFS.storeLocalEntry(path, stored.entries[path], function (error) { failed = error; });
@@ -209,8 +214,11 @@ Module['preRun'] = Module['preRun'] || [];
     if (Asyncify.currData) throw toThrow;
     if (typeof JSEvents !== 'undefined') JSEvents.removeAllEventListeners();
     Module['_web_draw_now']();  // the last screen (a key script ends without handing a last key)
-    Module['orbistoStoreFiles']();
-    if (page.onExit) page.onExit(status);
+    // The page is told of the end once the folder is stored: a reload or a closed tab right
+    // after it loses nothing.
+    Module['orbistoStoreFiles'](function () {
+      if (page.onExit) page.onExit(status);
+    });
     throw toThrow;
   };
 })();
