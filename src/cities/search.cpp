@@ -37,6 +37,16 @@ bool entry_matches(int index, const char* text, int n, int16_t search_by_city) {
     return name_matches(name, text, n);
 }
 
+// False when the entry's city name cannot match a text of n characters beginning with first
+// (folded with AND 0x5F): its first character differs. A quick look before the whole comparison,
+// for the scans of the city names; the names of countries are left to the comparison.
+bool may_match(int index, unsigned char first, int n, int16_t search_by_city) {
+    if (n == 0 || search_by_city == 0) return true;
+    const char* name = CityTable[index].name;
+    const unsigned char c = name != nullptr ? static_cast<unsigned char>(name[0]) : 0;
+    return (c & 0x5F) == first;
+}
+
 }  // namespace
 
 bool search_entry_matches(int index, const char* text, int16_t search_by_city) {
@@ -82,10 +92,12 @@ void incremental_search(int16_t& selected_city, CitySearch& search, int key, int
     const int n = edit_search_text(search_text, key);
     // Never scan past the table, whatever count the caller holds.
     const int count = city_count < city_table_size ? city_count : city_table_size;
+    const unsigned char first = static_cast<unsigned char>(search_text[0]) & 0x5F;
 
     if (key == code_shift_tab) {
         for (int i = start < count ? start : count - 1; i >= 0; --i) {
-            if (entry_matches(i, search_text, n, search_by_city)) {
+            if (may_match(i, first, n, search_by_city) &&
+                entry_matches(i, search_text, n, search_by_city)) {
                 selected_city = static_cast<int16_t>(i);
                 last_match = static_cast<int16_t>(i);
                 return;
@@ -97,7 +109,8 @@ void incremental_search(int16_t& selected_city, CitySearch& search, int key, int
     }
 
     for (int i = start < 0 ? 0 : start; i < count; ++i) {
-        if (entry_matches(i, search_text, n, search_by_city)) {
+        if (may_match(i, first, n, search_by_city) &&
+            entry_matches(i, search_text, n, search_by_city)) {
             selected_city = static_cast<int16_t>(i);
             last_match = static_cast<int16_t>(i);
             return;

@@ -67,49 +67,6 @@ struct KeptInputs {
     }
 };
 
-// snprintf(out, format, args...) through the text last composed at this place (memo).
-template <typename... Args>
-void compose(ComposedText& memo, char (&out)[report_text_size], const char* format,
-             const Args&... args) {
-    KeptInputs kept{memo.inputs};
-    const bool same =
-        memo.kept && kept.same(format) && (kept.same(args) && ...) && kept.at == memo.inputs.size();
-    if (!same) {
-        memo.inputs.clear();
-        append_input(memo.inputs, format);
-        (append_input(memo.inputs, args), ...);
-        std::snprintf(memo.text, sizeof memo.text, format, args...);
-        memo.kept = true;
-    }
-    std::memcpy(out, memo.text, sizeof out);
-}
-
-// The texts of a city's line and coordinates, composed at one place of the report.
-struct ComposedCity {
-    ComposedText place, line, coordinates;
-};
-
-// The From or To line with its coordinates; an unchosen city leaves only the label.
-void compose_city_line(ComposedCity& memo, const char* format, int16_t city, ReportLine& line,
-                       ReportLine& coords) {
-    char place[report_text_size] = "";
-    if (city_in_table(city)) {
-        const City& c = CityTable[city];
-        compose(memo.place, place, "%s, %s", c.name != nullptr ? c.name : "", city_country(city));
-        compose(memo.coordinates, coords.text, "(%2.1f,%3.1f)", static_cast<double>(c.latitude),
-                static_cast<double>(c.longitude));
-    }
-    compose(memo.line, line.text, format, static_cast<const char*>(place));
-}
-
-// The current way point, or null when there is none to show.
-const WayPoint* current_entry(const WayPointTable& table, int16_t current_waypoint) {
-    if (table.waypoint_count <= 0 || current_waypoint < 0 ||
-        current_waypoint >= table.waypoint_count)
-        return nullptr;
-    return &table.waypoints[current_waypoint];
-}
-
 // Text written into a report buffer, cut as snprintf cuts it.
 class ReportText {
   public:
@@ -122,9 +79,12 @@ class ReportText {
         text_[length_] = '\0';
     }
     void add_figure(float value, int decimals, int width = 0) {
+        add_figure(static_cast<double>(value), decimals, width);
+    }
+    void add_figure(double value, int decimals, int width = 0) {
         const std::size_t room = sizeof text_ - 1 - length_;
-        const auto n = static_cast<std::size_t>(
-            fixed_text(text_ + length_, room + 1, static_cast<double>(value), decimals, width));
+        const auto n =
+            static_cast<std::size_t>(fixed_text(text_ + length_, room + 1, value, decimals, width));
         length_ += n < room ? n : room;
     }
 
@@ -132,6 +92,86 @@ class ReportText {
     char (&text_)[report_text_size];
     std::size_t length_ = 0;
 };
+
+// The text write(text) writes from the inputs format and args (the text snprintf(text, format,
+// args...) writes), through the text last composed at this place (memo).
+template <typename Write, typename... Args>
+void compose_by(ComposedText& memo, char (&out)[report_text_size], const Write& write,
+                const char* format, const Args&... args) {
+    KeptInputs kept{memo.inputs};
+    const bool same =
+        memo.kept && kept.same(format) && (kept.same(args) && ...) && kept.at == memo.inputs.size();
+    if (!same) {
+        memo.inputs.clear();
+        append_input(memo.inputs, format);
+        (append_input(memo.inputs, args), ...);
+        write(memo.text);
+        memo.kept = true;
+    }
+    std::memcpy(out, memo.text, sizeof out);
+}
+
+// snprintf(out, format, args...) through the text last composed at this place (memo).
+template <typename... Args>
+void compose(ComposedText& memo, char (&out)[report_text_size], const char* format,
+             const Args&... args) {
+    compose_by(
+        memo, out, [&](auto& text) { std::snprintf(text, sizeof text, format, args...); }, format,
+        args...);
+}
+
+// The texts of a city's line and coordinates, composed at one place of the report.
+struct ComposedCity {
+    ComposedText place, line, coordinates;
+};
+
+// The From or To line (its label, then the city) with its coordinates; an unchosen city leaves
+// only the label.
+void compose_city_line(ComposedCity& memo, const char* label, int16_t city, ReportLine& line,
+                       ReportLine& coords) {
+    char place[report_text_size] = "";
+    if (city_in_table(city)) {
+        const City& c = CityTable[city];
+        const char* name = c.name != nullptr ? c.name : "";
+        const char* country = city_country(city);
+        compose_by(
+            memo.place, place,
+            [&](auto& text) {
+                ReportText t(text);
+                t.add(name);
+                t.add(", ");
+                t.add(country);
+            },
+            "%s, %s", name, country);
+        compose_by(
+            memo.coordinates, coords.text,
+            [&](auto& text) {
+                ReportText t(text);
+                t.add("(");
+                t.add_figure(c.latitude, 1, 2);
+                t.add(",");
+                t.add_figure(c.longitude, 1, 3);
+                t.add(")");
+            },
+            "(%2.1f,%3.1f)", static_cast<double>(c.latitude), static_cast<double>(c.longitude));
+    }
+    compose_by(
+        memo.line, line.text,
+        [&](auto& text) {
+            ReportText t(text);
+            t.add(label);
+            t.add(place);
+        },
+        label, static_cast<const char*>(place));
+}
+
+// The current way point, or null when there is none to show.
+const WayPoint* current_entry(const WayPointTable& table, int16_t current_waypoint) {
+    if (table.waypoint_count <= 0 || current_waypoint < 0 ||
+        current_waypoint >= table.waypoint_count)
+        return nullptr;
+    return &table.waypoints[current_waypoint];
+}
 
 void mark_drawn(ReportLine& line, ReportLine& coords, bool drawn) {
     line.drawn = drawn;
@@ -210,9 +250,9 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
 
     // From and To only when they changed.
     static ComposedCity from_texts, to_texts;
-    compose_city_line(from_texts, "From: %s", from, v.from_line, v.from_coordinates);
+    compose_city_line(from_texts, "From: ", from, v.from_line, v.from_coordinates);
     mark_drawn(v.from_line, v.from_coordinates, from != t.shown_from || redraw);
-    compose_city_line(to_texts, "To:   %s", to, v.to_line, v.to_coordinates);
+    compose_city_line(to_texts, "To:   ", to, v.to_line, v.to_coordinates);
     mark_drawn(v.to_line, v.to_coordinates, to != t.shown_to || redraw);
 
     // The Via line when the current way point or the units changed (composed below with the
@@ -231,7 +271,14 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
 
     if (units_changed) s.trip_total = s.trip_total * f;
     v.total_line.drawn = true;
-    compose(total_text, v.total_line.text, "  Trip Total: %.1f", static_cast<double>(s.trip_total));
+    compose_by(
+        total_text, v.total_line.text,
+        [&](auto& text) {
+            ReportText line(text);
+            line.add("  Trip Total: ");
+            line.add_figure(s.trip_total, 1);
+        },
+        "  Trip Total: %.1f", s.trip_total);
 
     // The tolerance is read back from its field first: the user may have typed in it.
     v.tolerance_field.drawn = units_changed || redraw;
@@ -286,8 +333,11 @@ double route_heading(int16_t from_city, int16_t to_city) {
 ReportLine heading_line(int16_t from_city, int16_t to_city) {
     ReportLine line;
     line.drawn = true;
-    std::snprintf(line.text, sizeof line.text, "Heading: %5.1lf\xF8%27s",
-                  route_heading(from_city, to_city), "");
+    ReportText t(line.text);  // "Heading: %5.1lf\xF8%27s" with a blank text
+    t.add("Heading: ");
+    t.add_figure(route_heading(from_city, to_city), 1, 5);
+    t.add("\xF8");
+    t.add("                           ");
     return line;
 }
 

@@ -83,8 +83,13 @@ int pal_key_for_alt_letter(char letter) {
 }
 
 int pal_key_for_name(std::string_view name) {
+    if (name.empty()) return 0;  // no key's name
     for (std::size_t i = 0; i < pal_key_name_count; ++i) {
-        if (same_text_ignoring_case(pal_key_names[i].name, name)) return pal_key_names[i].code;
+        // The first letters first: most names differ there, and the whole name need not be
+        // measured.
+        const char* key = pal_key_names[i].name;
+        if (same_letter_ignoring_case(key[0], name[0]) && same_text_ignoring_case(key, name))
+            return pal_key_names[i].code;
     }
     return 0;
 }

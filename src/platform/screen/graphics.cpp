@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/backends/backend.h"
@@ -535,13 +536,14 @@ void text_over(int x, int y, const char* text, bool noted, int x1, int y1, int x
     const int r_from = std::max(0, d.clip_y1 - y), r_to = std::min(font.rows - 1, d.clip_y2 - y);
     // A glyph's bits may reach past its cell, up to one cell of 16 columns. (The touch first:
     // a drawing put off there comes before this text, its notes too.)
-    const int text_x2 = x + static_cast<int>(std::strlen(text)) * font.advance + 16;
+    const std::size_t length = std::strlen(text);
+    const int text_x2 = x + static_cast<int>(length) * font.advance + 16;
     if (ground < 0)
         touch(x, y, text_x2, y + font.rows - 1);
     else
         touch(std::min(x, x1), std::min(y, y1), std::max(text_x2, x2),
               std::max(y + font.rows - 1, y2));
-    if (noted) pal_note_text(x, y, d.font, text);
+    if (noted) pal_note_text(x, y, d.font, std::string_view(text, length));
     if (ground >= 0) {
         const int x_from = std::max(x1, d.clip_x1), x_to = std::min(x2, d.clip_x2);
         const int y_from = std::max(y1, d.clip_y1), y_to = std::min(y2, d.clip_y2);

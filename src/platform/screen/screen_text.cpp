@@ -18,9 +18,10 @@ namespace {
 
 struct NotedText {
     int x, y, font;
-    std::string text;  // without leading and trailing blanks
-    int width;         // of the whole text as drawn, blanks included
-    int from, to;      // the columns where the text without its blanks starts and ends
+    std::string text;   // without leading and trailing blanks
+    int width;          // of the whole text as drawn, blanks included
+    int from, to;       // the columns where the text without its blanks starts and ends
+    uint64_t stamp{0};  // when it was noted last; 0 for a slot that holds no note
 };
 
 // Enough for every text one screen holds; the oldest notes go first when there are more.
@@ -49,14 +50,21 @@ struct PlaceHash {
     }
 };
 
-// The noted texts from the oldest to the newest. A note taken over by a later one at its place
-// is only marked gone and left where it stands until the list is squeezed, so that a new note
-// costs a look-up by place, not a walk over every note.
+// The noted texts, each in a slot of its own that a later note at its place takes over in place,
+// and their order from the oldest to the newest: an entry (stamp, slot) for each time a note was
+// taken, the entries whose stamp is no longer their slot's left where they stand until the order
+// is squeezed, so that a new note costs a look-up by place, not a walk over every note.
 struct Notes {
-    std::vector<NotedText> list;
-    std::vector<bool> gone;                                  // one a note of list
-    std::unordered_map<Place, std::size_t, PlaceHash> live;  // the index of each live note
-    std::size_t oldest = 0;                                  // no live note before this index
+    struct Entry {
+        uint64_t stamp;
+        std::size_t slot;
+    };
+    std::vector<NotedText> slots;
+    std::vector<std::size_t> free;                           // the slots that hold no note
+    std::unordered_map<Place, std::size_t, PlaceHash> live;  // the slot of each live note
+    std::vector<Entry> order;
+    std::size_t oldest = 0;  // no live note's entry before this index of order
+    uint64_t clock = 0;
 };
 
 Notes& notes() {
@@ -68,25 +76,31 @@ Place place_key(int x, int y, int font) {
     return {x, y, font};
 }
 
-void drop(Notes& all, std::size_t index) {
-    all.gone[index] = true;
-    const NotedText& n = all.list[index];
-    all.live.erase(place_key(n.x, n.y, n.font));
+bool current(const Notes& all, const Notes::Entry& e) {
+    return all.slots[e.slot].stamp == e.stamp;
 }
 
-// Keeps the live notes only, in their order.
+void drop(Notes& all, std::size_t slot) {
+    NotedText& n = all.slots[slot];
+    all.live.erase(place_key(n.x, n.y, n.font));
+    n.stamp = 0;
+    all.free.push_back(slot);
+}
+
+// Keeps the entries of the live notes only, in their order.
 void squeeze(Notes& all) {
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < all.list.size(); ++i) {
-        if (all.gone[i]) continue;
-        if (kept != i) all.list[kept] = std::move(all.list[i]);
-        const NotedText& n = all.list[kept];
-        all.live.find(place_key(n.x, n.y, n.font))->second = kept;
-        ++kept;
-    }
-    all.list.resize(kept);
-    all.gone.assign(kept, false);
+    for (std::size_t i = all.oldest; i < all.order.size(); ++i)
+        if (current(all, all.order[i])) all.order[kept++] = all.order[i];
+    all.order.resize(kept);
     all.oldest = 0;
+}
+
+// Stamps the note of the slot as the newest.
+void stamp(Notes& all, std::size_t slot) {
+    all.slots[slot].stamp = ++all.clock;
+    all.order.push_back({all.clock, slot});
+    if (all.order.size() >= 4 * most_notes) squeeze(all);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -97,55 +111,63 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-void pal_note_text(int x, int y, int font, const char* text) {
+void pal_note_text(int x, int y, int font, std::string_view text) {
     Notes& all = notes();
-    const std::string_view whole(text);
+    const std::string_view whole = text;
     const std::string_view words = trimmed(whole);
-    // A note at the same place is taken over: it is gone, and its entry and the memory of its
-    // text serve the new one.
+    // A note at the same place is taken over: its slot, and the memory of its text, serve the
+    // new one.
     const auto found = all.live.find(place_key(x, y, font));
-    const bool taken_over = found != all.live.end();
-    std::string noted;
-    if (taken_over) {
-        all.gone[found->second] = true;
-        noted = std::move(all.list[found->second].text);
+    std::size_t slot = 0;
+    if (found != all.live.end()) {
+        slot = found->second;
         if (words.empty()) {
-            all.live.erase(found);
+            drop(all, slot);
             return;
         }
     } else if (words.empty()) {
         return;
-    } else if (all.live.size() >= most_notes) {
-        while (all.gone[all.oldest]) ++all.oldest;
-        drop(all, all.oldest);
+    } else {
+        if (all.live.size() >= most_notes) {
+            while (!current(all, all.order[all.oldest])) ++all.oldest;
+            drop(all, all.order[all.oldest++].slot);
+        }
+        if (all.free.empty()) {
+            slot = all.slots.size();
+            all.slots.emplace_back();
+        } else {
+            slot = all.free.back();
+            all.free.pop_back();
+        }
+        all.live.emplace(place_key(x, y, font), slot);
     }
-    if (all.list.size() >= 4 * most_notes) squeeze(all);  // inserts nothing: found stays valid
+    NotedText& n = all.slots[slot];
     const int advance = pal_font(font).advance;
-    const int from = x + static_cast<int>(words.data() - whole.data()) * advance;
-    noted.assign(words);
-    all.list.push_back({x, y, font, std::move(noted), static_cast<int>(whole.size()) * advance,
-                        from, from + static_cast<int>(words.size()) * advance});
-    all.gone.push_back(false);
-    if (taken_over)
-        found->second = all.list.size() - 1;
-    else
-        all.live.emplace(place_key(x, y, font), all.list.size() - 1);
+    n.x = x;
+    n.y = y;
+    n.font = font;
+    n.text.assign(words);
+    n.width = static_cast<int>(whole.size()) * advance;
+    n.from = x + static_cast<int>(words.data() - whole.data()) * advance;
+    n.to = n.from + static_cast<int>(words.size()) * advance;
+    stamp(all, slot);
 }
 
 void pal_forget_texts() {
     Notes& all = notes();
-    all.list.clear();
-    all.gone.clear();
+    all.slots.clear();
+    all.free.clear();
     all.live.clear();
+    all.order.clear();
     all.oldest = 0;
 }
 
 std::string pal_screen_text(const Framebuffer& fb) {
     std::vector<const NotedText*> shown;
     const Notes& all = notes();
-    for (std::size_t i = 0; i < all.list.size(); ++i) {
-        if (all.gone[i]) continue;
-        const NotedText& n = all.list[i];
+    for (std::size_t i = all.oldest; i < all.order.size(); ++i) {
+        if (!current(all, all.order[i])) continue;
+        const NotedText& n = all.slots[all.order[i].slot];
         const int x = std::max(0, n.x);
         const int w = std::min(n.x + n.width, Framebuffer::width) - x;
         if (w <= 0 || n.y < 0 || n.y + pal_font(n.font).rows > Framebuffer::height) continue;

@@ -6,12 +6,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct Framebuffer;
 
 // Notes a text drawn at (x, y) in the font (code page 437). A later text at the same place and in
 // the same font takes the place of the earlier one.
-void pal_note_text(int x, int y, int font, const char* text);
+void pal_note_text(int x, int y, int font, std::string_view text);
 
 // Forgets every noted text (the screen was cleared).
 void pal_forget_texts();
