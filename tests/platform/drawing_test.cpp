@@ -302,12 +302,20 @@ TEST_F(ScreenTest, DrawingsTouchTheScreenWhereTheyChangedIt) {
                 if (after.pixel[y][x] == before.pixel[y][x]) continue;
                 ++changed;
                 ASSERT_FALSE(pal_screen_untouched_since(touches, x, y, x, y)) << x << "," << y;
+                // The band of the pixel changed is among those touched, of any rectangle
+                // holding it.
+                ASSERT_NE(pal_screen_touched_bands(touches, 0, 0, x, y) &
+                              uint32_t{1} << (y / pal_band_rows),
+                          0U)
+                    << x << "," << y;
             }
         EXPECT_GT(changed, 0);
         EXPECT_TRUE(pal_screen_untouched_since(touches, c.far_x1, c.far_y1, c.far_x2, c.far_y2));
+        EXPECT_EQ(pal_screen_touched_bands(touches, c.far_x1, c.far_y1, c.far_x2, c.far_y2), 0U);
     }
     // The screen handed out to change anywhere is touched all over.
     const uint64_t touches = pal_screen_touches();
     fb();
     EXPECT_FALSE(pal_screen_untouched_since(touches, 600, 190, 639, 199));
+    EXPECT_EQ(pal_screen_touched_bands(touches, 600, 150, 639, 199), 0x7FU << 18);
 }

@@ -327,7 +327,6 @@ struct ListDrawing {
     // The screen shows the last drawing of the same box (but for the rows to draw or copy): the
     // rows are brought up to date as planned, the scroll bar when the first row changed.
     void update(DlgListMemo& memo, const int (&rows)[max_list_rows]) const {
-        Framebuffer& fb = pal_screen_to_change(x, y, x2, y2);
         const int kept_width = memo.area.x2 - memo.area.x1 + 1;
         const std::size_t row_width = static_cast<std::size_t>(row_right - x);
         int changed_from = y2 + 1, changed_to = y - 1;  // the rows of pixels drawn or copied
@@ -343,6 +342,10 @@ struct ListDrawing {
                 draw_row(i, true);
             } else {
                 const int from = row_y(rows[i]), to = row_y(i);
+                // Only the row copied counts as changed, so that the boxes beside it keep
+                // their pixels' standing.
+                Framebuffer& fb =
+                    pal_screen_to_change(x + 1, to, row_right, to + dlg_cell_rows - 1);
                 for (int r = 0; r < dlg_cell_rows; ++r) {
                     const int offset =
                         (from + r - memo.area.y1) * kept_width + x + 1 - memo.area.x1;

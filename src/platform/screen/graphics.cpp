@@ -172,6 +172,24 @@ bool pal_screen_untouched_since(uint64_t touches, int x1, int y1, int x2, int y2
     return true;
 }
 
+uint32_t pal_screen_touched_bands(uint64_t touches, int x1, int y1, int x2, int y2) {
+    static_assert(tile_rows == pal_band_rows && Framebuffer::height <= 32 * tile_rows);
+    settle_over(x1, y1, x2, y2);
+    const GraphicsState& g = graphics();
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, Framebuffer::width - 1);
+    y2 = std::min(y2, Framebuffer::height - 1);
+    uint32_t bands = 0;
+    for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r)
+        for (int c = x1 / tile_columns; c <= x2 / tile_columns; ++c)
+            if (g.whole_touch > touches || g.tile_touch[r][c] > touches) {
+                bands |= uint32_t{1} << r;
+                break;
+            }
+    return bands;
+}
+
 const Framebuffer& pal_screen_to_read() {
     pal_settle();
     return graphics().screen;

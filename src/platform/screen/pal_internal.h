@@ -45,6 +45,10 @@ struct Framebuffer;
 uint64_t pal_screen_touches();  // the touches so far
 // True when no touch since the first `touches` may have changed x1..x2 of rows y1..y2.
 bool pal_screen_untouched_since(uint64_t touches, int x1, int y1, int x2, int y2);
+// The bands of eight screen rows (bit y / 8) of which a touch since the first `touches` may have
+// changed some of x1..x2 of rows y1..y2: no bit set when none did.
+uint32_t pal_screen_touched_bands(uint64_t touches, int x1, int y1, int x2, int y2);
+constexpr int pal_band_rows = 8;
 // The screen to read, touching nothing (the second form to read a rectangle only); the screen to
 // change within a rectangle only.
 const Framebuffer& pal_screen_to_read();

@@ -32,12 +32,17 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* le
     if (!std::equal(std::begin(state), std::end(state), std::begin(memo.state))) return false;
     // Nothing drawn since the pixels were kept can have reached the rectangle: the screen still
     // shows them, without comparing.
-    if (pal_screen_untouched_since(memo.touches, memo.x1, memo.y1, memo.x2, memo.y2)) return true;
+    // Only the bands of rows that a drawing since may have reached are compared: the others
+    // still show them.
+    const uint32_t bands =
+        pal_screen_touched_bands(memo.touches, memo.x1, memo.y1, memo.x2, memo.y2);
+    if (bands == 0) return true;
     const Framebuffer& fb = pal_screen_to_read(memo.x1, memo.y1, memo.x2, memo.y2);
     const int columns = memo.x2 - memo.x1 + 1;
     const std::size_t width = static_cast<std::size_t>(columns);
     const uint8_t* kept = memo.pixels.data();
     for (int y = memo.y1; y <= memo.y2; ++y, kept += width) {
+        if ((bands >> (y / pal_band_rows) & 1U) == 0) continue;
         const uint8_t* shown = &fb.pixel[y][memo.x1];
         // Columns of a left-out row to compare: those before the part left out and after it.
         const bool wide =
