@@ -202,34 +202,10 @@ TEST(ClockStart, ParsesLocalTimeAndRefusesMalformedOnes) {
     tzset();
 }
 
-// Where the clocks go back a local time occurs twice: the first (summer time) is taken. Where they
-// go forward the skipped time is read an hour on, as the time after the change.
-TEST(ClockStart, ReadsTheRepeatedHourAsItsFirstOccurrence) {
-    struct Case {
-        const char* zone;
-        const char* text;
-        int64_t utc_seconds;
-    };
-    for (const Case& c : {Case{"Europe/Berlin", "2021-10-31 02:30:00", 1635640200},  // 00:30 UTC
-                          Case{"Europe/Berlin", "2021-10-31 02:59:59", 1635641999},
-                          Case{"Europe/Berlin", "2021-10-31 03:00:00", 1635645600},
-                          Case{"Europe/Berlin", "2021-03-28 02:30:00", 1616895000},  // as 03:30
-                          Case{"America/New_York", "2021-11-07 01:30:00", 1636263000},
-                          Case{"UTC", "2021-10-31 02:30:00", 1635647400}}) {
-        setenv("TZ", c.zone, 1);
-        tzset();
-        int64_t ms = 0;
-        EXPECT_TRUE(parse_clock_start(c.text, ms)) << c.zone << " " << c.text;
-        EXPECT_EQ(ms, c.utc_seconds * 1000) << c.zone << " " << c.text;
-    }
-    setenv("TZ", "UTC", 1);
-    tzset();
-}
-
 // Every side of a change of offset, a day before and after, and the ends of the range, in zones
 // that put the clocks on and back by an hour (north and south of the equator), by half an hour,
-// and never: a repeated local time is its first occurrence, a skipped one is read on by the
-// shift, and any other names its one instant.
+// and never: a repeated local time is its first occurrence (the summer-time reading), a skipped one
+// is read on by the shift, and any other names its one instant.
 TEST(ClockStart, ReadsTheTimesAroundEveryKindOfChange) {
     struct Case {
         const char* zone;
@@ -250,6 +226,7 @@ TEST(ClockStart, ReadsTheTimesAroundEveryKindOfChange) {
         {"Europe/Berlin", "2021-10-31 01:59:59", 1635638399},  // 10-30 23:59:59 UTC
         {"Europe/Berlin", "2021-10-31 02:00:00",
          1635638400},  // 10-31 00:00:00 UTC; twice: the first
+        {"Europe/Berlin", "2021-10-31 02:30:00", 1635640200},     // 10-31 00:30:00 UTC; the first
         {"Europe/Berlin", "2021-10-31 02:59:59", 1635641999},     // 10-31 00:59:59 UTC
         {"Europe/Berlin", "2021-10-31 03:00:00", 1635645600},     // 10-31 02:00:00 UTC
         {"Europe/Berlin", "2021-11-01 02:30:00", 1635730200},     // 11-01 01:30:00 UTC
@@ -263,6 +240,7 @@ TEST(ClockStart, ReadsTheTimesAroundEveryKindOfChange) {
         {"America/New_York", "2021-11-07 00:59:59", 1636261199},  // 11-07 04:59:59 UTC
         {"America/New_York", "2021-11-07 01:00:00",
          1636261200},  // 11-07 05:00:00 UTC; twice: the first
+        {"America/New_York", "2021-11-07 01:30:00", 1636263000},  // 11-07 05:30:00 UTC; the first
         {"America/New_York", "2021-11-07 01:59:59",
          1636264799},  // 11-07 05:59:59 UTC; twice: the first
         {"America/New_York", "2021-11-07 02:00:00", 1636268400},     // 11-07 07:00:00 UTC
@@ -284,6 +262,7 @@ TEST(ClockStart, ReadsTheTimesAroundEveryKindOfChange) {
         {"Australia/Lord_Howe", "1902-01-01 00:00:00",
          -2145952800},                                // 12-31 14:00:00 UTC; +10:00 then
         {"UTC", "2021-03-28 02:30:00", 1616898600},   // 03-28 02:30:00 UTC
+        {"UTC", "2021-10-31 02:30:00", 1635647400},   // 10-31 02:30:00 UTC
         {"UTC", "1902-01-01 00:00:00", -2145916800},  // 01-01 00:00:00 UTC
         {"UTC", "2037-12-31 23:59:59", 2145916799},   // 12-31 23:59:59 UTC
     };
