@@ -212,6 +212,13 @@ TEST(ClockLine, NineteenNinetyFiveAndTwoThousand) {
     format_clock_line(line, t);
     EXPECT_STREQ(line, "199/12/31 (Thu) 23:59:59 (DST)");
     EXPECT_LE(std::strlen(line), 30u);
+
+    // A weekday outside the week's seven names reads as Sunday, never past the names.
+    for (const int weekday : {7, -1, 100}) {
+        t.weekday = static_cast<int16_t>(weekday);
+        format_clock_line(line, t);
+        EXPECT_STREQ(line, "199/12/31 (Sun) 23:59:59 (DST)") << weekday;
+    }
 }
 
 TEST(WeekdayNames, Table) {
