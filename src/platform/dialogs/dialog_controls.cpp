@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dialogs/dialog.h"
@@ -189,6 +191,65 @@ struct DlgListMemo {
 
 namespace {
 
+// The pictures of rows drawn before: a row's pixels depend only on its text, whether it is
+// selected, its width and the font and write rule it is drawn with (its ground filled, the clip
+// rectangle the row itself), not on where it stands, so a row shown again (a page shown before,
+// a letter that jumps back) is copied rather than drawn glyph by glyph. The oldest picture goes
+// first when there are more than `capacity`.
+class RowPictures {
+  public:
+    static constexpr std::size_t capacity = 256;
+
+    // The picture drawn under `key`, or null.
+    const uint8_t* find(std::string_view key) const {
+        const auto found = index_.find(key);
+        return found != index_.end() ? pictures_[found->second].pixels.data() : nullptr;
+    }
+
+    // Room for the picture of `bytes` bytes under `key`, taking the oldest one's place when
+    // they are all taken.
+    uint8_t* add(std::string_view key, std::size_t bytes) {
+        if (pictures_.size() < capacity) {
+            if (pictures_.empty()) pictures_.reserve(capacity);  // the keys' memory stays put
+            pictures_.emplace_back();
+        } else {
+            index_.erase(pictures_[next_].key);
+        }
+        const std::size_t slot = pictures_.size() < capacity ? pictures_.size() - 1 : next_;
+        if (pictures_.size() == capacity) next_ = (slot + 1) % capacity;
+        Picture& p = pictures_[slot];
+        p.key.assign(key);
+        p.pixels.resize(bytes);
+        index_.emplace(p.key, slot);
+        return p.pixels.data();
+    }
+
+    void clear() {
+        index_.clear();
+        pictures_.clear();
+        next_ = 0;
+    }
+
+  private:
+    struct Picture {
+        std::string key;
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<Picture> pictures_;
+    std::unordered_map<std::string_view, std::size_t> index_;  // views of the pictures' keys
+    std::size_t next_ = 0;  // the slot taken over next once all are taken
+};
+
+RowPictures row_pictures;
+
+}  // namespace
+
+void pal_list_forget_row_pictures() {
+    row_pictures.clear();
+}
+
+namespace {
+
 bool same_row(const std::string& shown, bool selected, const char* text) {
     return !shown.empty() && shown[0] == (selected ? '*' : ' ') &&
            shown.compare(1, shown.npos, text) == 0;
@@ -242,8 +303,46 @@ struct ListDrawing {
     const char* text(int i) const { return row_text(list, list.top + i); }
 
     // Text and selection of a row, drawn over what the box fill left there (or its own fill).
-    // The row's fill and its text clip to the same rectangle, so they are one drawing.
+    // The row's fill and its text clip to the same rectangle, so they are one drawing. A row that
+    // lies wholly inside the clip rectangle is copied from its picture when one was drawn before
+    // (over the box fill, a row not selected shows what its own paper ground would give).
     void draw_row(int i, bool erase) const {
+        const int ry = row_y(i);
+        const bool inside = x + 1 >= outer.clip_x1 && row_right <= outer.clip_x2 &&
+                            ry >= outer.clip_y1 && ry + dlg_cell_rows - 1 <= outer.clip_y2 &&
+                            row_right > x;
+        if (!inside) {
+            draw_row_glyphs(i, erase);
+            return;
+        }
+        const std::string_view key = picture_key(i);
+        const std::size_t width = static_cast<std::size_t>(row_right - x);
+        if (const uint8_t* picture = row_pictures.find(key); picture != nullptr) {
+            Framebuffer& fb = pal_screen_to_change(x + 1, ry, row_right, ry + dlg_cell_rows - 1);
+            for (int r = 0; r < dlg_cell_rows; ++r, picture += width)
+                std::memcpy(&fb.pixel[ry + r][x + 1], picture, width);
+            pal_note_text(x + dlg_list_text_dx, ry, outer.font, text(i));
+            pal_present();
+            return;
+        }
+        draw_row_glyphs(i, erase);
+        const Framebuffer& fb = pal_screen_to_read(x + 1, ry, row_right, ry + dlg_cell_rows - 1);
+        uint8_t* picture = row_pictures.add(key, width * dlg_cell_rows);
+        for (int r = 0; r < dlg_cell_rows; ++r, picture += width)
+            std::memcpy(picture, &fb.pixel[ry + r][x + 1], width);
+    }
+
+    // What a row's picture depends on besides its place: font, rule, selection, width, text.
+    std::string_view picture_key(int i) const {
+        static std::string key;  // kept between rows, so that its memory is reused
+        key.clear();
+        for (const int value : {outer.font, outer.rule, selected(i) ? 1 : 0, row_right - x})
+            append_bytes(key, value);
+        key += text(i);
+        return key;
+    }
+
+    void draw_row_glyphs(int i, bool erase) const {
         const int ry = row_y(i);
         PalSetClip(std::max(x + 1, outer.clip_x1), std::max(ry, outer.clip_y1),
                    std::min(row_right, outer.clip_x2),
