@@ -147,6 +147,23 @@ TEST_F(ListRedrawTest, ChangedRowsAloneGiveTheScreenOfAWholeDrawing) {
              key(d, key_down);
          },
          true},
+        {"the scroll bar's column spoilt beside a row that does not change",
+         [](DialogHeader& d) {
+             PalListSetSel(&d, 0, 3);
+             PalSetColor(pal_ink);
+             PalRect(180, 73 + 1 * 11 + 5, 180, 73 + 1 * 11 + 5, 1);
+             key(d, key_down);
+         },
+         true},
+        {"the outline spoilt beside a row that does not change",
+         [](DialogHeader& d) {
+             PalListSetSel(&d, 0, 3);
+             PalSetColor(pal_paper);
+             PalRect(3, 73 + 1 * 11 + 5, 3, 73 + 1 * 11 + 5, 1);
+             PalSetColor(pal_ink);
+             key(d, key_down);
+         },
+         true},
         {"ink drawn over a row that does not change",
          [](DialogHeader& d) {
              PalSetColor(pal_ink);
