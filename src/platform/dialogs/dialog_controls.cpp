@@ -221,10 +221,10 @@ namespace {
 // first when there are more than `capacity` (a box still showing it keeps it).
 class RowPictures {
   public:
-    static constexpr std::size_t capacity = 256;
+    static constexpr std::size_t capacity = 512;
 
     // The picture of a row that looks so, or null.
-    const RowPictureRef* find(const RowLook& look) const {
+    const std::shared_ptr<RowPicture>* find(const RowLook& look) const {
         const auto found = index_.find(look);
         return found != index_.end() ? &slots_[found->second] : nullptr;
     }
@@ -240,10 +240,15 @@ class RowPictures {
             next_ = (next_ + 1) % capacity;
             index_.erase(slots_[slot]->look());
         }
-        auto picture = std::make_shared<RowPicture>(
-            RowPicture{look.font, look.rule, look.width, look.selected, std::string(look.text),
-                       std::vector<uint8_t>(bytes)});
-        slots_[slot] = picture;
+        std::shared_ptr<RowPicture>& picture = slots_[slot];
+        // The oldest picture's memory serves the new one unless a box still shows it.
+        if (picture == nullptr || picture.use_count() > 1) picture = std::make_shared<RowPicture>();
+        picture->font = look.font;
+        picture->rule = look.rule;
+        picture->width = look.width;
+        picture->selected = look.selected;
+        picture->text.assign(look.text);
+        picture->pixels.resize(bytes);
         index_.emplace(picture->look(), slot);
         added = picture;
         return *picture;
@@ -256,7 +261,7 @@ class RowPictures {
     }
 
   private:
-    std::vector<RowPictureRef> slots_;
+    std::vector<std::shared_ptr<RowPicture>> slots_;
     struct LookHash {
         std::size_t operator()(const RowLook& l) const {
             const uint64_t rest = static_cast<uint64_t>(static_cast<uint32_t>(l.width)) << 32 ^
@@ -347,7 +352,7 @@ struct ListDrawing {
             return nullptr;
         }
         const RowLook row_look = look(i);
-        if (const RowPictureRef* picture = row_pictures.find(row_look); picture != nullptr) {
+        if (const auto* picture = row_pictures.find(row_look); picture != nullptr) {
             copy_row(i, **picture);
             return *picture;
         }
