@@ -359,10 +359,11 @@ struct ListDrawing {
         draw_row_glyphs(i, erase);
         const Framebuffer& fb = pal_screen_to_read(x + 1, ry, row_right, ry + dlg_cell_rows - 1);
         RowPictureRef added;
-        uint8_t* pixels =
-            row_pictures.add(row_look, row_width() * dlg_cell_rows, added).pixels.data();
-        for (int r = 0; r < dlg_cell_rows; ++r, pixels += row_width())
-            std::memcpy(pixels, &fb.pixel[ry + r][x + 1], row_width());
+        const std::size_t width = row_width();
+        uint8_t* pixels = row_pictures.add(row_look, width * dlg_cell_rows, added).pixels.data();
+        const uint8_t* from = &fb.pixel[ry][x + 1];
+        for (int r = 0; r < dlg_cell_rows; ++r, pixels += width, from += Framebuffer::width)
+            std::memcpy(pixels, from, width);
         return added;
     }
 
@@ -370,9 +371,11 @@ struct ListDrawing {
     void copy_row(int i, const RowPicture& picture) const {
         const int ry = row_y(i);
         Framebuffer& fb = pal_screen_to_change(x + 1, ry, row_right, ry + dlg_cell_rows - 1);
+        const std::size_t width = row_width();
         const uint8_t* pixels = picture.pixels.data();
-        for (int r = 0; r < dlg_cell_rows; ++r, pixels += row_width())
-            std::memcpy(&fb.pixel[ry + r][x + 1], pixels, row_width());
+        uint8_t* to = &fb.pixel[ry][x + 1];
+        for (int r = 0; r < dlg_cell_rows; ++r, pixels += width, to += Framebuffer::width)
+            std::memcpy(to, pixels, width);
         pal_note_text(x + dlg_list_text_dx, ry, outer.font, text(i));
         pal_present();
     }
@@ -498,19 +501,20 @@ struct ListDrawing {
             draw_caption(true);
             memo.focused = focused;
         }
-        RowPictureRef shown[max_list_rows];
-        for (int i = 0; i < rows_shown; ++i) {
+        // A row copied comes from the picture of the row that stood `shift` rows further on:
+        // the rows are brought up to date from that side, each picture taken before its place
+        // in the memo is given to another row.
+        const bool upwards = list.top >= memo.top;
+        for (int k = 0; k < rows_shown; ++k) {
+            const int i = upwards ? k : rows_shown - 1 - k;
             if (rows[i] == row_left) continue;
             if (rows[i] == row_drawn) {
-                shown[i] = draw_row(i, true);
+                memo.rows[i] = draw_row(i, true);
             } else {
-                shown[i] = memo.rows[rows[i]];
-                copy_row(i, *shown[i]);
+                if (rows[i] != i) memo.rows[i] = memo.rows[rows[i]];
+                copy_row(i, *memo.rows[i]);
             }
         }
-        // The copies are made from the last drawing's pictures, so the memo changes only now.
-        for (int i = 0; i < rows_shown; ++i)
-            if (rows[i] != row_left) memo.rows[i] = std::move(shown[i]);
         if (caption)
             pal_redraw_keep_part(memo.area, x + 1, caption_y(), x2 - 1,
                                  caption_y() + dlg_cell_rows - 1);
