@@ -1,6 +1,7 @@
 #include "platform/screen/redraw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/screen/framebuffer.h"
@@ -50,46 +51,52 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* le
     const Framebuffer& fb = pal_screen_to_read(memo.x1, memo.y1, memo.x2, memo.y2);
     const int columns = memo.x2 - memo.x1 + 1;
     const std::size_t width = static_cast<std::size_t>(columns);
-    const uint8_t* kept = memo.pixels.data();
-    for (int y = memo.y1; y <= memo.y2; ++y, kept += width) {
-        if ((bands >> (y / pal_band_rows) & 1U) == 0) continue;
-        const uint8_t* shown = &fb.pixel[y][memo.x1];
-        // The part of the row a picture holds, if any, is compared with the picture.
-        const uint8_t* picture = nullptr;
-        if (pictures != nullptr && y >= pictures->y) {
-            const int band = (y - pictures->y) / pictures->height;
-            if (band < pictures->count && pictures->pictures[band] != nullptr)
-                picture = pictures->pictures[band] +
-                          static_cast<std::ptrdiff_t>(y - pictures->y - band * pictures->height) *
-                              (pictures->x2 - pictures->x1 + 1);
-        }
-        // Columns of a left-out row to compare: those before the part left out and after it.
-        const bool wide =
-            left_out != nullptr && left_out->wide_rows.test(static_cast<std::size_t>(y));
-        const bool out =
-            wide || (left_out != nullptr && left_out->rows.test(static_cast<std::size_t>(y)));
-        const int out_x1 =
-            !out ? memo.x2 + 1 : std::max(wide ? left_out->wide_x1 : left_out->x1, memo.x1);
-        const int out_x2 =
-            !out ? memo.x2 : std::min(wide ? left_out->wide_x2 : left_out->x2, memo.x2);
-        if ((!out || out_x1 > out_x2) && picture != nullptr) {
-            const int from = pictures->x1 - memo.x1, to = pictures->x2 - memo.x1;
-            const std::size_t n = static_cast<std::size_t>(to - from + 1);
-            if (!same_few(shown, kept, static_cast<std::size_t>(from)) ||
-                std::memcmp(shown + from, picture, n) != 0 ||
-                !same_few(shown + to + 1, kept + to + 1, width - static_cast<std::size_t>(to + 1)))
+    const int picture_width = pictures != nullptr ? pictures->x2 - pictures->x1 + 1 : 0;
+    for (uint32_t left = bands; left != 0; left &= left - 1) {
+        const int band = std::countr_zero(left);
+        const int y_to = std::min(memo.y2, band * pal_band_rows + pal_band_rows - 1);
+        for (int y = std::max(memo.y1, band * pal_band_rows); y <= y_to; ++y) {
+            const uint8_t* kept =
+                memo.pixels.data() + static_cast<std::size_t>(y - memo.y1) * width;
+            const uint8_t* shown = &fb.pixel[y][memo.x1];
+            // The part of the row a picture holds, if any, is compared with the picture.
+            const uint8_t* picture = nullptr;
+            if (pictures != nullptr && y >= pictures->y) {
+                const int i = (y - pictures->y) / pictures->height;
+                if (i < pictures->count && pictures->pictures[i] != nullptr)
+                    picture = pictures->pictures[i] +
+                              static_cast<std::ptrdiff_t>(y - pictures->y - i * pictures->height) *
+                                  picture_width;
+            }
+            // Columns of a left-out row to compare: those before the part left out and after it.
+            const bool wide =
+                left_out != nullptr && left_out->wide_rows.test(static_cast<std::size_t>(y));
+            const bool out =
+                wide || (left_out != nullptr && left_out->rows.test(static_cast<std::size_t>(y)));
+            const int out_x1 =
+                !out ? memo.x2 + 1 : std::max(wide ? left_out->wide_x1 : left_out->x1, memo.x1);
+            const int out_x2 =
+                !out ? memo.x2 : std::min(wide ? left_out->wide_x2 : left_out->x2, memo.x2);
+            if ((!out || out_x1 > out_x2) && picture != nullptr) {
+                const int from = pictures->x1 - memo.x1, to = pictures->x2 - memo.x1;
+                const std::size_t n = static_cast<std::size_t>(to - from + 1);
+                if (!same_few(shown, kept, static_cast<std::size_t>(from)) ||
+                    std::memcmp(shown + from, picture, n) != 0 ||
+                    !same_few(shown + to + 1, kept + to + 1,
+                              width - static_cast<std::size_t>(to + 1)))
+                    return false;
+                continue;
+            }
+            if (!out || out_x1 > out_x2) {
+                if (std::memcmp(shown, kept, width) != 0) return false;
+                continue;
+            }
+            const int before = out_x1 - memo.x1, after = memo.x2 - out_x2;
+            if (std::memcmp(shown, kept, static_cast<std::size_t>(before)) != 0) return false;
+            const int from = out_x2 + 1 - memo.x1;
+            if (std::memcmp(shown + from, kept + from, static_cast<std::size_t>(after)) != 0)
                 return false;
-            continue;
         }
-        if (!out || out_x1 > out_x2) {
-            if (std::memcmp(shown, kept, width) != 0) return false;
-            continue;
-        }
-        const int before = out_x1 - memo.x1, after = memo.x2 - out_x2;
-        if (std::memcmp(shown, kept, static_cast<std::size_t>(before)) != 0) return false;
-        const int from = out_x2 + 1 - memo.x1;
-        if (std::memcmp(shown + from, kept + from, static_cast<std::size_t>(after)) != 0)
-            return false;
     }
     // The whole rectangle compared: the screen shows the kept pixels as of now, and the next
     // check needs no comparison until something reaches it again.
