@@ -34,6 +34,7 @@ struct GraphicsState {
     // tile_rows x tile_columns pixels, and the last that may have changed any of it.
     uint64_t touches = 0;
     uint64_t tile_touch[Framebuffer::height / 8][Framebuffer::width / 64] = {};
+    uint64_t band_touch[Framebuffer::height / 8] = {};  // the last of each row of tiles
     uint64_t whole_touch = 0;
     // A drawing put off until its pixels are needed (pal_put_off), and the rectangle it may
     // change; null when none is.
@@ -74,6 +75,7 @@ void touch(int x1, int y1, int x2, int y2) {
     for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r) {
         uint64_t* row = g.tile_touch[r];
         for (int c = c1; c <= c2; ++c) row[c] = now;
+        g.band_touch[r] = now;
     }
 }
 
@@ -180,13 +182,20 @@ uint32_t pal_screen_touched_bands(uint64_t touches, int x1, int y1, int x2, int 
     y1 = std::max(y1, 0);
     x2 = std::min(x2, Framebuffer::width - 1);
     y2 = std::min(y2, Framebuffer::height - 1);
+    const int r1 = y1 / tile_rows, r2 = y2 / tile_rows;
+    if (g.whole_touch > touches)  // every row of tiles that holds some of the rectangle
+        return r2 < r1 || x2 / tile_columns < x1 / tile_columns
+                   ? 0
+                   : static_cast<uint32_t>((uint64_t{2} << r2) - (uint64_t{1} << r1));
     uint32_t bands = 0;
-    for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r)
+    for (int r = r1; r <= r2; ++r) {
+        if (g.band_touch[r] <= touches) continue;  // no tile of the row touched since
         for (int c = x1 / tile_columns; c <= x2 / tile_columns; ++c)
-            if (g.whole_touch > touches || g.tile_touch[r][c] > touches) {
+            if (g.tile_touch[r][c] > touches) {
                 bands |= uint32_t{1} << r;
                 break;
             }
+    }
     return bands;
 }
 
