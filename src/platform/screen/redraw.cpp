@@ -79,9 +79,9 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* le
                 !out ? memo.x2 : std::min(wide ? left_out->wide_x2 : left_out->x2, memo.x2);
             if ((!out || out_x1 > out_x2) && picture != nullptr) {
                 const int from = pictures->x1 - memo.x1, to = pictures->x2 - memo.x1;
-                const std::size_t n = static_cast<std::size_t>(to - from + 1);
+                const int n = to - from + 1;
                 if (!same_few(shown, kept, static_cast<std::size_t>(from)) ||
-                    std::memcmp(shown + from, picture, n) != 0 ||
+                    std::memcmp(shown + from, picture, static_cast<std::size_t>(n)) != 0 ||
                     !same_few(shown + to + 1, kept + to + 1,
                               width - static_cast<std::size_t>(to + 1)))
                     return false;
@@ -159,12 +159,12 @@ void pal_redraw_keep_part(RedrawMemo& memo, int x1, int y1, int x2, int y2) {
     x2 = std::min(x2, memo.x2);
     if (x1 <= x2) {
         const Framebuffer& fb = pal_screen_to_read(memo.x1, memo.y1, memo.x2, memo.y2);
-        const std::size_t width = static_cast<std::size_t>(memo.x2 - memo.x1 + 1);
-        const std::size_t n = static_cast<std::size_t>(x2 - x1 + 1);
+        const int columns = memo.x2 - memo.x1 + 1, n = x2 - x1 + 1;
+        const std::size_t width = static_cast<std::size_t>(columns);
         for (int y = std::max(y1, memo.y1); y <= std::min(y2, memo.y2); ++y)
             std::memcpy(memo.pixels.data() + static_cast<std::size_t>(y - memo.y1) * width +
                             static_cast<std::size_t>(x1 - memo.x1),
-                        &fb.pixel[y][x1], n);
+                        &fb.pixel[y][x1], static_cast<std::size_t>(n));
     }
     memo.touches = pal_screen_touches();
 }
