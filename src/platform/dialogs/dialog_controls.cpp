@@ -2,6 +2,7 @@
 // single-line edit field (IhEdit). Each answers the messages of ItemMsg; drawing happens only while
 // the dialog is open, clipped to it by the dialog machinery.
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -423,16 +424,18 @@ struct ListDrawing {
         thumb(list.top, from, to);
         Framebuffer& fb = pal_screen_to_change(x2 - 5, track_top, x2 - 3, track_bottom);
         const int kept_width = kept.x2 - kept.x1 + 1;
-        for (int row = std::min(from, old_from); row <= std::max(to, old_to); ++row) {
-            const bool in = row >= from && row <= to;
-            if (in == (row >= old_from && row <= old_to)) continue;
+        const auto set = [&](int row, bool in) {
             const uint8_t edge = in ? 1 : 0;
             const uint8_t columns[3] = {edge, 1, edge};
             std::memcpy(&fb.pixel[row][x2 - 5], columns, 3);
             std::memcpy(kept.pixels.data() + static_cast<std::size_t>((row - kept.y1) * kept_width +
                                                                       x2 - 5 - kept.x1),
                         columns, 3);
-        }
+        };
+        for (int row = old_from; row <= old_to; ++row)
+            if (row < from || row > to) set(row, false);
+        for (int row = from; row <= to; ++row)
+            if (row < old_from || row > old_to) set(row, true);
         pal_present();
     }
 
@@ -464,6 +467,14 @@ struct ListDrawing {
     // The pixels of the rows drawn or copied need not match the last drawing: they are left out
     // of the check.
     static constexpr int row_left = -2, row_drawn = -1;
+    // Marks the screen rows of a cell from row `top` on (those on the screen).
+    static void leave_out(std::bitset<Framebuffer::height>& rows, int top) {
+        static const std::bitset<Framebuffer::height> cell((1U << dlg_cell_rows) - 1);
+        if (top >= 0)
+            rows |= cell << static_cast<std::size_t>(top);
+        else
+            rows |= cell >> static_cast<std::size_t>(-top);
+    }
     void plan(const DlgListMemo& memo, int (&rows)[max_list_rows], RedrawLeftOut& left_out) const {
         const int shift = list.top - memo.top;
         left_out.x1 = x + 1;
@@ -471,9 +482,7 @@ struct ListDrawing {
         if (focused != memo.focused) {
             left_out.wide_x1 = x + 1;
             left_out.wide_x2 = x2 - 1;
-            for (int screen_y = caption_y(); screen_y < caption_y() + dlg_cell_rows; ++screen_y)
-                if (screen_y >= 0 && screen_y < Framebuffer::height)
-                    left_out.wide_rows.set(static_cast<std::size_t>(screen_y));
+            leave_out(left_out.wide_rows, caption_y());
         }
         for (int i = 0; i < rows_shown; ++i) {
             const RowLook row_look = look(i);
@@ -485,9 +494,7 @@ struct ListDrawing {
             const bool moved =
                 was >= 0 && was < memo.rows_shown && same_picture(memo.rows[was], row_look);
             rows[i] = moved ? was : row_drawn;
-            for (int screen_y = row_y(i); screen_y < row_y(i) + dlg_cell_rows; ++screen_y)
-                if (screen_y >= 0 && screen_y < Framebuffer::height)
-                    left_out.rows.set(static_cast<std::size_t>(screen_y));
+            leave_out(left_out.rows, row_y(i));
         }
     }
 
