@@ -462,6 +462,18 @@ struct ListDrawing {
         return text;
     }
 
+    // The same, as the memo's own when they are the memo's (then nothing need be put together).
+    std::string_view inputs(const RedrawMemo& memo) const {
+        const int values[] = {x, y, x2, y2, page, list.count, rows_shown};
+        const std::string_view kept = memo.inputs;
+        const std::string_view label = it.label != nullptr ? it.label : "";
+        if (kept.size() == sizeof values + label.size() &&
+            std::memcmp(kept.data(), values, sizeof values) == 0 &&
+            kept.substr(sizeof values) == label)
+            return kept;
+        return inputs();
+    }
+
     // What an update does with each row shown, from what the last drawing showed: leave it,
     // draw it, or copy it from the picture of the row shown at another place (its index then).
     // The pixels of the rows drawn or copied need not match the last drawing: they are left out
@@ -594,7 +606,7 @@ void draw_list(DialogHeader* dialog, int item) {
         const uint8_t* pixels[max_list_rows];
         const RedrawPictures pictures = drawing.pictures(memo, pixels);
         if (pal_redraw_unneeded(memo.area, drawing.x, drawing.y, drawing.x2, drawing.y2,
-                                drawing.inputs(), &left_out, &pictures)) {
+                                drawing.inputs(memo.area), &left_out, &pictures)) {
             drawing.update(memo, rows);
             return;
         }
