@@ -147,6 +147,23 @@ TEST_F(ListRedrawTest, ChangedRowsAloneGiveTheScreenOfAWholeDrawing) {
              key(d, key_down);
          },
          true},
+        {"the scroll bar's column spoilt beside a row that does not change",
+         [](DialogHeader& d) {
+             PalListSetSel(&d, 0, 3);
+             PalSetColor(pal_ink);
+             PalRect(180, 73 + 1 * 11 + 5, 180, 73 + 1 * 11 + 5, 1);
+             key(d, key_down);
+         },
+         true},
+        {"the outline spoilt beside a row that does not change",
+         [](DialogHeader& d) {
+             PalListSetSel(&d, 0, 3);
+             PalSetColor(pal_paper);
+             PalRect(3, 73 + 1 * 11 + 5, 3, 73 + 1 * 11 + 5, 1);
+             PalSetColor(pal_ink);
+             key(d, key_down);
+         },
+         true},
         {"ink drawn over a row that does not change",
          [](DialogHeader& d) {
              PalSetColor(pal_ink);
@@ -331,5 +348,85 @@ TEST_F(ListRedrawTest, AListAskedToDrawIsDrawnOnceBeforeItsPixelsAreNeeded) {
         }
         EXPECT_TRUE(same(put_off, at_once));
         EXPECT_EQ(put_off_text, at_once_text);
+    }
+}
+
+// A row shown again is copied from the picture of its last drawing: the picture must be one of
+// the same text, selection and width. Each case draws a box after another box that showed
+// texts like its own (the pictures kept), and must give the screen, and the screen's text, of
+// the same box drawn with no picture kept.
+TEST_F(ListRedrawTest, RowsCopiedFromPicturesMatchRowsDrawnAfresh) {
+    struct Box {
+        int width;
+        int count;     // of row_texts' rows; more than the page gives a scroll bar
+        int selected;  // -1: none
+    };
+    struct Case {
+        const char* name;
+        Box before, box;
+        std::function<void()> change;  // between the two boxes
+    };
+    const auto show = [](const Box& box) {
+        DialogItem item{.x = 3,
+                        .y = 60,
+                        .width = static_cast<int16_t>(box.width),
+                        .height = 114,
+                        .label = "&Cities",
+                        .kind = IhList};
+        DialogHeader d{
+            .width = 640, .height = 200, .item_count = 1, .items = &item, .handler = PalDlgHandler};
+        PalDlgInit(&d);
+        PalListSetSource(&d, 0, text_row);
+        PalListSetCount(&d, 0, box.count);
+        PalListSetSel(&d, 0, box.selected);
+        PalDlgOpen(&d, 0, 0, "List");
+        const Framebuffer shown = copy();
+        const std::string text = pal_screen_text(fb());
+        pal_dialog_release(&d);
+        return std::make_pair(shown, text);
+    };
+    const Case cases[] = {
+        {"a narrower box", {180, 5, 0}, {150, 5, 0}, [] {}},
+        {"a wider box", {150, 5, 0}, {180, 5, 0}, [] {}},
+        {"the same width with a scroll bar", {180, 5, -1}, {180, 40, -1}, [] {}},
+        {"the scroll bar gone", {180, 40, 2}, {180, 5, 2}, [] {}},
+        {"the selection on another row", {180, 5, 1}, {180, 5, 3}, [] {}},
+        {"no row selected", {180, 5, 2}, {180, 5, -1}, [] {}},
+        {"a letter of a text changed",
+         {180, 5, 0},
+         {180, 5, 0},
+         [] { row_texts[1][row_texts[1].size() - 1] = 'k'; }},
+        {"a text with a blank more at its end",
+         {180, 5, 0},
+         {180, 5, 0},
+         [] { row_texts[2] += ' '; }},
+        {"a text made longer than the row",
+         {180, 5, 0},
+         {180, 5, 0},
+         [] { row_texts[3] += " with more words than fit"; }},
+        {"more rows drawn since than pictures are kept",
+         {180, 40, 0},
+         {180, 40, 0},
+         [&show] {
+             const std::vector<std::string> kept = row_texts;
+             for (int round = 0; round < 40; ++round) {
+                 for (std::string& text : row_texts) text += static_cast<char>('a' + round % 26);
+                 (void)show({180, 40, round % 9});
+             }
+             row_texts = kept;
+             row_texts[4] = "Renamed";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_rows();
+        pal_list_forget_row_pictures();
+        (void)show(c.before);
+        c.change();
+        const auto copied = show(c.box);
+        pal_list_forget_row_pictures();
+        const auto drawn = show(c.box);
+        EXPECT_TRUE(same(copied.first, drawn.first));
+        EXPECT_EQ(copied.second, drawn.second);
     }
 }

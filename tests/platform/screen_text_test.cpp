@@ -19,6 +19,7 @@ struct Drawn {
     int x, y;
     const char* text;
     Ground ground = Ground::as_is;
+    int font = pal_font_normal;
 };
 
 struct TextCase {
@@ -42,8 +43,10 @@ TEST_P(ScreenText, ReadsWhatTheScreenStillShows) {
         }
         PalSetColor(d.ground == Ground::inverted || d.ground == Ground::in_paper ? pal_paper
                                                                                  : pal_ink);
+        PalSetFont(d.font);
         PalText(d.x, d.y, d.text);
     }
+    PalSetFont(pal_font_normal);
     PalSetColor(pal_ink);
     for (int y : c.covered) PalRect(0, y, 319, y + 10, 1);
     EXPECT_EQ(pal_screen_text(fb()), c.expected);
@@ -82,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {8, 40, "    ", Ground::cleared}},
                  {},
                  "Paris"},
+        // A blank text drops the note of its own font at its place, not the other font's.
+        TextCase{
+            "TheSamePlaceInTheOtherFontIsAnotherText",
+            {{8, 20, "Tokyo"}, {8, 20, "Paris", Ground::cleared, pal_font_small}, {8, 20, "     "}},
+            {},
+            "Paris"},
         TextCase{"DrawnOverDropsOut",
                  {{8, 20, "Sunrise 05:12"}, {400, 20, "Sunset 21:03"}, {8, 60, "Tokyo"}},
                  {20},

@@ -140,3 +140,6 @@ void pal_dialog_release(DialogHeader* dialog);
 
 // How many times a list box has been drawn whole (rather than only its changed rows).
 int pal_list_full_drawings();
+// For tests: forgets the pictures of the list rows drawn so far, so that the next rows are drawn
+// glyph by glyph.
+void pal_list_forget_row_pictures();

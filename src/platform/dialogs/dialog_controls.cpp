@@ -2,10 +2,14 @@
 // single-line edit field (IhEdit). Each answers the messages of ItemMsg; drawing happens only while
 // the dialog is open, clipped to it by the dialog machinery.
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dialogs/dialog.h"
@@ -179,29 +183,117 @@ int pal_list_full_drawings() {
     return list_full_drawings;
 }
 
+// What the pixels of a row depend on besides its place: the font and write rule it is drawn
+// with, its width, whether it is selected and its text.
+struct RowLook {
+    int font, rule, width;
+    bool selected;
+    std::string_view text;
+    bool operator==(const RowLook&) const = default;
+};
+
+// The picture of a row: its pixels, one screen row after another, and what they depend on.
+struct RowPicture {
+    int font, rule, width;
+    bool selected;
+    std::string text;
+    std::vector<uint8_t> pixels;
+    RowLook look() const { return {font, rule, width, selected, text}; }
+};
+using RowPictureRef = std::shared_ptr<const RowPicture>;
+
 struct DlgListMemo {
-    RedrawMemo area;
+    RedrawMemo area;  // the box's pixels (its rows' as of its last whole drawing)
     bool focused = false;
     int top = 0;
     int rows_shown = 0;
-    std::string rows[max_list_rows];  // selected ("*") or not (" "), then the text
+    // The picture of each row shown, whose pixels the screen shows in the row's columns while
+    // it shows the last drawing; null where the row had none (the clip rectangle cut it), the
+    // kept pixels holding it.
+    RowPictureRef rows[max_list_rows];
 };
 
 namespace {
 
-bool same_row(const std::string& shown, bool selected, const char* text) {
-    return !shown.empty() && shown[0] == (selected ? '*' : ' ') &&
-           shown.compare(1, shown.npos, text) == 0;
+// The pictures of rows drawn before: a row's pixels depend only on its text, whether it is
+// selected, its width and the font and write rule it is drawn with (its ground filled, the clip
+// rectangle the row itself), not on where it stands, so a row shown again (a page shown before,
+// a letter that jumps back) is copied rather than drawn glyph by glyph. The oldest picture goes
+// first when there are more than `capacity` (a box still showing it keeps it).
+class RowPictures {
+  public:
+    static constexpr std::size_t capacity = 512;
+
+    // The picture of a row that looks so, or null.
+    const std::shared_ptr<RowPicture>* find(const RowLook& look) const {
+        const auto found = index_.find(look);
+        return found != index_.end() ? &slots_[found->second] : nullptr;
+    }
+
+    // A picture of `bytes` bytes of a row that looks so, for the caller to fill, taking the
+    // oldest one's place when they are all taken.
+    RowPicture& add(const RowLook& look, std::size_t bytes, RowPictureRef& added) {
+        std::size_t slot = slots_.size();
+        if (slot < capacity) {
+            slots_.emplace_back();
+        } else {
+            slot = next_;
+            next_ = (next_ + 1) % capacity;
+            index_.erase(slots_[slot]->look());
+        }
+        std::shared_ptr<RowPicture>& picture = slots_[slot];
+        // The oldest picture's memory serves the new one unless a box still shows it.
+        if (picture == nullptr || picture.use_count() > 1) picture = std::make_shared<RowPicture>();
+        picture->font = look.font;
+        picture->rule = look.rule;
+        picture->width = look.width;
+        picture->selected = look.selected;
+        picture->text.assign(look.text);
+        picture->pixels.resize(bytes);
+        index_.emplace(picture->look(), slot);
+        added = picture;
+        return *picture;
+    }
+
+    void clear() {
+        index_.clear();
+        slots_.clear();
+        next_ = 0;
+    }
+
+  private:
+    std::vector<std::shared_ptr<RowPicture>> slots_;
+    struct LookHash {
+        std::size_t operator()(const RowLook& l) const {
+            const uint64_t rest = static_cast<uint64_t>(static_cast<uint32_t>(l.width)) << 32 ^
+                                  static_cast<uint64_t>(static_cast<uint32_t>(l.font)) << 8 ^
+                                  static_cast<uint64_t>(static_cast<uint32_t>(l.rule)) << 2 ^
+                                  (l.selected ? 1U : 0U);
+            return std::hash<std::string_view>{}(l.text) ^ (rest * 0x9E3779B97F4A7C15ULL);
+        }
+    };
+    // The look of each picture (its text a view of the picture's own) and its slot.
+    std::unordered_map<RowLook, std::size_t, LookHash> index_;
+    std::size_t next_ = 0;  // the slot taken over next once all are taken
+};
+
+RowPictures row_pictures;
+
+}  // namespace
+
+void pal_list_forget_row_pictures() {
+    row_pictures.clear();
 }
 
-void keep_row(std::string& shown, bool selected, const char* text) {
-    shown.assign(1, selected ? '*' : ' ');
-    shown.append(text);
-}
+namespace {
 
 template <typename T>
 void append_bytes(std::string& out, const T& value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+bool same_picture(const RowPictureRef& picture, const RowLook& look) {
+    return picture != nullptr && picture->look() == look;
 }
 
 // One drawing of a list box: its place and the rows it shows, worked out once.
@@ -240,10 +332,56 @@ struct ListDrawing {
     int row_y(int i) const { return y + dlg_list_rows_dy + i * dlg_list_row_height; }
     bool selected(int i) const { return list.top + i == list.selected; }
     const char* text(int i) const { return row_text(list, list.top + i); }
+    std::size_t row_width() const { return static_cast<std::size_t>(row_right - x); }
+
+    RowLook look(int i) const {
+        return {outer.font, outer.rule, row_right - x, selected(i), text(i)};
+    }
 
     // Text and selection of a row, drawn over what the box fill left there (or its own fill).
-    // The row's fill and its text clip to the same rectangle, so they are one drawing.
-    void draw_row(int i, bool erase) const {
+    // The row's fill and its text clip to the same rectangle, so they are one drawing. A row (of
+    // the first max_list_rows) that lies wholly inside the clip rectangle is copied from its
+    // picture when one was drawn before, and has one kept otherwise (over the box fill, a row not
+    // selected shows what its own paper ground would give): its picture, or null.
+    RowPictureRef draw_row(int i, bool erase) const {
+        const int ry = row_y(i);
+        const bool inside = x + 1 >= outer.clip_x1 && row_right <= outer.clip_x2 &&
+                            ry >= outer.clip_y1 && ry + dlg_cell_rows - 1 <= outer.clip_y2 &&
+                            row_right > x && i < static_cast<int>(max_list_rows);
+        if (!inside) {
+            draw_row_glyphs(i, erase);
+            return nullptr;
+        }
+        const RowLook row_look = look(i);
+        if (const auto* picture = row_pictures.find(row_look); picture != nullptr) {
+            copy_row(i, **picture);
+            return *picture;
+        }
+        draw_row_glyphs(i, erase);
+        const Framebuffer& fb = pal_screen_to_read(x + 1, ry, row_right, ry + dlg_cell_rows - 1);
+        RowPictureRef added;
+        const std::size_t width = row_width();
+        uint8_t* pixels = row_pictures.add(row_look, width * dlg_cell_rows, added).pixels.data();
+        const uint8_t* from = &fb.pixel[ry][x + 1];
+        for (int r = 0; r < dlg_cell_rows; ++r, pixels += width, from += Framebuffer::width)
+            std::memcpy(pixels, from, width);
+        return added;
+    }
+
+    // Row i as its picture shows it, noted for the screen's reader as its drawing would note it.
+    void copy_row(int i, const RowPicture& picture) const {
+        const int ry = row_y(i);
+        Framebuffer& fb = pal_screen_to_change(x + 1, ry, row_right, ry + dlg_cell_rows - 1);
+        const std::size_t width = row_width();
+        const uint8_t* pixels = picture.pixels.data();
+        uint8_t* to = &fb.pixel[ry][x + 1];
+        for (int r = 0; r < dlg_cell_rows; ++r, pixels += width, to += Framebuffer::width)
+            std::memcpy(to, pixels, width);
+        pal_note_text(x + dlg_list_text_dx, ry, outer.font, text(i));
+        pal_present();
+    }
+
+    void draw_row_glyphs(int i, bool erase) const {
         const int ry = row_y(i);
         PalSetClip(std::max(x + 1, outer.clip_x1), std::max(ry, outer.clip_y1),
                    std::min(row_right, outer.clip_x2),
@@ -261,14 +399,44 @@ struct ListDrawing {
     // Scroll bar: a line and a thumb for the part shown.
     void draw_scroll_bar(bool erase) const {
         if (erase) dlg_fill(x2 - 5, track_top, x2 - 3, track_bottom, pal_paper);
-        const int track = track_bottom - track_top + 1;
         PalSetColor(pal_ink);
         PalLine(x2 - 4, track_top, x2 - 4, track_bottom);
-        const int thumb = std::max(4, track * page / list.count);
-        const int thumb_top =
-            track_top + (track - thumb) * list.top / std::max(1, list.count - page);
-        dlg_fill(x2 - 5, thumb_top, x2 - 3, std::min(track_bottom, thumb_top + thumb - 1), pal_ink);
+        int thumb_top = 0, thumb_bottom = 0;
+        thumb(list.top, thumb_top, thumb_bottom);
+        dlg_fill(x2 - 5, thumb_top, x2 - 3, thumb_bottom, pal_ink);
         pal_set_draw_state(outer);
+    }
+
+    // The rows of the scroll bar's thumb while `top` is the first row shown.
+    void thumb(int top, int& from, int& to) const {
+        const int track = track_bottom - track_top + 1;
+        const int rows = std::max(4, track * page / list.count);
+        from = track_top + (track - rows) * top / std::max(1, list.count - page);
+        to = std::min(track_bottom, from + rows - 1);
+    }
+
+    // The scroll bar moved from the first row `was` to the present one, on a screen and in kept
+    // pixels that show it at `was`: the rows that go in or out of the thumb are set, on both,
+    // to what draw_scroll_bar(true) draws there by the replace rule.
+    void move_thumb(int was, RedrawMemo& kept) const {
+        int old_from = 0, old_to = 0, from = 0, to = 0;
+        thumb(was, old_from, old_to);
+        thumb(list.top, from, to);
+        Framebuffer& fb = pal_screen_to_change(x2 - 5, track_top, x2 - 3, track_bottom);
+        const int kept_width = kept.x2 - kept.x1 + 1;
+        const auto set = [&](int row, bool in) {
+            const uint8_t edge = in ? 1 : 0;
+            const uint8_t columns[3] = {edge, 1, edge};
+            std::memcpy(&fb.pixel[row][x2 - 5], columns, 3);
+            std::memcpy(kept.pixels.data() + static_cast<std::size_t>((row - kept.y1) * kept_width +
+                                                                      x2 - 5 - kept.x1),
+                        columns, 3);
+        };
+        for (int row = old_from; row <= old_to; ++row)
+            if (row < from || row > to) set(row, false);
+        for (int row = from; row <= to; ++row)
+            if (row < old_from || row > old_to) set(row, true);
+        pal_present();
     }
 
     // The caption in its band (inverted while the list has the focus), clipped to the band.
@@ -294,10 +462,31 @@ struct ListDrawing {
         return text;
     }
 
+    // The same, as the memo's own when they are the memo's (then nothing need be put together).
+    std::string_view inputs(const RedrawMemo& memo) const {
+        const int values[] = {x, y, x2, y2, page, list.count, rows_shown};
+        const std::string_view kept = memo.inputs;
+        const std::string_view label = it.label != nullptr ? it.label : "";
+        if (kept.size() == sizeof values + label.size() &&
+            std::memcmp(kept.data(), values, sizeof values) == 0 &&
+            kept.substr(sizeof values) == label)
+            return kept;
+        return inputs();
+    }
+
     // What an update does with each row shown, from what the last drawing showed: leave it,
-    // draw it, or copy it from the place it was shown at (its index then). The pixels of the
-    // rows drawn or copied need not match the last drawing: they are left out of the check.
+    // draw it, or copy it from the picture of the row shown at another place (its index then).
+    // The pixels of the rows drawn or copied need not match the last drawing: they are left out
+    // of the check.
     static constexpr int row_left = -2, row_drawn = -1;
+    // Marks the screen rows of a cell from row `top` on (those on the screen).
+    static void leave_out(std::bitset<Framebuffer::height>& rows, int top) {
+        static const std::bitset<Framebuffer::height> cell((1U << dlg_cell_rows) - 1);
+        if (top >= 0)
+            rows |= cell << static_cast<std::size_t>(top);
+        else
+            rows |= cell >> static_cast<std::size_t>(-top);
+    }
     void plan(const DlgListMemo& memo, int (&rows)[max_list_rows], RedrawLeftOut& left_out) const {
         const int shift = list.top - memo.top;
         left_out.x1 = x + 1;
@@ -305,71 +494,59 @@ struct ListDrawing {
         if (focused != memo.focused) {
             left_out.wide_x1 = x + 1;
             left_out.wide_x2 = x2 - 1;
-            for (int screen_y = caption_y(); screen_y < caption_y() + dlg_cell_rows; ++screen_y)
-                if (screen_y >= 0 && screen_y < Framebuffer::height)
-                    left_out.wide_rows.set(static_cast<std::size_t>(screen_y));
+            leave_out(left_out.wide_rows, caption_y());
         }
         for (int i = 0; i < rows_shown; ++i) {
+            const RowLook row_look = look(i);
             const int was = i + shift;  // where this row was shown before
-            if (was == i && same_row(memo.rows[i], selected(i), text(i))) {
+            if (was == i && same_picture(memo.rows[i], row_look)) {
                 rows[i] = row_left;
                 continue;
             }
             const bool moved =
-                was >= 0 && was < memo.rows_shown && same_row(memo.rows[was], selected(i), text(i));
+                was >= 0 && was < memo.rows_shown && same_picture(memo.rows[was], row_look);
             rows[i] = moved ? was : row_drawn;
-            for (int screen_y = row_y(i); screen_y < row_y(i) + dlg_cell_rows; ++screen_y)
-                if (screen_y >= 0 && screen_y < Framebuffer::height)
-                    left_out.rows.set(static_cast<std::size_t>(screen_y));
+            leave_out(left_out.rows, row_y(i));
         }
     }
 
     // The screen shows the last drawing of the same box (but for the rows to draw or copy): the
-    // rows are brought up to date as planned, the scroll bar when the first row changed.
+    // rows are brought up to date as planned, the scroll bar when the first row changed. The
+    // kept pixels change only where the caption or the scroll bar was drawn: the rows' pictures
+    // hold the rows.
     void update(DlgListMemo& memo, const int (&rows)[max_list_rows]) const {
-        const int kept_width = memo.area.x2 - memo.area.x1 + 1;
-        const std::size_t row_width = static_cast<std::size_t>(row_right - x);
-        int changed_from = y2 + 1, changed_to = y - 1;  // the rows of pixels drawn or copied
-        if (focused != memo.focused) {
+        const bool caption = focused != memo.focused;
+        if (caption) {
             draw_caption(true);
             memo.focused = focused;
-            changed_from = caption_y();
-            changed_to = caption_y() + dlg_cell_rows - 1;
         }
-        for (int i = 0; i < rows_shown; ++i) {
+        // A row copied comes from the picture of the row that stood `shift` rows further on:
+        // the rows are brought up to date from that side, each picture taken before its place
+        // in the memo is given to another row.
+        const bool upwards = list.top >= memo.top;
+        for (int k = 0; k < rows_shown; ++k) {
+            const int i = upwards ? k : rows_shown - 1 - k;
             if (rows[i] == row_left) continue;
             if (rows[i] == row_drawn) {
-                draw_row(i, true);
+                memo.rows[i] = draw_row(i, true);
             } else {
-                const int from = row_y(rows[i]), to = row_y(i);
-                // Only the row copied counts as changed, so that the boxes beside it keep
-                // their pixels' standing.
-                Framebuffer& fb =
-                    pal_screen_to_change(x + 1, to, row_right, to + dlg_cell_rows - 1);
-                for (int r = 0; r < dlg_cell_rows; ++r) {
-                    const int offset =
-                        (from + r - memo.area.y1) * kept_width + x + 1 - memo.area.x1;
-                    std::memcpy(&fb.pixel[to + r][x + 1],
-                                memo.area.pixels.data() + static_cast<std::size_t>(offset),
-                                row_width);
-                }
-                // The row's text is where it now stands, for the screen's reader, as its drawing
-                // would note it.
-                pal_note_text(x + dlg_list_text_dx, to, outer.font, text(i));
+                if (rows[i] != i) memo.rows[i] = memo.rows[rows[i]];
+                copy_row(i, *memo.rows[i]);
             }
-            changed_from = std::min(changed_from, row_y(i));
-            changed_to = std::max(changed_to, row_y(i) + dlg_cell_rows - 1);
         }
-        // The copies are made from the last drawing's pixels, so the memo changes only now.
-        for (int i = 0; i < rows_shown; ++i)
-            if (rows[i] != row_left) keep_row(memo.rows[i], selected(i), text(i));
+        if (caption)
+            pal_redraw_keep_part(memo.area, x + 1, caption_y(), x2 - 1,
+                                 caption_y() + dlg_cell_rows - 1);
         if (list.top != memo.top && scroll_bar) {
-            draw_scroll_bar(true);
-            changed_from = std::min(changed_from, track_top);
-            changed_to = std::max(changed_to, track_bottom);
+            if (outer.rule == pal_rule_replace) {
+                move_thumb(memo.top, memo.area);
+            } else {
+                draw_scroll_bar(true);
+                pal_redraw_keep_part(memo.area, x2 - 5, track_top, x2 - 3, track_bottom);
+            }
         }
         memo.top = list.top;
-        pal_redraw_keep_rows(memo.area, changed_from, changed_to);
+        pal_redraw_keep_part(memo.area, 0, 0, -1, -1);  // the rest as the check found it
     }
 
     void draw_whole(DlgListMemo& memo) const {
@@ -386,8 +563,8 @@ struct ListDrawing {
         PalLine(x, y + dlg_list_rule_dy, x2, y + dlg_list_rule_dy);
 
         for (int i = 0; i < rows_shown; ++i) {
-            draw_row(i, false);
-            if (i < static_cast<int>(max_list_rows)) keep_row(memo.rows[i], selected(i), text(i));
+            RowPictureRef picture = draw_row(i, false);
+            if (i < static_cast<int>(max_list_rows)) memo.rows[i] = std::move(picture);
         }
         memo.rows_shown = rows_shown;
         memo.top = list.top;
@@ -395,6 +572,19 @@ struct ListDrawing {
         if (scroll_bar) draw_scroll_bar(false);
         pal_set_draw_state(outer);
         pal_redraw_keep(memo.area);
+    }
+
+    // Where the memo's pictures hold the rows' pixels, for the check.
+    RedrawPictures pictures(const DlgListMemo& memo,
+                            const uint8_t* (&pixels)[max_list_rows]) const {
+        for (int i = 0; i < memo.rows_shown && i < static_cast<int>(max_list_rows); ++i)
+            pixels[i] = memo.rows[i] != nullptr ? memo.rows[i]->pixels.data() : nullptr;
+        return {x + 1,
+                row_right,
+                row_y(0),
+                dlg_list_row_height,
+                std::min(memo.rows_shown, static_cast<int>(max_list_rows)),
+                pixels};
     }
 };
 
@@ -413,8 +603,10 @@ void draw_list(DialogHeader* dialog, int item) {
         int rows[max_list_rows];
         RedrawLeftOut left_out;
         drawing.plan(memo, rows, left_out);
+        const uint8_t* pixels[max_list_rows];
+        const RedrawPictures pictures = drawing.pictures(memo, pixels);
         if (pal_redraw_unneeded(memo.area, drawing.x, drawing.y, drawing.x2, drawing.y2,
-                                drawing.inputs(), &left_out)) {
+                                drawing.inputs(memo.area), &left_out, &pictures)) {
             drawing.update(memo, rows);
             return;
         }

@@ -19,6 +19,16 @@
 
 namespace {
 
+// The screen is divided into tiles of tile_rows x tile_columns pixels for the touches. The columns
+// of tiles start tile_shift pixels left of the screen, so that the boxes of the List dialog
+// (Cities at columns 3-182, Way Points at 190-369, the report's panel from 382 on) each lie in
+// tiles of their own: a drawing in one of them is no reason to compare another's pixels.
+constexpr int tile_rows = 8, tile_columns = 64, tile_shift = 3;
+constexpr int tile_column_count = (Framebuffer::width - 1 + tile_shift) / tile_columns + 1;
+constexpr int tile_column(int x) {
+    return (x + tile_shift) / tile_columns;
+}
+
 struct GraphicsState {
     Framebuffer screen{};
     std::unique_ptr<Backend> backend;
@@ -33,15 +43,14 @@ struct GraphicsState {
     // The touches of the screen: their count, the last that may have changed each tile of
     // tile_rows x tile_columns pixels, and the last that may have changed any of it.
     uint64_t touches = 0;
-    uint64_t tile_touch[Framebuffer::height / 8][Framebuffer::width / 64] = {};
+    uint64_t tile_touch[Framebuffer::height / tile_rows][tile_column_count] = {};
+    uint64_t band_touch[Framebuffer::height / tile_rows] = {};  // the last of each row of tiles
     uint64_t whole_touch = 0;
     // A drawing put off until its pixels are needed (pal_put_off), and the rectangle it may
     // change; null when none is.
     void (*put_off)() = nullptr;
     int put_off_x1 = 0, put_off_y1 = 0, put_off_x2 = -1, put_off_y2 = -1;
 };
-
-constexpr int tile_rows = 8, tile_columns = 64;
 
 // Made before anything runs (no first-use check on every drawing).
 constinit GraphicsState graphics_state;
@@ -70,10 +79,11 @@ void touch(int x1, int y1, int x2, int y2) {
     y2 = std::min(std::min(y2, d.clip_y2), Framebuffer::height - 1);
     if (x1 > x2 || y1 > y2) return;
     const uint64_t now = ++g.touches;
-    const int c1 = x1 / tile_columns, c2 = x2 / tile_columns;
+    const int c1 = tile_column(x1), c2 = tile_column(x2);
     for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r) {
         uint64_t* row = g.tile_touch[r];
         for (int c = c1; c <= c2; ++c) row[c] = now;
+        g.band_touch[r] = now;
     }
 }
 
@@ -167,7 +177,7 @@ bool pal_screen_untouched_since(uint64_t touches, int x1, int y1, int x2, int y2
     x2 = std::min(x2, Framebuffer::width - 1);
     y2 = std::min(y2, Framebuffer::height - 1);
     for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r)
-        for (int c = x1 / tile_columns; c <= x2 / tile_columns; ++c)
+        for (int c = tile_column(x1); c <= tile_column(x2); ++c)
             if (g.tile_touch[r][c] > touches) return false;
     return true;
 }
@@ -180,13 +190,20 @@ uint32_t pal_screen_touched_bands(uint64_t touches, int x1, int y1, int x2, int 
     y1 = std::max(y1, 0);
     x2 = std::min(x2, Framebuffer::width - 1);
     y2 = std::min(y2, Framebuffer::height - 1);
+    const int r1 = y1 / tile_rows, r2 = y2 / tile_rows;
+    if (g.whole_touch > touches)  // every row of tiles that holds some of the rectangle
+        return r2 < r1 || tile_column(x2) < tile_column(x1)
+                   ? 0
+                   : static_cast<uint32_t>((uint64_t{2} << r2) - (uint64_t{1} << r1));
     uint32_t bands = 0;
-    for (int r = y1 / tile_rows; r <= y2 / tile_rows; ++r)
-        for (int c = x1 / tile_columns; c <= x2 / tile_columns; ++c)
-            if (g.whole_touch > touches || g.tile_touch[r][c] > touches) {
+    for (int r = r1; r <= r2; ++r) {
+        if (g.band_touch[r] <= touches) continue;  // no tile of the row touched since
+        for (int c = tile_column(x1); c <= tile_column(x2); ++c)
+            if (g.tile_touch[r][c] > touches) {
                 bands |= uint32_t{1} << r;
                 break;
             }
+    }
     return bands;
 }
 

@@ -23,6 +23,16 @@ struct RedrawLeftOut {
     std::bitset<200> wide_rows;
 };
 
+// Rows of a kept rectangle whose pixels are held by pictures of their own rather than by the
+// kept pixels: `count` bands of `height` screen rows from row y on, columns x1..x2 (inside the
+// rectangle); picture i holds its band's pixels one screen row after another (null: the kept
+// pixels hold them).
+struct RedrawPictures {
+    int x1 = 0, x2 = -1;
+    int y = 0, height = 1, count = 0;
+    const uint8_t* const* pictures = nullptr;
+};
+
 struct RedrawMemo {
     bool kept = false;  // pixels are kept for the rectangle, inputs and state below
     int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // the rectangle, inclusive, within the screen
@@ -38,7 +48,8 @@ struct RedrawMemo {
 // `inputs` under the present drawing state can be skipped: the memo holds the same rectangle,
 // inputs and state, and the screen there still shows what that drawing left.
 bool pal_redraw_unneeded(const RedrawMemo& memo, int x1, int y1, int x2, int y2,
-                         std::string_view inputs, const RedrawLeftOut* left_out = nullptr);
+                         std::string_view inputs, const RedrawLeftOut* left_out = nullptr,
+                         const RedrawPictures* pictures = nullptr);
 
 // Begins a drawing: the memo takes the rectangle, the inputs and the present drawing state, and
 // keeps no pixels until pal_redraw_keep.
@@ -46,7 +57,8 @@ void pal_redraw_start(RedrawMemo& memo, int x1, int y1, int x2, int y2, std::str
 
 // True when the screen in the memo's rectangle shows what its last drawing left, and the drawing
 // state is the one that drawing began from (whatever the inputs are now).
-bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* left_out = nullptr);
+bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* left_out = nullptr,
+                                 const RedrawPictures* pictures = nullptr);
 
 // After the drawing begun by pal_redraw_start (or after bringing the rectangle up to date
 // piecemeal): keeps the rectangle's pixels as they are now.
@@ -54,3 +66,6 @@ void pal_redraw_keep(RedrawMemo& memo);
 // After bringing rows y1..y2 of a kept rectangle up to date, the rest of it showing the kept
 // pixels (as a check found just before): keeps those rows' pixels.
 void pal_redraw_keep_rows(RedrawMemo& memo, int y1, int y2);
+// The same for the part x1..x2 of rows y1..y2 (nothing for an empty part): the rest of the
+// rectangle shows what the memo holds.
+void pal_redraw_keep_part(RedrawMemo& memo, int x1, int y1, int x2, int y2);

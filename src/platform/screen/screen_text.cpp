@@ -65,6 +65,11 @@ struct Notes {
     std::vector<Entry> order;
     std::size_t oldest = 0;  // no live note's entry before this index of order
     uint64_t clock = 0;
+    // The slot last noted at a place, by a few bits of the place: texts drawn again and again at
+    // the same places (a list's rows) find their slots without the look-up. An entry is only a
+    // guess, taken when the slot holds a live note of that very place.
+    static constexpr std::size_t guesses = 64;
+    std::size_t guess[guesses] = {};
 };
 
 Notes& notes() {
@@ -104,6 +109,7 @@ void stamp(Notes& all, std::size_t slot) {
 }
 
 std::string_view trimmed(std::string_view text) {
+    if (!text.empty() && text.front() != ' ' && text.back() != ' ') return text;
     const std::size_t from = text.find_first_not_of(' ');
     if (from == std::string_view::npos) return {};
     return text.substr(from, text.find_last_not_of(' ') - from + 1);
@@ -117,10 +123,17 @@ void pal_note_text(int x, int y, int font, std::string_view text) {
     const std::string_view words = trimmed(whole);
     // A note at the same place is taken over: its slot, and the memory of its text, serve the
     // new one.
-    const auto found = all.live.find(place_key(x, y, font));
-    std::size_t slot = 0;
-    if (found != all.live.end()) {
-        slot = found->second;
+    std::size_t& guess =
+        all.guess[(static_cast<std::size_t>(x) * 7 + static_cast<std::size_t>(y)) % Notes::guesses];
+    bool live = guess < all.slots.size() && all.slots[guess].stamp != 0 &&
+                all.slots[guess].x == x && all.slots[guess].y == y && all.slots[guess].font == font;
+    std::size_t slot = guess;
+    if (!live) {
+        const auto found = all.live.find(place_key(x, y, font));
+        live = found != all.live.end();
+        if (live) slot = found->second;
+    }
+    if (live) {
         if (words.empty()) {
             drop(all, slot);
             return;
@@ -151,6 +164,7 @@ void pal_note_text(int x, int y, int font, std::string_view text) {
     n.from = x + static_cast<int>(words.data() - whole.data()) * advance;
     n.to = n.from + static_cast<int>(words.size()) * advance;
     stamp(all, slot);
+    guess = slot;
 }
 
 void pal_forget_texts() {
