@@ -13,6 +13,7 @@
 #include "nav/route_report_layout.h"
 #include "nav/units.h"
 #include "platform/pal.h"
+#include "platform/screen/redraw.h"
 #include "shell/fixed_text.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
@@ -312,7 +313,72 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
     return pass;
 }
 
+namespace {
+
+// What the boxes a pass draws every time show, and the mark of the pass that last drew them.
+// Without a full redraw and with From, To, the current way point and the units as last shown, a
+// pass changes nothing of the state and draws only those boxes (the trip total and the way-point
+// figures); from the same figures, under the same drawing state, over boxes that nothing has
+// drawn on since, it would change no pixel, and is left out.
+struct ShownFigures {
+    RedrawMark mark;
+    float trip_total = 0.0f;
+    float leg_distance = 0.0f;
+    int16_t waypoint_count = 0;
+    bool waypoint = false;  // a current way point, of these figures
+    float waypoint_distance = 0.0f;
+    float waypoint_detour = 0.0f;
+
+    // The figures as their texts take them: a float by its bytes.
+    static bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+    void take(const RouteState& s, const WayPointTable& t) {
+        trip_total = s.trip_total;
+        leg_distance = s.leg_distance;
+        waypoint_count = t.waypoint_count;
+        const WayPoint* wp = current_entry(t, s.current_waypoint);
+        waypoint = wp != nullptr;
+        waypoint_distance = wp != nullptr ? wp->distance : 0.0f;
+        waypoint_detour = wp != nullptr ? wp->detour : 0.0f;
+    }
+
+    bool unchanged(const RouteState& s, const WayPointTable& t) const {
+        if (s.report_redraw != 0 || t.shown_from != s.from_city || t.shown_to != s.to_city ||
+            t.shown_waypoint != s.current_waypoint || t.shown_units != s.use_miles ||
+            t.waypoint_count != waypoint_count || !same(s.trip_total, trip_total) ||
+            !same(s.leg_distance, leg_distance))
+            return false;
+        const WayPoint* wp = current_entry(t, s.current_waypoint);
+        if ((wp != nullptr) != waypoint) return false;
+        if (wp != nullptr &&
+            (!same(wp->distance, waypoint_distance) || !same(wp->detour, waypoint_detour)))
+            return false;
+        if (!pal_redraw_mark_state_same(mark)) return false;
+        const RouteReportLayout& layout = route_report_layout;
+        for (const TextBox* box : {&layout.total_line, &layout.waypoint_count_line,
+                                   &layout.waypoint_distance_line, &layout.waypoint_detour_line})
+            if (!pal_redraw_mark_untouched(mark, box->x, box->y, box->x + box->width, box->y + 10))
+                return false;
+        return true;
+    }
+};
+ShownFigures shown_figures;
+
+}  // namespace
+
 void draw_route_report(int16_t selected_city, RouteState& state) {
+    PalSetRule(pal_rule_replace);
+    if (shown_figures.unchanged(state, route)) {
+        // As the boxes' drawings would leave it.
+        PalSetColor(pal_ink);
+        pal_clip_whole_screen();
+        // The lists' selections still follow the route state (a typed letter moves the city).
+        if (selected_city > -1) PalListSetSel(&list_dialog, list_item_cities, selected_city);
+        if (route.waypoint_count > 0 && state.current_waypoint >= 0)
+            PalListSetSel(&list_dialog, list_item_waypoints, state.current_waypoint);
+        return;
+    }
+    pal_redraw_mark_begin(shown_figures.mark);
     char field[report_text_size] = "";
     PalItemGet(&list_dialog, list_item_delta, 0, field, sizeof field);
     const RouteReportPass pass = route_report_pass(selected_city, state, route, field);
@@ -320,6 +386,8 @@ void draw_route_report(int16_t selected_city, RouteState& state) {
     route = pass.table;
     state = pass.state;
     draw_view(pass.view);
+    shown_figures.take(state, route);
+    pal_redraw_mark_end(shown_figures.mark);
 }
 
 double route_heading(int16_t from_city, int16_t to_city) {

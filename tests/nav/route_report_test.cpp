@@ -683,6 +683,61 @@ TEST_F(RouteReportTest, EachChangeDrawsItsOwnLines) {
     }
 }
 
+TEST_F(RouteReportTest, AReportLeftAsItWasShowsEveryChangeOfItsFiguresAfterwards) {
+    // A pass that finds nothing changed since the last one draws nothing; each of these changes
+    // alone must still reach the screen on the next pass.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const Box* box;  // null: the tolerance field
+        std::function<std::string()> shown;
+    };
+    const Case cases[] = {
+        {"the trip total", [this] { total = 1234.5f; }, &total_line,
+         [] { return std::string("  Trip Total: 1234.5"); }},
+        {"the leg", [this] { leg = 4000.0f; }, &wp_dist_line,
+         [] { return std::string(" Way Pt Dist: 1000 25%"); }},
+        {"the current way point", [this] { current = 1; }, &via_line,
+         [] { return std::string("Via:  Lyon, France"); }},
+        {"the current way point's distance", [] { route.waypoints[0].distance = 2000.0f; },
+         &wp_dist_line,
+         [this] {
+             return format(" Way Pt Dist: 2000 %.0f%%", static_cast<double>(2000.0f * 100.0f / leg));
+         }},
+        {"the current way point's detour", [] { route.waypoints[0].detour = 75.0f; },
+         &wp_delta_line, [] { return std::string("Way Pt Delta: +75"); }},
+        {"the way points' count", [this] { add_waypoint(4, 3000.0f, 70.0f); }, &count_line,
+         [] { return std::string("     Way Pts: 3"); }},
+        {"the units", [this] { miles = 0; }, &distance_line,
+         [] {
+             return format("    Distance: %.1f km", static_cast<double>(stored_distance(0, 1, 0)));
+         }},
+        {"the tolerance typed, then a full redraw",
+         [this] {
+             PalItemSet(&list_dialog, list_item_delta, 0, "12.7");
+             redraw = 1;
+         },
+         nullptr, [] { return std::string("13"); }},
+        {"a text drawn over the total", [] { draw_text_box(layout.total_line, "covered"); },
+         &total_line, [] { return std::string("  Trip Total: 0.0"); }},
+    };
+    for (const Case& c : cases) {
+        start_over();
+        from = 0;
+        to = 1;
+        report();
+        // Two way points with the same figures: only the Via line tells them apart.
+        add_waypoint(2, 1000.0f, 50.0f);
+        add_waypoint(3, 1000.0f, 50.0f);
+        current = 0;
+        report();
+        report();  // nothing changed
+        c.change();
+        report();
+        EXPECT_EQ(c.box != nullptr ? read_box(*c.box) : field(), c.shown()) << c.what;
+    }
+}
+
 TEST_F(RouteReportTest, NewWayPointRedrawsOnlyTheViaLineAmongTheTopLines) {
     from = 0;
     to = 1;
