@@ -3,6 +3,7 @@
 #include "platform/dialogs/dialog.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,72 @@ TEST_F(DialogTest, TheFieldShowsItsLabelThenItsTextInABox) {
     EXPECT_EQ(pal_framebuffer().pixel[124][390 + 4 * dlg_advance + 2], 1);
     EXPECT_EQ(pal_framebuffer().pixel[124][532 + 3 * dlg_advance + 2], 1);
     EXPECT_EQ(pal_framebuffer().pixel[124][532 + 1 * dlg_advance + 2], 0);
+}
+
+// A field whose screen still shows its last drawing only moves its cursor when the focus, the
+// cursor or the mode changed: after every step the screen, and the text read from it, must be
+// what a whole drawing of the field gives.
+TEST_F(DialogTest, AFieldsCursorAloneMovedGivesTheScreenOfAWholeDrawing) {
+    auto ch = [](char c) { return pal_key_for_char(static_cast<unsigned char>(c)); };
+    struct Step {
+        const char* name;
+        std::function<void(DialogHeader&)> run;
+    };
+    const Step steps[] = {
+        {"the focus comes to the field", [](DialogHeader& d) { PalDlgFocus(&d, 2); }},
+        {"a digit typed", [&](DialogHeader& d) { PalDlgHandler(&d, ch('7')); }},
+        {"Home", [](DialogHeader& d) { PalDlgHandler(&d, key_home); }},
+        {"Right", [](DialogHeader& d) { PalDlgHandler(&d, key_right); }},
+        {"Ins: overwrite", [](DialogHeader& d) { PalDlgHandler(&d, key_ins); }},
+        {"Right in overwrite", [](DialogHeader& d) { PalDlgHandler(&d, key_right); }},
+        {"End in overwrite", [](DialogHeader& d) { PalDlgHandler(&d, key_end); }},
+        {"Home in overwrite", [](DialogHeader& d) { PalDlgHandler(&d, key_home); }},
+        {"the focus leaves in overwrite", [](DialogHeader& d) { PalDlgFocus(&d, 0); }},
+        {"and comes back", [](DialogHeader& d) { PalDlgFocus(&d, 2); }},
+        {"a digit over the first", [&](DialogHeader& d) { PalDlgHandler(&d, ch('1')); }},
+        {"Ins: insert again", [](DialogHeader& d) { PalDlgHandler(&d, key_ins); }},
+        {"Left", [](DialogHeader& d) { PalDlgHandler(&d, key_left); }},
+        {"its own text set again", [](DialogHeader& d) { PalItemSet(&d, 2, 0, "170"); }},
+        {"a new text set", [](DialogHeader& d) { PalItemSet(&d, 2, 0, "9"); }},
+        {"the focus leaves", [](DialogHeader& d) { PalDlgFocus(&d, 1); }},
+        {"the text set while the field has no focus",
+         [](DialogHeader& d) { PalItemSet(&d, 2, 0, "25"); }},
+        {"ink over the cursor's row as the focus comes",
+         [](DialogHeader& d) {
+             PalSetColor(pal_ink);
+             PalRect(540, 124, 560, 124, 1);
+             PalDlgFocus(&d, 2);
+         }},
+        {"paper over the text as the cursor moves",
+         [](DialogHeader& d) {
+             PalSetColor(pal_paper);
+             PalRect(533, 114, 545, 118, 1);
+             PalSetColor(pal_ink);
+             PalDlgHandler(&d, key_home);
+         }},
+    };
+    // Once as the program runs; once with the field drawn whole after every step (a pixel of
+    // it spoilt first, so that nothing of the last drawing can be kept).
+    std::vector<Framebuffer> shown, whole;
+    std::vector<std::string> shown_text, whole_text;
+    for (const bool reference : {false, true}) {
+        ListDialog list;
+        for (const Step& step : steps) {
+            step.run(list.d);
+            if (reference) {
+                pal_framebuffer().pixel[120][575] ^= 1;
+                dlg_redraw_item(&list.d, 2);
+            }
+            (reference ? whole : shown).push_back(copy());
+            (reference ? whole_text : shown_text).push_back(pal_screen_text(pal_screen_to_read()));
+        }
+    }
+    ASSERT_EQ(shown.size(), std::size(steps));
+    ASSERT_EQ(whole.size(), std::size(steps));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(same(shown[i], whole[i])) << steps[i].name;
+        EXPECT_EQ(shown_text[i], whole_text[i]) << steps[i].name;
+    }
 }
 
 // ---- List boxes

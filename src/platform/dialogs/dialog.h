@@ -62,6 +62,8 @@ struct DlgListState {
     DlgListMemo* memo;  // the last drawing of the box, so that unchanged rows are not redrawn
 };
 
+struct DlgEditMemo;
+
 struct DlgEditState {
     int visible;  // cells of the box
     int longest;  // visible - 1
@@ -70,6 +72,7 @@ struct DlgEditState {
     bool overwrite;
     char* text;   // longest + 1 bytes
     char* saved;  // the text when the field took the focus, for Esc
+    DlgEditMemo* memo;  // the last drawing of the field, so that an unchanged one is not redrawn
 };
 
 // Scrolls so that the selected row is among the `page` rows shown, and no row is shown past the
