@@ -1,5 +1,6 @@
 #include "nav/route_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -179,8 +180,15 @@ void mark_drawn(ReportLine& line, ReportLine& coords, bool drawn) {
     coords.drawn = drawn;
 }
 
-void draw_frame_line(const FrameLine& l) {
+// A frame line, drawn again only when the screen no longer shows its last drawing there (a
+// dialog or a list may have drawn over it).
+void draw_frame_line(RedrawMemo& memo, const FrameLine& l) {
+    const int x1 = std::min(l.x1, l.x2), y1 = std::min(l.y1, l.y2);
+    const int x2 = std::max(l.x1, l.x2), y2 = std::max(l.y1, l.y2);
+    if (pal_redraw_unneeded(memo, x1, y1, x2, y2, {})) return;
+    pal_redraw_start(memo, x1, y1, x2, y2, {});
     PalLine(l.x1, l.y1, l.x2, l.y2);
+    pal_redraw_keep(memo);
 }
 
 void draw_line(const TextBox& box, const ReportLine& line) {
@@ -191,9 +199,10 @@ void draw_view(const RouteReportView& v) {
     const RouteReportLayout& layout = route_report_layout;
     PalSetRule(pal_rule_replace);
     if (v.frame) {
-        draw_frame_line(layout.top_rule);
-        draw_frame_line(layout.panel_edge);
-        draw_frame_line(layout.panel_rule);
+        static RedrawMemo top_rule, panel_edge, panel_rule;
+        draw_frame_line(top_rule, layout.top_rule);
+        draw_frame_line(panel_edge, layout.panel_edge);
+        draw_frame_line(panel_rule, layout.panel_rule);
     }
     draw_line(layout.from_line, v.from_line);
     draw_line(layout.from_coordinates, v.from_coordinates);
@@ -354,12 +363,23 @@ struct ShownFigures {
             (!same(wp->distance, waypoint_distance) || !same(wp->detour, waypoint_detour)))
             return false;
         if (!pal_redraw_mark_state_same(mark)) return false;
+        // The total's box, and the three way-point boxes below it together.
         const RouteReportLayout& layout = route_report_layout;
-        for (const TextBox* box : {&layout.total_line, &layout.waypoint_count_line,
-                                   &layout.waypoint_distance_line, &layout.waypoint_detour_line})
-            if (!pal_redraw_mark_untouched(mark, box->x, box->y, box->x + box->width, box->y + 10))
-                return false;
-        return true;
+        const TextBox& total = layout.total_line;
+        const TextBox& first = layout.waypoint_count_line;
+        const TextBox& last = layout.waypoint_detour_line;
+        static_assert(route_report_layout.waypoint_count_line.x ==
+                          route_report_layout.waypoint_detour_line.x &&
+                      route_report_layout.waypoint_count_line.width ==
+                          route_report_layout.waypoint_detour_line.width &&
+                      route_report_layout.waypoint_distance_line.y >
+                          route_report_layout.waypoint_count_line.y &&
+                      route_report_layout.waypoint_detour_line.y >
+                          route_report_layout.waypoint_distance_line.y);
+        return pal_redraw_mark_untouched(mark, total.x, total.y, total.x + total.width,
+                                         total.y + 10) &&
+               pal_redraw_mark_untouched(mark, first.x, first.y, first.x + first.width,
+                                         last.y + 10);
     }
 };
 ShownFigures shown_figures;
