@@ -125,6 +125,7 @@ TEST_F(SearchTest, EightyFirstCharacterRingsAndTheUnchangedTextIsSearchedAgain) 
     long_name[0] = 'Z';
     std::free(CityTable[6].name);
     CityTable[6].name = fixture::copy_text(long_name.c_str());
+    city_names_changed();
 
     EXPECT_EQ(type(long_name.c_str()), "");
     EXPECT_EQ(selected, 6);
