@@ -293,6 +293,29 @@ TEST_F(SearchTest, WithNoCitiesEveryAcceptedKeyRingsAndTheTextStaysEmpty) {
     }
 }
 
+// The row a typed character selects in the Cities list: the first from the given row on whose
+// name begins with it, letter case ignored, wrapping to the top, within the rows the list has.
+TEST_F(SearchTest, TheCitiesListsRowForACharacterIsTheNextBeginningWithItWrapping) {
+    struct Case {
+        char lowered;
+        int from, count;
+        int row;
+    };
+    const Case cases[] = {
+        {'r', 0, fixture_count, 0},  {'r', 1, fixture_count, 1}, {'r', 3, fixture_count, 5},
+        {'r', 6, fixture_count, 0},  {'r', 3, 5, 0},             {'l', 0, fixture_count, 6},
+        {'l', 0, 6, -1},             {'s', 8, fixture_count, 7}, {'n', 9, fixture_count, 9},
+        {'x', 0, fixture_count, -1}, {'1', 0, fixture_count, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(next_city_with_initial(c.lowered, c.from, c.count), c.row)
+            << c.lowered << " from " << c.from << " of " << c.count;
+    // A name changed: the rows are worked out again.
+    fixture::put_city(2, "Lisbon", 0.0f, 0.0f);
+    EXPECT_EQ(next_city_with_initial('l', 0, fixture_count), 2);
+    EXPECT_EQ(next_city_with_initial('r', 2, fixture_count), 5);
+}
+
 TEST(EditSearchText, EditsAsTheTableSays) {
     char text[search_text_max + 1] = "ab";
     EXPECT_EQ(edit_search_text(text, 'c'), 3);

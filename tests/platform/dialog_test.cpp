@@ -2,6 +2,7 @@
 // results, edit fields, list boxes, labels, and the screen under a dialog.
 #include "platform/dialogs/dialog.h"
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -639,8 +640,23 @@ TEST_F(DialogTest, DownOntoTheRowBelowThePageScrollsByOneRow) {
     EXPECT_TRUE(row_inverted(3, 60, page - 1));
 }
 
+namespace {
+
+// The rows a typed character selects, found as a list's finder finds them (the rule written out
+// over the names); each call counted.
+int finder_calls = 0;
+int city_finder(char lowered, int from, int count) {
+    ++finder_calls;
+    for (int k = 0; k < count; ++k) {
+        const int row = (from + k) % count;
+        if (std::tolower(static_cast<unsigned char>(city_row(row)[0])) == lowered) return row;
+    }
+    return -1;
+}
+
+}  // namespace
+
 TEST_F(DialogTest, ALetterOrDigitSelectsTheNextRowBeginningWithItAndWraps) {
-    ListDialog list;
     struct Step {
         char typed;
         int selected;
@@ -651,12 +667,21 @@ TEST_F(DialogTest, ALetterOrDigitSelectsTheNextRowBeginningWithItAndWraps) {
         {'a', 7}, {'a', 0}, {'d', 4}, {'D', 6},  //
         {'x', 6}, {'7', 6},                      // no such row: nothing moves, the key is taken
     };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.typed);
-        EXPECT_EQ(PalDlgHandler(&list.d, pal_key_for_char(static_cast<unsigned char>(s.typed))),
-                  dlg_used);
-        EXPECT_EQ(PalListGetSel(&list.d, 0), s.selected);
-        EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+    // The list reading its rows, then asking its finder instead.
+    for (const bool with_finder : {false, true}) {
+        SCOPED_TRACE(with_finder ? "with a finder" : "reading the rows");
+        ListDialog list;
+        if (with_finder) PalListSetFinder(&list.d, 0, city_finder);
+        finder_calls = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.typed);
+            EXPECT_EQ(
+                PalDlgHandler(&list.d, pal_key_for_char(static_cast<unsigned char>(s.typed))),
+                dlg_used);
+            EXPECT_EQ(PalListGetSel(&list.d, 0), s.selected);
+            EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+        }
+        EXPECT_EQ(finder_calls, with_finder ? static_cast<int>(std::size(steps)) : 0);
     }
 }
 

@@ -60,6 +60,7 @@ struct DlgListState {
     int selected;       // -1: none
     int top;            // first row shown
     DlgListMemo* memo;  // the last drawing of the box, so that unchanged rows are not redrawn
+    ListFinder finder;  // null: a typed character reads the rows
 };
 
 struct DlgEditMemo;

@@ -499,6 +499,11 @@ int list_key(DialogHeader* dialog, int item, int key) {
             if (list.source == nullptr) break;  // every row is "": none begins with it
             const char letter = ascii_lower(static_cast<char>(c));
             int row = (std::max(sel, -1) + 1) % list.count;
+            if (list.finder != nullptr) {
+                const int found = list.finder(letter, row, list.count);
+                if (found >= 0 && found < list.count) sel = found;
+                break;
+            }
             for (int i = 0; i < list.count; ++i) {
                 const char* text = list.source(row);
                 if (ascii_lower(text != nullptr ? text[0] : '\0') == letter) {
@@ -548,7 +553,7 @@ int IhList(DialogHeader* dialog, int item, ItemCall& call) {
     switch (call.msg) {
         case ItemMsg::init:
             state = static_cast<DlgListState*>(pal_alloc(sizeof(DlgListState)));
-            *state = DlgListState{nullptr, 0, -1, 0, nullptr};
+            *state = DlgListState{nullptr, 0, -1, 0, nullptr, nullptr};
             it.state = state;
             return 1;
         case ItemMsg::release:
