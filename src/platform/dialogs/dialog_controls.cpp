@@ -284,6 +284,36 @@ struct ListDrawing {
         pal_set_draw_state(outer);
     }
 
+    // True when the caption's band still shows what the last drawing left there: nothing drawn
+    // since may have reached it, or its pixels are the kept ones.
+    bool caption_as_kept(const DlgListMemo& memo) const {
+        const int bx1 = x + 1, bx2 = x2 - 1, by1 = caption_y(), by2 = by1 + dlg_cell_rows - 1;
+        const RedrawMemo& area = memo.area;
+        if (bx1 < area.x1 || bx2 > area.x2 || by1 < area.y1 || by2 > area.y2 || bx1 > bx2)
+            return false;
+        if (pal_screen_touched_bands(area.touches, bx1, by1, bx2, by2) == 0) return true;
+        const Framebuffer& fb = pal_screen_to_read(bx1, by1, bx2, by2);
+        const std::size_t kept_width = static_cast<std::size_t>(area.x2 - area.x1 + 1);
+        const std::size_t width = static_cast<std::size_t>(bx2 - bx1 + 1);
+        for (int row = by1; row <= by2; ++row) {
+            const uint8_t* kept = area.pixels.data() +
+                                  static_cast<std::size_t>(row - area.y1) * kept_width +
+                                  static_cast<std::size_t>(bx1 - area.x1);
+            if (std::memcmp(&fb.pixel[row][bx1], kept, width) != 0) return false;
+        }
+        return true;
+    }
+
+    // The caption's band inverted: a caption drawn with the focus is the one drawn without it,
+    // every pixel of the band the other way round (its ground filled, its letters drawn over it
+    // in the other colour).
+    void invert_caption() const {
+        PalSetRule(pal_rule_xor);
+        PalSetColor(pal_ink);
+        PalRect(x + 1, caption_y(), x2 - 1, caption_y() + dlg_cell_rows - 1, 1);
+        pal_set_draw_state(outer);
+    }
+
     // The box's inputs besides its focus, its rows and first row.
     const std::string& inputs() const {
         static std::string text;  // kept between drawings, so that its memory is reused
@@ -331,7 +361,10 @@ struct ListDrawing {
         const std::size_t row_width = static_cast<std::size_t>(row_right - x);
         int changed_from = y2 + 1, changed_to = y - 1;  // the rows of pixels drawn or copied
         if (focused != memo.focused) {
-            draw_caption(true);
+            if (caption_as_kept(memo))
+                invert_caption();
+            else
+                draw_caption(true);
             memo.focused = focused;
             changed_from = caption_y();
             changed_to = caption_y() + dlg_cell_rows - 1;
