@@ -401,10 +401,14 @@ void draw_route_report(int16_t selected_city, RouteState& state) {
     pal_redraw_mark_begin(shown_figures.mark);
     char field[report_text_size] = "";
     PalItemGet(&list_dialog, list_item_delta, 0, field, sizeof field);
-    const RouteReportPass pass = route_report_pass(selected_city, state, route, field);
+    RouteReportPass pass = route_report_pass(selected_city, state, route, field);
     // The Way Points list draws its rows from route, so the table is brought up to date first.
     route = pass.table;
     state = pass.state;
+    // The heading of a new To goes over the Via line right after the pass (the main loop draws
+    // it): the line is left to it.
+    if (state.show_heading != 0 && state.from_city >= 0 && state.to_city >= 0)
+        pass.view.via_line.drawn = false;
     draw_view(pass.view);
     shown_figures.take(state, route);
     pal_redraw_mark_end(shown_figures.mark);

@@ -154,6 +154,7 @@ class RouteReportTest : public ::testing::Test {
         state.leg_distance = leg;
         state.trip_total = total;
         state.waypoint_delta = delta;
+        state.show_heading = heading;
         draw_route_report(selected, state);
         leg = state.leg_distance;
         total = state.trip_total;
@@ -182,6 +183,7 @@ class RouteReportTest : public ::testing::Test {
         leg = 0.0f;
         total = 0.0f;
         delta = 50.0f;
+        heading = 0;
     }
 
     // The table as a pass for the From/To pair of the state left it: the pair, its units and its
@@ -204,6 +206,7 @@ class RouteReportTest : public ::testing::Test {
     float leg = 0.0f;
     float total = 0.0f;
     float delta = 50.0f;
+    int16_t heading = 0;
 };
 
 TEST_F(RouteReportTest, NothingChosenShowsEveryLineWithOnlyItsLabelAndTheFrame) {
@@ -735,6 +738,27 @@ TEST_F(RouteReportTest, AReportLeftAsItWasShowsEveryChangeOfItsFiguresAfterwards
         c.change();
         report();
         EXPECT_EQ(c.box != nullptr ? read_box(*c.box) : field(), c.shown()) << c.what;
+    }
+}
+
+TEST_F(RouteReportTest, AHeadingToShowTakesTheViaLineOnlyWithFromAndToChosen) {
+    struct Case {
+        int16_t from, to;
+        bool via_drawn;
+    };
+    const Case cases[] = {{0, 1, false}, {0, -1, true}, {-1, 1, true}};
+    for (const Case& c : cases) {
+        start_over();
+        report();
+        marker(via_line) = 1;
+        marker(via_coords) = 1;
+        from = c.from;
+        to = c.to;
+        redraw = 1;
+        heading = 1;
+        report();
+        EXPECT_EQ(marker(via_line), c.via_drawn ? 0 : 1) << c.from << " to " << c.to;
+        EXPECT_EQ(marker(via_coords), 0) << c.from << " to " << c.to;
     }
 }
 
