@@ -402,7 +402,8 @@ TEST_F(WindowTest, PollingForAKeyWaitsInsteadOfSpinning) {
     ASSERT_FALSE(id.empty());
 
     keys("F2");  // the probe polls PalKeyWaiting until the next key
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(probe.wait_for_output("key 3C00")) << probe.out();
+    // Two seconds of polling, the processor time measured over them.
     const double before = probe.cpu_seconds();
     std::this_thread::sleep_for(2s);
     const double used = probe.cpu_seconds() - before;
@@ -527,9 +528,10 @@ TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
 
     // The window against the screen's picture, taken with F12.
     int scale = 0, window_width = 0, window_height = 0;
+    // The shot is taken after every key sent before it; the window shows the same picture once
+    // it has caught up with them (and with a new size), which it is given up to ten seconds for.
     auto check = [&](const char* when) {
         SCOPED_TRACE(when);
-        std::this_thread::sleep_for(300ms);
         for (const auto& entry : fs::directory_iterator(cwd.path()))
             if (entry.path().extension() == ".png") fs::remove(entry.path());
         keys("F12");
@@ -543,24 +545,29 @@ TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
         GoldenPicture screen;
         ASSERT_TRUE(read_png_picture(shot, screen));
         ASSERT_EQ(screen.width, 640);
-        int width = 0, height = 0;
-        std::vector<uint32_t> shown;
-        ASSERT_TRUE(read_window(x.display(), std::stoul(id), width, height, shown));
-        scale = std::max(1, std::min(width / 640, height / 200));
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        int wrong = 0, width = 0, height = 0;
+        std::string first;
+        for (;;) {
+            std::vector<uint32_t> shown;
+            ASSERT_TRUE(read_window(x.display(), std::stoul(id), width, height, shown));
+            scale = std::max(1, std::min(width / 640, height / 200));
+            const int ox = (width - 640 * scale) / 2, oy = (height - 200 * scale) / 2;
+            wrong = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x_ = 0; x_ < width; ++x_) {
+                    const int sx = x_ - ox, sy = y - oy;
+                    uint32_t expected = 0x404840;  // the border
+                    if (sx >= 0 && sy >= 0 && sx < 640 * scale && sy < 200 * scale)
+                        expected = screen.at(sx / scale, sy / scale) != 0 ? 0x1E2830 : 0xC8D2B4;
+                    if (shown[static_cast<std::size_t>(y) * width + x_] == expected) continue;
+                    if (wrong++ == 0) first = std::to_string(x_) + ", " + std::to_string(y);
+                }
+            if (wrong == 0 || std::chrono::steady_clock::now() > deadline) break;
+            std::this_thread::sleep_for(20ms);
+        }
         window_width = width;
         window_height = height;
-        const int ox = (width - 640 * scale) / 2, oy = (height - 200 * scale) / 2;
-        int wrong = 0;
-        std::string first;
-        for (int y = 0; y < height; ++y)
-            for (int x_ = 0; x_ < width; ++x_) {
-                const int sx = x_ - ox, sy = y - oy;
-                uint32_t expected = 0x404840;  // the border
-                if (sx >= 0 && sy >= 0 && sx < 640 * scale && sy < 200 * scale)
-                    expected = screen.at(sx / scale, sy / scale) != 0 ? 0x1E2830 : 0xC8D2B4;
-                if (shown[static_cast<std::size_t>(y) * width + x_] == expected) continue;
-                if (wrong++ == 0) first = std::to_string(x_) + ", " + std::to_string(y);
-            }
         EXPECT_EQ(wrong, 0) << "first at (" << first << ") of a " << width << " x " << height
                             << " window";
     };

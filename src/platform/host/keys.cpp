@@ -84,12 +84,15 @@ int pal_key_for_alt_letter(char letter) {
 
 int pal_key_for_name(std::string_view name) {
     if (name.empty()) return 0;  // no key's name
+    // The first letters first: most names differ there. The rest is compared up to the name's
+    // end without measuring it first.
+    const char first = ascii_lower(name[0]);
     for (std::size_t i = 0; i < pal_key_name_count; ++i) {
-        // The first letters first: most names differ there, and the whole name need not be
-        // measured.
         const char* key = pal_key_names[i].name;
-        if (same_letter_ignoring_case(key[0], name[0]) && same_text_ignoring_case(key, name))
-            return pal_key_names[i].code;
+        if (ascii_lower(key[0]) != first) continue;
+        std::size_t n = 1;
+        while (n < name.size() && key[n] != '\0' && same_letter_ignoring_case(key[n], name[n])) ++n;
+        if (n == name.size() && key[n] == '\0') return pal_key_names[i].code;
     }
     return 0;
 }

@@ -15,10 +15,12 @@
 // program selects its own font again afterwards).
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 #include "platform/host/clock.h"
 #include "platform/pal.h"
 #include "platform/screen/pal_internal.h"
+#include "platform/screen/redraw.h"
 
 namespace {
 
@@ -66,17 +68,27 @@ void PalKeyBar(const char* const labels[10]) {
     PalSetFont(pal_font_small);
     PalSetRule(pal_rule_replace);
     pal_clip_whole_screen();
-    PalSetColor(pal_paper);
-    PalRect(0, 190, pal_screen_width - 1, 199, 1);
+    // A slot showing the same label as when it was last drawn (the screen there unchanged since)
+    // is left as it is: most calls change one label or none.
+    static RedrawMemo slots[10];
     for (int i = 0; i < 10; ++i) {
         const int left = key_slot * i;
+        const char* label = labels != nullptr ? labels[i] : nullptr;
+        // A missing label and an empty one draw the same slot.
+        const std::string_view inputs = label != nullptr ? std::string_view(label) : "";
+        PalSetColor(pal_paper);
+        if (pal_redraw_unneeded(slots[i], left, 190, left + key_slot - 1, 199, inputs)) continue;
+        pal_redraw_start(slots[i], left, 190, left + key_slot - 1, 199, inputs);
+        PalRect(left, 190, left + key_slot - 1, 199, 1);
         PalSetColor(pal_ink);
         PalRect(left + 2, 190, left + key_slot - 3, 199, 1);
-        if (labels == nullptr || labels[i] == nullptr) continue;
-        PalSetColor(pal_paper);
-        PalSetClip(left + 8, 190, left + 55, 199);
-        PalText(left + 8, 191, labels[i]);
-        pal_clip_whole_screen();
+        if (label != nullptr) {
+            PalSetColor(pal_paper);
+            PalSetClip(left + 8, 190, left + 55, 199);
+            PalText(left + 8, 191, label);
+            pal_clip_whole_screen();
+        }
+        pal_redraw_keep(slots[i]);
     }
     restore(saved);
 }

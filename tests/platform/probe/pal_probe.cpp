@@ -27,6 +27,7 @@ int main() {
             PalDelay(120);
             std::printf("delay to %lld\n", static_cast<long long>(pal_clock_ms() - start));
         } else if (key == key_f2) {
+            std::fflush(stdout);  // the key is seen before the polls begin
             int polls = 1;
             while (PalKeyWaiting() == 0) ++polls;
             std::printf("polls %d at %lld\n", polls,
