@@ -302,10 +302,17 @@ TEST_F(SearchTest, TheCitiesListsRowForACharacterIsTheNextBeginningWithItWrappin
         int row;
     };
     const Case cases[] = {
-        {'r', 0, fixture_count, 0},  {'r', 1, fixture_count, 1}, {'r', 3, fixture_count, 5},
-        {'r', 6, fixture_count, 0},  {'r', 3, 5, 0},             {'l', 0, fixture_count, 6},
-        {'l', 0, 6, -1},             {'s', 8, fixture_count, 7}, {'n', 9, fixture_count, 9},
-        {'x', 0, fixture_count, -1}, {'1', 0, fixture_count, -1},
+        {'r', 0, fixture_count, 0},
+        {'r', 1, fixture_count, 1},
+        {'r', 3, fixture_count, 5},
+        {'r', 6, fixture_count, 0},
+        {'r', 3, 5, 0},
+        {'l', 0, fixture_count, 6},
+        {'l', 0, 6, -1},
+        {'s', 8, fixture_count, 7},
+        {'n', 9, fixture_count, 9},
+        {'x', 0, fixture_count, -1},
+        {'1', 0, fixture_count, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(next_city_with_initial(c.lowered, c.from, c.count), c.row)

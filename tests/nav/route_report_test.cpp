@@ -705,7 +705,8 @@ TEST_F(RouteReportTest, AReportLeftAsItWasShowsEveryChangeOfItsFiguresAfterwards
         {"the current way point's distance", [] { route.waypoints[0].distance = 2000.0f; },
          &wp_dist_line,
          [this] {
-             return format(" Way Pt Dist: 2000 %.0f%%", static_cast<double>(2000.0f * 100.0f / leg));
+             return format(" Way Pt Dist: 2000 %.0f%%",
+                           static_cast<double>(2000.0f * 100.0f / leg));
          }},
         {"the current way point's detour", [] { route.waypoints[0].detour = 75.0f; },
          &wp_delta_line, [] { return std::string("Way Pt Delta: +75"); }},

@@ -675,9 +675,8 @@ TEST_F(DialogTest, ALetterOrDigitSelectsTheNextRowBeginningWithItAndWraps) {
         finder_calls = 0;
         for (const Step& s : steps) {
             SCOPED_TRACE(s.typed);
-            EXPECT_EQ(
-                PalDlgHandler(&list.d, pal_key_for_char(static_cast<unsigned char>(s.typed))),
-                dlg_used);
+            EXPECT_EQ(PalDlgHandler(&list.d, pal_key_for_char(static_cast<unsigned char>(s.typed))),
+                      dlg_used);
             EXPECT_EQ(PalListGetSel(&list.d, 0), s.selected);
             EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
         }

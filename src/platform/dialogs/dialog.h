@@ -71,8 +71,8 @@ struct DlgEditState {
     int length;
     int cursor;  // 0 .. length
     bool overwrite;
-    char* text;   // longest + 1 bytes
-    char* saved;  // the text when the field took the focus, for Esc
+    char* text;         // longest + 1 bytes
+    char* saved;        // the text when the field took the focus, for Esc
     DlgEditMemo* memo;  // the last drawing of the field, so that an unchanged one is not redrawn
 };
 
