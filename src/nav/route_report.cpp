@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -339,7 +340,9 @@ struct ShownFigures {
     float waypoint_detour = 0.0f;
 
     // The figures as their texts take them: a float by its bytes.
-    static bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool same(float a, float b) {
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    }
 
     void take(const RouteState& s, const WayPointTable& t) {
         trip_total = s.trip_total;

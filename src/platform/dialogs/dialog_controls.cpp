@@ -293,8 +293,9 @@ struct ListDrawing {
             return false;
         if (pal_screen_touched_bands(area.touches, bx1, by1, bx2, by2) == 0) return true;
         const Framebuffer& fb = pal_screen_to_read(bx1, by1, bx2, by2);
-        const std::size_t kept_width = static_cast<std::size_t>(area.x2 - area.x1 + 1);
-        const std::size_t width = static_cast<std::size_t>(bx2 - bx1 + 1);
+        const int kept_columns = area.x2 - area.x1 + 1, columns = bx2 - bx1 + 1;
+        const std::size_t kept_width = static_cast<std::size_t>(kept_columns);
+        const std::size_t width = static_cast<std::size_t>(columns);
         for (int row = by1; row <= by2; ++row) {
             const uint8_t* kept = area.pixels.data() +
                                   static_cast<std::size_t>(row - area.y1) * kept_width +
