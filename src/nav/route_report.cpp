@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -340,9 +339,12 @@ struct ShownFigures {
     float waypoint_detour = 0.0f;
 
     // The figures as their texts take them: a float by its bytes.
-    static bool same(float a, float b) {
-        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    static uint32_t bits(float value) {
+        uint32_t b = 0;
+        std::memcpy(&b, &value, sizeof b);
+        return b;
     }
+    static bool same(float a, float b) { return bits(a) == bits(b); }
 
     void take(const RouteState& s, const WayPointTable& t) {
         trip_total = s.trip_total;
