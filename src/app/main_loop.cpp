@@ -151,6 +151,7 @@ void enter_list_mode(MainLoop& loop) {
     loop.route_state.report_redraw = 1;
     PalDlgInit(&list_dialog);
     PalListSetSource(&list_dialog, list_item_cities, city_row);
+    PalListSetFinder(&list_dialog, list_item_cities, next_city_with_initial);
     PalListSetCount(&list_dialog, list_item_cities, loop.city_count);
     PalListSetSource(&list_dialog, list_item_waypoints, waypoint_row);
     PalListSetCount(&list_dialog, list_item_waypoints,

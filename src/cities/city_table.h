@@ -35,3 +35,17 @@ const char* city_country(int index);
 
 // Empties the table (tests). Strings are released.
 void reset_city_table();
+
+// The first row of the table whose city name begins with a character that folds (AND 0x5F) to
+// `folded` (a row without a name counts as beginning with 0), or city_table_size when none does:
+// a search for a name beginning with that letter passes over the rows before it. Worked out from
+// the names when first asked after city_names_changed.
+int first_row_with_initial(unsigned char folded);
+// The first row of 0 .. count - 1, from `from` on and then from 0, whose city name begins with
+// the character `lowered` (ASCII letters in lower case; the name's first character compared the
+// same way), or -1 when none does: the row a typed letter selects in the Cities list. Worked out
+// from the names when first asked after city_names_changed.
+int next_city_with_initial(char lowered, int from, int count);
+// Whoever fills, empties or renames rows of the table says so (the readers, reset_city_table),
+// before the next search.
+void city_names_changed();

@@ -71,6 +71,7 @@ bool skip_city(std::FILE* file, char (&buffer)[field_max + 1]) {
 int16_t custom_cities_left_out = 0;
 
 void load_custom_cities(int16_t& count) {
+    city_names_changed();
     custom_cities_left_out = 0;
     // Any allocation of the reader (the path, a converted name) that finds no memory ends as a
     // failed copy.

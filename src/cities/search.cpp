@@ -1,5 +1,6 @@
 #include "cities/search.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -108,7 +109,10 @@ void incremental_search(int16_t& selected_city, CitySearch& search, int key, int
         return;
     }
 
-    for (int i = start < 0 ? 0 : start; i < count; ++i) {
+    int from = start < 0 ? 0 : start;
+    // No city name before the first with the text's initial can match it.
+    if (n > 0 && search_by_city != 0) from = std::max(from, first_row_with_initial(first));
+    for (int i = from; i < count; ++i) {
         if (may_match(i, first, n, search_by_city) &&
             entry_matches(i, search_text, n, search_by_city)) {
             selected_city = static_cast<int16_t>(i);

@@ -170,6 +170,7 @@ std::FILE* open_world_file() {
 const int16_t& world_cities_left_out = reader.left_out_count;
 
 int16_t load_world_cities(int16_t first_index) {
+    city_names_changed();
     reader.left_out_count = 0;
     // Any allocation of the reader (paths, strings) that finds no memory ends as a failed copy.
     const MemoryExitScope memory_exit(abort_memory_exit);

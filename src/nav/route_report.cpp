@@ -1,5 +1,6 @@
 #include "nav/route_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "nav/route_report_layout.h"
 #include "nav/units.h"
 #include "platform/pal.h"
+#include "platform/screen/redraw.h"
 #include "shell/fixed_text.h"
 #include "shell/helpers.h"
 #include "shell/screen_frame.h"
@@ -178,8 +180,15 @@ void mark_drawn(ReportLine& line, ReportLine& coords, bool drawn) {
     coords.drawn = drawn;
 }
 
-void draw_frame_line(const FrameLine& l) {
+// A frame line, drawn again only when the screen no longer shows its last drawing there (a
+// dialog or a list may have drawn over it).
+void draw_frame_line(RedrawMemo& memo, const FrameLine& l) {
+    const int x1 = std::min(l.x1, l.x2), y1 = std::min(l.y1, l.y2);
+    const int x2 = std::max(l.x1, l.x2), y2 = std::max(l.y1, l.y2);
+    if (pal_redraw_unneeded(memo, x1, y1, x2, y2, {})) return;
+    pal_redraw_start(memo, x1, y1, x2, y2, {});
     PalLine(l.x1, l.y1, l.x2, l.y2);
+    pal_redraw_keep(memo);
 }
 
 void draw_line(const TextBox& box, const ReportLine& line) {
@@ -190,9 +199,10 @@ void draw_view(const RouteReportView& v) {
     const RouteReportLayout& layout = route_report_layout;
     PalSetRule(pal_rule_replace);
     if (v.frame) {
-        draw_frame_line(layout.top_rule);
-        draw_frame_line(layout.panel_edge);
-        draw_frame_line(layout.panel_rule);
+        static RedrawMemo top_rule, panel_edge, panel_rule;
+        draw_frame_line(top_rule, layout.top_rule);
+        draw_frame_line(panel_edge, layout.panel_edge);
+        draw_frame_line(panel_rule, layout.panel_rule);
     }
     draw_line(layout.from_line, v.from_line);
     draw_line(layout.from_coordinates, v.from_coordinates);
@@ -312,14 +322,101 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
     return pass;
 }
 
+namespace {
+
+// What the boxes a pass draws every time show, and the mark of the pass that last drew them.
+// Without a full redraw and with From, To, the current way point and the units as last shown, a
+// pass changes nothing of the state and draws only those boxes (the trip total and the way-point
+// figures); from the same figures, under the same drawing state, over boxes that nothing has
+// drawn on since, it would change no pixel, and is left out.
+struct ShownFigures {
+    RedrawMark mark;
+    float trip_total = 0.0f;
+    float leg_distance = 0.0f;
+    int16_t waypoint_count = 0;
+    bool waypoint = false;  // a current way point, of these figures
+    float waypoint_distance = 0.0f;
+    float waypoint_detour = 0.0f;
+
+    // The figures as their texts take them: a float by its bytes.
+    static uint32_t bits(float value) {
+        uint32_t b = 0;
+        std::memcpy(&b, &value, sizeof b);
+        return b;
+    }
+    static bool same(float a, float b) { return bits(a) == bits(b); }
+
+    void take(const RouteState& s, const WayPointTable& t) {
+        trip_total = s.trip_total;
+        leg_distance = s.leg_distance;
+        waypoint_count = t.waypoint_count;
+        const WayPoint* wp = current_entry(t, s.current_waypoint);
+        waypoint = wp != nullptr;
+        waypoint_distance = wp != nullptr ? wp->distance : 0.0f;
+        waypoint_detour = wp != nullptr ? wp->detour : 0.0f;
+    }
+
+    bool unchanged(const RouteState& s, const WayPointTable& t) const {
+        if (s.report_redraw != 0 || t.shown_from != s.from_city || t.shown_to != s.to_city ||
+            t.shown_waypoint != s.current_waypoint || t.shown_units != s.use_miles ||
+            t.waypoint_count != waypoint_count || !same(s.trip_total, trip_total) ||
+            !same(s.leg_distance, leg_distance))
+            return false;
+        const WayPoint* wp = current_entry(t, s.current_waypoint);
+        if ((wp != nullptr) != waypoint) return false;
+        if (wp != nullptr &&
+            (!same(wp->distance, waypoint_distance) || !same(wp->detour, waypoint_detour)))
+            return false;
+        if (!pal_redraw_mark_state_same(mark)) return false;
+        // The total's box, and the three way-point boxes below it together.
+        const RouteReportLayout& layout = route_report_layout;
+        const TextBox& total = layout.total_line;
+        const TextBox& first = layout.waypoint_count_line;
+        const TextBox& last = layout.waypoint_detour_line;
+        static_assert(route_report_layout.waypoint_count_line.x ==
+                          route_report_layout.waypoint_detour_line.x &&
+                      route_report_layout.waypoint_count_line.width ==
+                          route_report_layout.waypoint_detour_line.width &&
+                      route_report_layout.waypoint_distance_line.y >
+                          route_report_layout.waypoint_count_line.y &&
+                      route_report_layout.waypoint_detour_line.y >
+                          route_report_layout.waypoint_distance_line.y);
+        return pal_redraw_mark_untouched(mark, total.x, total.y, total.x + total.width,
+                                         total.y + 10) &&
+               pal_redraw_mark_untouched(mark, first.x, first.y, first.x + first.width,
+                                         last.y + 10);
+    }
+};
+ShownFigures shown_figures;
+
+}  // namespace
+
 void draw_route_report(int16_t selected_city, RouteState& state) {
+    PalSetRule(pal_rule_replace);
+    if (shown_figures.unchanged(state, route)) {
+        // As the boxes' drawings would leave it.
+        PalSetColor(pal_ink);
+        pal_clip_whole_screen();
+        // The lists' selections still follow the route state (a typed letter moves the city).
+        if (selected_city > -1) PalListSetSel(&list_dialog, list_item_cities, selected_city);
+        if (route.waypoint_count > 0 && state.current_waypoint >= 0)
+            PalListSetSel(&list_dialog, list_item_waypoints, state.current_waypoint);
+        return;
+    }
+    pal_redraw_mark_begin(shown_figures.mark);
     char field[report_text_size] = "";
     PalItemGet(&list_dialog, list_item_delta, 0, field, sizeof field);
-    const RouteReportPass pass = route_report_pass(selected_city, state, route, field);
+    RouteReportPass pass = route_report_pass(selected_city, state, route, field);
     // The Way Points list draws its rows from route, so the table is brought up to date first.
     route = pass.table;
     state = pass.state;
+    // The heading of a new To goes over the Via line right after the pass (the main loop draws
+    // it): the line is left to it.
+    if (state.show_heading != 0 && state.from_city >= 0 && state.to_city >= 0)
+        pass.view.via_line.drawn = false;
     draw_view(pass.view);
+    shown_figures.take(state, route);
+    pal_redraw_mark_end(shown_figures.mark);
 }
 
 double route_heading(int16_t from_city, int16_t to_city) {

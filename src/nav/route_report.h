@@ -81,5 +81,6 @@ double route_heading(int16_t from_city, int16_t to_city);
 ReportLine heading_line(int16_t from_city, int16_t to_city);
 
 // One pass over the module's way-point table (route) and the open List dialog: state and route
-// take what the pass keeps, then the pass is drawn.
+// take what the pass keeps, then the pass is drawn (but for the Via line when a heading is to
+// be shown over it: show_heading set, From and To chosen).
 void draw_route_report(int16_t selected_city, RouteState& state);

@@ -240,6 +240,12 @@ void PalItemGet(DialogHeader* dialog, int item, int sub, char* buffer, std::size
 
 using ListSource = const char* (*)(int row);
 void PalListSetSource(DialogHeader* dialog, int item, ListSource source);
+// What spares a list reading its rows' texts for a typed letter or digit: the first row of
+// 0 .. count - 1, from `from` on and then from 0, whose text begins with the character (`lowered`,
+// ASCII letters in lower case; the text's first character compared the same way), or -1 when none
+// does. A list without one reads its rows.
+using ListFinder = int (*)(char lowered, int from, int count);
+void PalListSetFinder(DialogHeader* dialog, int item, ListFinder finder);
 void PalListSetCount(DialogHeader* dialog, int item, int count);
 void PalListSetSel(DialogHeader* dialog, int item, int row);
 int PalListGetSel(DialogHeader* dialog, int item);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cities/city_table.h"
+#include "cities/search.h"
 #include "cities_fixture.h"
 
 namespace {
@@ -108,6 +109,20 @@ TEST_F(CustomCitiesTest, StartsAtTheGivenSlot) {
     EXPECT_EQ(CityTable[11].country_index, 11);
     EXPECT_EQ(CityTable[11].dst_rule, 's');
     EXPECT_EQ(CityTable[0].name, nullptr);
+}
+
+// The search passes over the rows before the first name with the typed initial: cities read
+// after a search are found by the next one, before or after the rows it had passed over.
+TEST_F(CustomCitiesTest, CitiesReadAfterASearchAreFoundByTheNextOne) {
+    ASSERT_EQ(load("Rome/Italy/1/2/3/n\nSalzburg/Austria/4/5/6/n\n", 5), 7);
+    CitySearch search;
+    int16_t selected = -1;
+    incremental_search(selected, search, 's', 7, 1);
+    ASSERT_EQ(selected, 6);
+    ASSERT_EQ(load("Seville/Spain/1/2/3/n\n", 2), 3);
+    reset_search(search);
+    incremental_search(selected, search, 's', 7, 1);
+    EXPECT_EQ(selected, 2);
 }
 
 TEST_F(CustomCitiesTest, BlanksInsideAndAtTheEndOfAFieldAreKept) {

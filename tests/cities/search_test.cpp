@@ -125,6 +125,7 @@ TEST_F(SearchTest, EightyFirstCharacterRingsAndTheUnchangedTextIsSearchedAgain) 
     long_name[0] = 'Z';
     std::free(CityTable[6].name);
     CityTable[6].name = fixture::copy_text(long_name.c_str());
+    city_names_changed();
 
     EXPECT_EQ(type(long_name.c_str()), "");
     EXPECT_EQ(selected, 6);
@@ -290,6 +291,36 @@ TEST_F(SearchTest, WithNoCitiesEveryAcceptedKeyRingsAndTheTextStaysEmpty) {
         EXPECT_EQ(selected, -5) << key;
         EXPECT_EQ(last_match, 0) << key;
     }
+}
+
+// The row a typed character selects in the Cities list: the first from the given row on whose
+// name begins with it, letter case ignored, wrapping to the top, within the rows the list has.
+TEST_F(SearchTest, TheCitiesListsRowForACharacterIsTheNextBeginningWithItWrapping) {
+    struct Case {
+        char lowered;
+        int from, count;
+        int row;
+    };
+    const Case cases[] = {
+        {'r', 0, fixture_count, 0},
+        {'r', 1, fixture_count, 1},
+        {'r', 3, fixture_count, 5},
+        {'r', 6, fixture_count, 0},
+        {'r', 3, 5, 0},
+        {'l', 0, fixture_count, 6},
+        {'l', 0, 6, -1},
+        {'s', 8, fixture_count, 7},
+        {'n', 9, fixture_count, 9},
+        {'x', 0, fixture_count, -1},
+        {'1', 0, fixture_count, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(next_city_with_initial(c.lowered, c.from, c.count), c.row)
+            << c.lowered << " from " << c.from << " of " << c.count;
+    // A name changed: the rows are worked out again.
+    fixture::put_city(2, "Lisbon", 0.0f, 0.0f);
+    EXPECT_EQ(next_city_with_initial('l', 0, fixture_count), 2);
+    EXPECT_EQ(next_city_with_initial('r', 2, fixture_count), 5);
 }
 
 TEST(EditSearchText, EditsAsTheTableSays) {

@@ -154,6 +154,7 @@ class RouteReportTest : public ::testing::Test {
         state.leg_distance = leg;
         state.trip_total = total;
         state.waypoint_delta = delta;
+        state.show_heading = heading;
         draw_route_report(selected, state);
         leg = state.leg_distance;
         total = state.trip_total;
@@ -182,6 +183,7 @@ class RouteReportTest : public ::testing::Test {
         leg = 0.0f;
         total = 0.0f;
         delta = 50.0f;
+        heading = 0;
     }
 
     // The table as a pass for the From/To pair of the state left it: the pair, its units and its
@@ -204,6 +206,7 @@ class RouteReportTest : public ::testing::Test {
     float leg = 0.0f;
     float total = 0.0f;
     float delta = 50.0f;
+    int16_t heading = 0;
 };
 
 TEST_F(RouteReportTest, NothingChosenShowsEveryLineWithOnlyItsLabelAndTheFrame) {
@@ -680,6 +683,83 @@ TEST_F(RouteReportTest, EachChangeDrawsItsOwnLines) {
             EXPECT_EQ(pal_framebuffer().pixel[frame_point.y][frame_point.x], c.frame ? 1 : 0)
                 << c.what << ": frame";
         }
+    }
+}
+
+TEST_F(RouteReportTest, AReportLeftAsItWasShowsEveryChangeOfItsFiguresAfterwards) {
+    // A pass that finds nothing changed since the last one draws nothing; each of these changes
+    // alone must still reach the screen on the next pass.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const Box* box;  // null: the tolerance field
+        std::function<std::string()> shown;
+    };
+    const Case cases[] = {
+        {"the trip total", [this] { total = 1234.5f; }, &total_line,
+         [] { return std::string("  Trip Total: 1234.5"); }},
+        {"the leg", [this] { leg = 4000.0f; }, &wp_dist_line,
+         [] { return std::string(" Way Pt Dist: 1000 25%"); }},
+        {"the current way point", [this] { current = 1; }, &via_line,
+         [] { return std::string("Via:  Lyon, France"); }},
+        {"the current way point's distance", [] { route.waypoints[0].distance = 2000.0f; },
+         &wp_dist_line,
+         [this] {
+             return format(" Way Pt Dist: 2000 %.0f%%",
+                           static_cast<double>(2000.0f * 100.0f / leg));
+         }},
+        {"the current way point's detour", [] { route.waypoints[0].detour = 75.0f; },
+         &wp_delta_line, [] { return std::string("Way Pt Delta: +75"); }},
+        {"the way points' count", [this] { add_waypoint(4, 3000.0f, 70.0f); }, &count_line,
+         [] { return std::string("     Way Pts: 3"); }},
+        {"the units", [this] { miles = 0; }, &distance_line,
+         [] {
+             return format("    Distance: %.1f km", static_cast<double>(stored_distance(0, 1, 0)));
+         }},
+        {"the tolerance typed, then a full redraw",
+         [this] {
+             PalItemSet(&list_dialog, list_item_delta, 0, "12.7");
+             redraw = 1;
+         },
+         nullptr, [] { return std::string("13"); }},
+        {"a text drawn over the total", [] { draw_text_box(layout.total_line, "covered"); },
+         &total_line, [] { return std::string("  Trip Total: 0.0"); }},
+    };
+    for (const Case& c : cases) {
+        start_over();
+        from = 0;
+        to = 1;
+        report();
+        // Two way points with the same figures: only the Via line tells them apart.
+        add_waypoint(2, 1000.0f, 50.0f);
+        add_waypoint(3, 1000.0f, 50.0f);
+        current = 0;
+        report();
+        report();  // nothing changed
+        c.change();
+        report();
+        EXPECT_EQ(c.box != nullptr ? read_box(*c.box) : field(), c.shown()) << c.what;
+    }
+}
+
+TEST_F(RouteReportTest, AHeadingToShowTakesTheViaLineOnlyWithFromAndToChosen) {
+    struct Case {
+        int16_t from, to;
+        bool via_drawn;
+    };
+    const Case cases[] = {{0, 1, false}, {0, -1, true}, {-1, 1, true}};
+    for (const Case& c : cases) {
+        start_over();
+        report();
+        marker(via_line) = 1;
+        marker(via_coords) = 1;
+        from = c.from;
+        to = c.to;
+        redraw = 1;
+        heading = 1;
+        report();
+        EXPECT_EQ(marker(via_line), c.via_drawn ? 0 : 1) << c.from << " to " << c.to;
+        EXPECT_EQ(marker(via_coords), 0) << c.from << " to " << c.to;
     }
 }
 

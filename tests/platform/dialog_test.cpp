@@ -2,7 +2,9 @@
 // results, edit fields, list boxes, labels, and the screen under a dialog.
 #include "platform/dialogs/dialog.h"
 
+#include <cctype>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -456,6 +458,72 @@ TEST_F(DialogTest, TheFieldShowsItsLabelThenItsTextInABox) {
     EXPECT_EQ(pal_framebuffer().pixel[124][532 + 1 * dlg_advance + 2], 0);
 }
 
+// A field whose screen still shows its last drawing only moves its cursor when the focus, the
+// cursor or the mode changed: after every step the screen, and the text read from it, must be
+// what a whole drawing of the field gives.
+TEST_F(DialogTest, AFieldsCursorAloneMovedGivesTheScreenOfAWholeDrawing) {
+    auto ch = [](char c) { return pal_key_for_char(static_cast<unsigned char>(c)); };
+    struct Step {
+        const char* name;
+        std::function<void(DialogHeader&)> run;
+    };
+    const Step steps[] = {
+        {"the focus comes to the field", [](DialogHeader& d) { PalDlgFocus(&d, 2); }},
+        {"a digit typed", [&](DialogHeader& d) { PalDlgHandler(&d, ch('7')); }},
+        {"Home", [](DialogHeader& d) { PalDlgHandler(&d, key_home); }},
+        {"Right", [](DialogHeader& d) { PalDlgHandler(&d, key_right); }},
+        {"Ins: overwrite", [](DialogHeader& d) { PalDlgHandler(&d, key_ins); }},
+        {"Right in overwrite", [](DialogHeader& d) { PalDlgHandler(&d, key_right); }},
+        {"End in overwrite", [](DialogHeader& d) { PalDlgHandler(&d, key_end); }},
+        {"Home in overwrite", [](DialogHeader& d) { PalDlgHandler(&d, key_home); }},
+        {"the focus leaves in overwrite", [](DialogHeader& d) { PalDlgFocus(&d, 0); }},
+        {"and comes back", [](DialogHeader& d) { PalDlgFocus(&d, 2); }},
+        {"a digit over the first", [&](DialogHeader& d) { PalDlgHandler(&d, ch('1')); }},
+        {"Ins: insert again", [](DialogHeader& d) { PalDlgHandler(&d, key_ins); }},
+        {"Left", [](DialogHeader& d) { PalDlgHandler(&d, key_left); }},
+        {"its own text set again", [](DialogHeader& d) { PalItemSet(&d, 2, 0, "170"); }},
+        {"a new text set", [](DialogHeader& d) { PalItemSet(&d, 2, 0, "9"); }},
+        {"the focus leaves", [](DialogHeader& d) { PalDlgFocus(&d, 1); }},
+        {"the text set while the field has no focus",
+         [](DialogHeader& d) { PalItemSet(&d, 2, 0, "25"); }},
+        {"ink over the cursor's row as the focus comes",
+         [](DialogHeader& d) {
+             PalSetColor(pal_ink);
+             PalRect(540, 124, 560, 124, 1);
+             PalDlgFocus(&d, 2);
+         }},
+        {"paper over the text as the cursor moves",
+         [](DialogHeader& d) {
+             PalSetColor(pal_paper);
+             PalRect(533, 114, 545, 118, 1);
+             PalSetColor(pal_ink);
+             PalDlgHandler(&d, key_home);
+         }},
+    };
+    // Once as the program runs; once with the field drawn whole after every step (a pixel of
+    // it spoilt first, so that nothing of the last drawing can be kept).
+    std::vector<Framebuffer> shown, whole;
+    std::vector<std::string> shown_text, whole_text;
+    for (const bool reference : {false, true}) {
+        ListDialog list;
+        for (const Step& step : steps) {
+            step.run(list.d);
+            if (reference) {
+                pal_framebuffer().pixel[120][575] ^= 1;
+                dlg_redraw_item(&list.d, 2);
+            }
+            (reference ? whole : shown).push_back(copy());
+            (reference ? whole_text : shown_text).push_back(pal_screen_text(pal_screen_to_read()));
+        }
+    }
+    ASSERT_EQ(shown.size(), std::size(steps));
+    ASSERT_EQ(whole.size(), std::size(steps));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(same(shown[i], whole[i])) << steps[i].name;
+        EXPECT_EQ(shown_text[i], whole_text[i]) << steps[i].name;
+    }
+}
+
 // ---- List boxes
 // ----------------------------------------------------------------------------------
 
@@ -572,8 +640,23 @@ TEST_F(DialogTest, DownOntoTheRowBelowThePageScrollsByOneRow) {
     EXPECT_TRUE(row_inverted(3, 60, page - 1));
 }
 
+namespace {
+
+// The rows a typed character selects, found as a list's finder finds them (the rule written out
+// over the names); each call counted.
+int finder_calls = 0;
+int city_finder(char lowered, int from, int count) {
+    ++finder_calls;
+    for (int k = 0; k < count; ++k) {
+        const int row = (from + k) % count;
+        if (std::tolower(static_cast<unsigned char>(city_row(row)[0])) == lowered) return row;
+    }
+    return -1;
+}
+
+}  // namespace
+
 TEST_F(DialogTest, ALetterOrDigitSelectsTheNextRowBeginningWithItAndWraps) {
-    ListDialog list;
     struct Step {
         char typed;
         int selected;
@@ -584,12 +667,20 @@ TEST_F(DialogTest, ALetterOrDigitSelectsTheNextRowBeginningWithItAndWraps) {
         {'a', 7}, {'a', 0}, {'d', 4}, {'D', 6},  //
         {'x', 6}, {'7', 6},                      // no such row: nothing moves, the key is taken
     };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.typed);
-        EXPECT_EQ(PalDlgHandler(&list.d, pal_key_for_char(static_cast<unsigned char>(s.typed))),
-                  dlg_used);
-        EXPECT_EQ(PalListGetSel(&list.d, 0), s.selected);
-        EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+    // The list reading its rows, then asking its finder instead.
+    for (const bool with_finder : {false, true}) {
+        SCOPED_TRACE(with_finder ? "with a finder" : "reading the rows");
+        ListDialog list;
+        if (with_finder) PalListSetFinder(&list.d, 0, city_finder);
+        finder_calls = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.typed);
+            EXPECT_EQ(PalDlgHandler(&list.d, pal_key_for_char(static_cast<unsigned char>(s.typed))),
+                      dlg_used);
+            EXPECT_EQ(PalListGetSel(&list.d, 0), s.selected);
+            EXPECT_EQ(PalDlgCurrentItem(&list.d), 0);
+        }
+        EXPECT_EQ(finder_calls, with_finder ? static_cast<int>(std::size(steps)) : 0);
     }
 }
 

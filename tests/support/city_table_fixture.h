@@ -24,6 +24,7 @@ inline char* copy_text(const char* text) {
 inline void put_city(int index, const char* name, float latitude, float longitude,
                      float gmt_offset = 0.0f, char dst_rule = 'x', const char* country = "Testland",
                      int country_index = -1) {
+    city_names_changed();
     City& c = CityTable[index];
     std::free(c.name);
     std::free(c.country_name);

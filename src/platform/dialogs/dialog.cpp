@@ -371,6 +371,12 @@ void PalListSetSource(DialogHeader* dialog, int item, ListSource source) {
     list->source = source;
 }
 
+void PalListSetFinder(DialogHeader* dialog, int item, ListFinder finder) {
+    DlgListState* list = dlg_list_state(dialog, item);
+    if (list == nullptr) return;
+    list->finder = finder;
+}
+
 void PalListSetCount(DialogHeader* dialog, int item, int count) {
     DlgListState* list = dlg_list_state(dialog, item);
     if (list == nullptr) return;

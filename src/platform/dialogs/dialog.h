@@ -60,7 +60,10 @@ struct DlgListState {
     int selected;       // -1: none
     int top;            // first row shown
     DlgListMemo* memo;  // the last drawing of the box, so that unchanged rows are not redrawn
+    ListFinder finder;  // null: a typed character reads the rows
 };
+
+struct DlgEditMemo;
 
 struct DlgEditState {
     int visible;  // cells of the box
@@ -68,8 +71,9 @@ struct DlgEditState {
     int length;
     int cursor;  // 0 .. length
     bool overwrite;
-    char* text;   // longest + 1 bytes
-    char* saved;  // the text when the field took the focus, for Esc
+    char* text;         // longest + 1 bytes
+    char* saved;        // the text when the field took the focus, for Esc
+    DlgEditMemo* memo;  // the last drawing of the field, so that an unchanged one is not redrawn
 };
 
 // Scrolls so that the selected row is among the `page` rows shown, and no row is shown past the

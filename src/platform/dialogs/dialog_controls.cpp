@@ -452,6 +452,37 @@ struct ListDrawing {
         pal_set_draw_state(outer);
     }
 
+    // True when the caption's band still shows what the last drawing left there: nothing drawn
+    // since may have reached it, or its pixels are the kept ones.
+    bool caption_as_kept(const DlgListMemo& memo) const {
+        const int bx1 = x + 1, bx2 = x2 - 1, by1 = caption_y(), by2 = by1 + dlg_cell_rows - 1;
+        const RedrawMemo& area = memo.area;
+        if (bx1 < area.x1 || bx2 > area.x2 || by1 < area.y1 || by2 > area.y2 || bx1 > bx2)
+            return false;
+        if (pal_screen_touched_bands(area.touches, bx1, by1, bx2, by2) == 0) return true;
+        const Framebuffer& fb = pal_screen_to_read(bx1, by1, bx2, by2);
+        const int kept_columns = area.x2 - area.x1 + 1, columns = bx2 - bx1 + 1;
+        const std::size_t kept_width = static_cast<std::size_t>(kept_columns);
+        const std::size_t width = static_cast<std::size_t>(columns);
+        for (int row = by1; row <= by2; ++row) {
+            const uint8_t* kept = area.pixels.data() +
+                                  static_cast<std::size_t>(row - area.y1) * kept_width +
+                                  static_cast<std::size_t>(bx1 - area.x1);
+            if (std::memcmp(&fb.pixel[row][bx1], kept, width) != 0) return false;
+        }
+        return true;
+    }
+
+    // The caption's band inverted: a caption drawn with the focus is the one drawn without it,
+    // every pixel of the band the other way round (its ground filled, its letters drawn over it
+    // in the other colour).
+    void invert_caption() const {
+        PalSetRule(pal_rule_xor);
+        PalSetColor(pal_ink);
+        PalRect(x + 1, caption_y(), x2 - 1, caption_y() + dlg_cell_rows - 1, 1);
+        pal_set_draw_state(outer);
+    }
+
     // The box's inputs besides its focus, its rows and first row.
     const std::string& inputs() const {
         static std::string text;  // kept between drawings, so that its memory is reused
@@ -517,7 +548,10 @@ struct ListDrawing {
     void update(DlgListMemo& memo, const int (&rows)[max_list_rows]) const {
         const bool caption = focused != memo.focused;
         if (caption) {
-            draw_caption(true);
+            if (caption_as_kept(memo))
+                invert_caption();
+            else
+                draw_caption(true);
             memo.focused = focused;
         }
         // A row copied comes from the picture of the row that stood `shift` rows further on:
@@ -691,6 +725,11 @@ int list_key(DialogHeader* dialog, int item, int key) {
             if (list.source == nullptr) break;  // every row is "": none begins with it
             const char letter = ascii_lower(static_cast<char>(c));
             int row = (std::max(sel, -1) + 1) % list.count;
+            if (list.finder != nullptr) {
+                const int found = list.finder(letter, row, list.count);
+                if (found >= 0 && found < list.count) sel = found;
+                break;
+            }
             for (int i = 0; i < list.count; ++i) {
                 const char* text = list.source(row);
                 if (ascii_lower(text != nullptr ? text[0] : '\0') == letter) {
@@ -740,7 +779,7 @@ int IhList(DialogHeader* dialog, int item, ItemCall& call) {
     switch (call.msg) {
         case ItemMsg::init:
             state = static_cast<DlgListState*>(pal_alloc(sizeof(DlgListState)));
-            *state = DlgListState{nullptr, 0, -1, 0, nullptr};
+            *state = DlgListState{nullptr, 0, -1, 0, nullptr, nullptr};
             it.state = state;
             return 1;
         case ItemMsg::release:
@@ -790,34 +829,110 @@ void set_edit_text(DlgEditState& edit, const char* text) {
     edit.cursor = edit.length;
 }
 
-void draw_edit(DialogHeader* dialog, int item) {
-    const DialogItem& it = dialog->items[item];
-    const DlgEditState& edit = *static_cast<const DlgEditState*>(it.state);
-    const int x = dlg_item_x(dialog, item), y = dlg_item_y(dialog, item);
-    const int ty = y + dlg_edit_text_dy(it.height);
-    const int bx = x + dlg_hot_text_width(it.label);
-    const int bx2 = bx + edit.visible * dlg_advance + 2 * dlg_edit_text_dx - 1;
-    const int y2 = y + std::max<int>(it.height, 1) - 1;
+}  // namespace
 
-    const PalDrawState outer = pal_draw_state();
-    dlg_fill(x, y, bx2, y2, pal_paper);
-    PalSetColor(pal_ink);
-    dlg_draw_hot_text(x, ty, it.label, true);
-    PalRect(bx, y, bx2, y2, 0);
-    PalSetClip(std::max(bx + 1, outer.clip_x1), std::max(y + 1, outer.clip_y1),
-               std::min(bx2 - 1, outer.clip_x2), std::min(y2 - 1, outer.clip_y2));
-    PalText(bx + dlg_edit_text_dx, ty, edit.text);
-    if (dlg_has_focus(dialog, item)) {
-        const int cx = bx + dlg_edit_text_dx + edit.cursor * dlg_advance;
-        if (edit.overwrite) {
+// An edit field's drawing: the label, the box and the text come from the inputs of the area memo
+// (place, size, label, text), the cursor from the focus, its cell and the mode. While the screen
+// shows the last drawing, a new one with the same inputs only takes the cursor away and draws it
+// where it now is: the insert cursor lies in the row under the text's cells, which holds nothing
+// else, and the overwrite cursor inverts its cell, so both come off leaving the field as drawn
+// without them.
+struct DlgEditMemo {
+    RedrawMemo area;
+    bool focused = false;
+    bool overwrite = false;
+    int cursor = 0;
+};
+
+namespace {
+
+// One drawing of an edit field: its place, worked out once.
+struct EditDrawing {
+    const DialogItem& it;
+    DlgEditState& edit;
+    int x, y, ty, bx, bx2, y2;
+    PalDrawState outer;
+
+    EditDrawing(DialogHeader* dialog, int item)
+        : it(dialog->items[item]),
+          edit(*static_cast<DlgEditState*>(it.state)),
+          x(dlg_item_x(dialog, item)),
+          y(dlg_item_y(dialog, item)),
+          ty(y + dlg_edit_text_dy(it.height)),
+          bx(x + dlg_hot_text_width(it.label)),
+          bx2(bx + edit.visible * dlg_advance + 2 * dlg_edit_text_dx - 1),
+          y2(y + std::max<int>(it.height, 1) - 1),
+          outer(pal_draw_state()) {}
+
+    // Drawing clipped to the inside of the box.
+    void clip_inside() const {
+        PalSetClip(std::max(bx + 1, outer.clip_x1), std::max(y + 1, outer.clip_y1),
+                   std::min(bx2 - 1, outer.clip_x2), std::min(y2 - 1, outer.clip_y2));
+    }
+
+    // The cursor at the cell, in the mode; with `erase` the insert cursor's line is taken away
+    // (the overwrite cursor comes off by inverting its cell again). Clipped to the inside.
+    void draw_cursor(int cursor, bool overwrite, bool erase) const {
+        const int cx = bx + dlg_edit_text_dx + cursor * dlg_advance;
+        if (overwrite) {
             PalSetRule(pal_rule_xor);
             PalRect(cx, ty, cx + 6, ty + dlg_cell_rows - 1, 1);
             PalSetRule(pal_rule_replace);
+        } else if (erase) {
+            dlg_fill(cx, ty + dlg_cell_rows, cx + 6, ty + dlg_cell_rows, pal_paper);
         } else {
             PalLine(cx, ty + dlg_cell_rows, cx + 6, ty + dlg_cell_rows);
         }
     }
-    pal_set_draw_state(outer);
+
+    // The field's inputs besides its cursor.
+    const std::string& inputs() const {
+        static std::string text;  // kept between drawings, so that its memory is reused
+        text.clear();
+        for (const int value : {x, y, bx, bx2, y2, edit.visible}) append_bytes(text, value);
+        text += it.label != nullptr ? it.label : "";
+        text.push_back('\0');
+        text += edit.text;
+        return text;
+    }
+
+    void draw_whole() const {
+        dlg_fill(x, y, bx2, y2, pal_paper);
+        PalSetColor(pal_ink);
+        dlg_draw_hot_text(x, ty, it.label, true);
+        PalRect(bx, y, bx2, y2, 0);
+        clip_inside();
+        PalText(bx + dlg_edit_text_dx, ty, edit.text);
+    }
+};
+
+void draw_edit(DialogHeader* dialog, int item) {
+    const EditDrawing drawing(dialog, item);
+    DlgEditState& edit = drawing.edit;
+    if (edit.memo == nullptr) edit.memo = new DlgEditMemo;
+    DlgEditMemo& memo = *edit.memo;
+    const bool focused = dlg_has_focus(dialog, item);
+    const std::string& inputs = drawing.inputs();
+    if (pal_redraw_unneeded(memo.area, drawing.x, drawing.y, drawing.bx2, drawing.y2, inputs)) {
+        if (memo.focused == focused &&
+            (!focused || (memo.cursor == edit.cursor && memo.overwrite == edit.overwrite)))
+            return;
+        PalSetColor(pal_ink);
+        drawing.clip_inside();
+        if (memo.focused) drawing.draw_cursor(memo.cursor, memo.overwrite, true);
+        if (focused) drawing.draw_cursor(edit.cursor, edit.overwrite, false);
+        pal_set_draw_state(drawing.outer);
+        pal_redraw_keep_rows(memo.area, drawing.ty, drawing.ty + dlg_cell_rows);
+    } else {
+        pal_redraw_start(memo.area, drawing.x, drawing.y, drawing.bx2, drawing.y2, inputs);
+        drawing.draw_whole();
+        if (focused) drawing.draw_cursor(edit.cursor, edit.overwrite, false);
+        pal_set_draw_state(drawing.outer);
+        pal_redraw_keep(memo.area);
+    }
+    memo.focused = focused;
+    memo.cursor = edit.cursor;
+    memo.overwrite = edit.overwrite;
 }
 
 bool printable(int key) {
@@ -899,11 +1014,13 @@ int IhEdit(DialogHeader* dialog, int item, ItemCall& call) {
             state->text[0] = state->saved[0] = '\0';
             state->length = state->cursor = 0;
             state->overwrite = false;
+            state->memo = nullptr;
             it.state = state;
             return 1;
         }
         case ItemMsg::release:
             if (state != nullptr) {
+                delete state->memo;
                 std::free(state->text);
                 std::free(state->saved);
                 std::free(state);

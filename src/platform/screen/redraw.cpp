@@ -168,3 +168,24 @@ void pal_redraw_keep_part(RedrawMemo& memo, int x1, int y1, int x2, int y2) {
     }
     memo.touches = pal_screen_touches();
 }
+
+void pal_redraw_mark_begin(RedrawMark& mark) {
+    mark.kept = false;
+    state_now(mark.state);
+}
+
+void pal_redraw_mark_end(RedrawMark& mark) {
+    mark.touches = pal_screen_touches();
+    mark.kept = true;
+}
+
+bool pal_redraw_mark_state_same(const RedrawMark& mark) {
+    if (!mark.kept) return false;
+    int state[7];
+    state_now(state);
+    return std::equal(std::begin(state), std::end(state), std::begin(mark.state));
+}
+
+bool pal_redraw_mark_untouched(const RedrawMark& mark, int x1, int y1, int x2, int y2) {
+    return mark.kept && pal_screen_untouched_since(mark.touches, x1, y1, x2, y2);
+}

@@ -63,6 +63,24 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* le
 // After the drawing begun by pal_redraw_start (or after bringing the rectangle up to date
 // piecemeal): keeps the rectangle's pixels as they are now.
 void pal_redraw_keep(RedrawMemo& memo);
+// What a group of drawings left, without their pixels: the drawing state they began from and the
+// screen's touches when they ended. Done again from the same inputs under the same state, over
+// rectangles of theirs that no drawing since may have reached, they would change no pixel there,
+// so that the caller, keeping the inputs itself, can leave the whole group out.
+struct RedrawMark {
+    bool kept = false;
+    int state[7] = {};
+    uint64_t touches = 0;
+};
+// As the drawings begin: the mark takes the drawing state, and holds nothing until it ends.
+void pal_redraw_mark_begin(RedrawMark& mark);
+// As the drawings end: the mark takes the screen's touches.
+void pal_redraw_mark_end(RedrawMark& mark);
+// True when the mark is held and the drawing state now is the one its drawings began from.
+bool pal_redraw_mark_state_same(const RedrawMark& mark);
+// True when no drawing since the mark's end may have changed the rectangle (corners inclusive).
+bool pal_redraw_mark_untouched(const RedrawMark& mark, int x1, int y1, int x2, int y2);
+
 // After bringing rows y1..y2 of a kept rectangle up to date, the rest of it showing the kept
 // pixels (as a check found just before): keeps those rows' pixels.
 void pal_redraw_keep_rows(RedrawMemo& memo, int y1, int y2);
