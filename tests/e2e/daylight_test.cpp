@@ -157,8 +157,19 @@ TEST(DaylightAnswer, TheSubsolarPointAndThePhasesAgreeWithTheReferenceSun) {
 }
 
 TEST(DaylightAnswer, NamedCitiesInTextAndABadOneRefused) {
-    const RunResult r = answer({"daylight", "sydney", "London, United", "--at", solstice_noon});
+    const RunResult r =
+        answer({"daylight", "sydney", "London, United", "montr", "--at", solstice_noon});
     ASSERT_EQ(r.status, 0) << r.err;
+    // The columns: each name padded to 40 characters (one for each character of UTF-8, however
+    // many bytes it takes), the altitude in the 7 after them.
+    EXPECT_NE(r.out.find("\nCity" + std::string(36, ' ') + "Altitude  Phase\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\nSydney, Australia" + std::string(23, ' ') + "  -62.5   night\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\nMontr\u00e9al, Canada" + std::string(24, ' ') + "   27.4   day\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("Time     : 2026-06-21T12:00:00Z"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Sun over : 23.4 N, 0.5 E"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Sydney, Australia"), std::string::npos);

@@ -96,4 +96,9 @@ TEST_F(ScreenTest, LongTitleStopsBeforeTheDate) {
     PalTitleBar(title.c_str(), 1);
     EXPECT_EQ(pal_read_text(0, 1, 472, pal_font_small), std::string(59, 'M'));
     EXPECT_EQ(pal_read_text(480, 1, 152, pal_font_small), "2024-06-15 12:00:00");
+    // Nothing of the 60th letter, even one that fills its whole cell: the columns up to the date
+    // are the bar's ink.
+    PalTitleBar(std::string(70, '\xDB').c_str(), 1);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 472; x < 480; ++x) EXPECT_EQ(fb().pixel[y][x], 1) << x << ", " << y;
 }
