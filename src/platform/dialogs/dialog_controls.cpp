@@ -269,7 +269,11 @@ class RowPictures {
                                   static_cast<uint64_t>(static_cast<uint32_t>(l.font)) << 8 ^
                                   static_cast<uint64_t>(static_cast<uint32_t>(l.rule)) << 2 ^
                                   (l.selected ? 1U : 0U);
-            return std::hash<std::string_view>{}(l.text) ^ (rest * 0x9E3779B97F4A7C15ULL);
+            // Folded to the width of a size_t, so that where it has 32 bits (the page's
+            // program) the row's width still counts.
+            const uint64_t mixed = rest * 0x9E3779B97F4A7C15ULL;
+            return std::hash<std::string_view>{}(l.text) ^
+                   static_cast<std::size_t>(mixed ^ (mixed >> 32));
         }
     };
     // The look of each picture (its text a view of the picture's own) and its slot.
