@@ -382,9 +382,9 @@ struct ShownFigures {
                       route_report_layout.waypoint_detour_line.y >
                           route_report_layout.waypoint_distance_line.y);
         return pal_redraw_mark_untouched(mark, total.x, total.y, total.x + total.width,
-                                         total.y + 10) &&
+                                         total.y + text_box_rows) &&
                pal_redraw_mark_untouched(mark, first.x, first.y, first.x + first.width,
-                                         last.y + 10);
+                                         last.y + text_box_rows);
     }
 };
 ShownFigures shown_figures;

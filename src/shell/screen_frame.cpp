@@ -52,18 +52,18 @@ void draw_text_box(int x, int y, int width, const char* text) {
     // there, drawn from the same state, would not change.
     RedrawMemo& memo = text_box_memo(x, y, width);
     const char* shown = text != nullptr ? text : "";
-    if (pal_redraw_unneeded(memo, x, y, x + width, y + 10, shown)) {
+    if (pal_redraw_unneeded(memo, x, y, x + width, y + text_box_rows, shown)) {
         PalSetRule(pal_rule_replace);
         PalSetColor(pal_ink);
         pal_clip_whole_screen();
         return;
     }
-    pal_redraw_start(memo, x, y, x + width, y + 10, shown);
+    pal_redraw_start(memo, x, y, x + width, y + text_box_rows, shown);
     PalSetRule(pal_rule_replace);
     PalSetColor(pal_paper);
-    PalRect(x, y, x + width, y + 10, 1);
+    PalRect(x, y, x + width, y + text_box_rows, 1);
     PalSetColor(pal_ink);
-    PalSetClip(x, y, x + width, y + 10);
+    PalSetClip(x, y, x + width, y + text_box_rows);
     PalText(x, y, text);
     pal_clip_whole_screen();
     pal_redraw_keep(memo);

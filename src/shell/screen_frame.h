@@ -12,7 +12,10 @@ struct TextBox {
     int width;
 };
 
-// Erases the box (x, y)-(x + width, y + 10) and writes text in it, clipped to the box.
+// The rows of a text box below its top row: a box covers (x, y)-(x + width, y + text_box_rows).
+inline constexpr int text_box_rows = 10;
+
+// Erases the box (x, y)-(x + width, y + text_box_rows) and writes text in it, clipped to the box.
 // Leaves the rule at replace and the colour at ink.
 void draw_text_box(int x, int y, int width, const char* text);
 void draw_text_box(const TextBox& box, const char* text);

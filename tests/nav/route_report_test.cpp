@@ -170,6 +170,18 @@ class RouteReportTest : public ::testing::Test {
         add_waypoint_to(route, city, distance, detour);
     }
 
+    // The route from city 0 to city 1 reported, then the two way points F4 found for it (cities
+    // 2 and 3, the second with the figures given), the first one current, reported.
+    void report_route_with_two_way_points(float second_distance, float second_detour) {
+        from = 0;
+        to = 1;
+        report();
+        add_waypoint(2, 1000.0f, 50.0f);
+        add_waypoint(3, second_distance, second_detour);
+        current = 0;
+        report();
+    }
+
     // The fixture as a test starts with it, for a test that checks more than one start.
     void start_over() {
         TearDown();
@@ -657,14 +669,7 @@ TEST_F(RouteReportTest, EachChangeDrawsItsOwnLines) {
         for (const Case& c : cases) {
             TearDown();
             SetUp();
-            from = 0;
-            to = 1;
-            report();
-            // F4 found two way points for this pair.
-            add_waypoint(2, 1000.0f, 50.0f);
-            add_waypoint(3, 2000.0f, 60.0f);
-            current = 0;
-            report();
+            report_route_with_two_way_points(2000.0f, 60.0f);
             ASSERT_EQ(route.waypoint_count, 2) << c.what;
 
             for (const Box& b : top) marker(b) = 1;
@@ -727,14 +732,8 @@ TEST_F(RouteReportTest, AReportLeftAsItWasShowsEveryChangeOfItsFiguresAfterwards
     };
     for (const Case& c : cases) {
         start_over();
-        from = 0;
-        to = 1;
-        report();
         // Two way points with the same figures: only the Via line tells them apart.
-        add_waypoint(2, 1000.0f, 50.0f);
-        add_waypoint(3, 1000.0f, 50.0f);
-        current = 0;
-        report();
+        report_route_with_two_way_points(1000.0f, 50.0f);
         report();  // nothing changed
         c.change();
         report();

@@ -459,22 +459,8 @@ struct ListDrawing {
     // True when the caption's band still shows what the last drawing left there: nothing drawn
     // since may have reached it, or its pixels are the kept ones.
     bool caption_as_kept(const DlgListMemo& memo) const {
-        const int bx1 = x + 1, bx2 = x2 - 1, by1 = caption_y(), by2 = by1 + dlg_cell_rows - 1;
-        const RedrawMemo& area = memo.area;
-        if (bx1 < area.x1 || bx2 > area.x2 || by1 < area.y1 || by2 > area.y2 || bx1 > bx2)
-            return false;
-        if (pal_screen_touched_bands(area.touches, bx1, by1, bx2, by2) == 0) return true;
-        const Framebuffer& fb = pal_screen_to_read(bx1, by1, bx2, by2);
-        const int kept_columns = area.x2 - area.x1 + 1, columns = bx2 - bx1 + 1;
-        const std::size_t kept_width = static_cast<std::size_t>(kept_columns);
-        const std::size_t width = static_cast<std::size_t>(columns);
-        for (int row = by1; row <= by2; ++row) {
-            const uint8_t* kept = area.pixels.data() +
-                                  static_cast<std::size_t>(row - area.y1) * kept_width +
-                                  static_cast<std::size_t>(bx1 - area.x1);
-            if (std::memcmp(&fb.pixel[row][bx1], kept, width) != 0) return false;
-        }
-        return true;
+        return pal_redraw_part_shown(memo.area, x + 1, caption_y(), x2 - 1,
+                                     caption_y() + dlg_cell_rows - 1);
     }
 
     // The caption's band inverted: a caption drawn with the focus is the one drawn without it,

@@ -24,6 +24,13 @@ Rectangle on_screen(int x1, int y1, int x2, int y2) {
             std::min(y2, Framebuffer::height - 1)};
 }
 
+// True when the drawing state now is the one kept.
+bool state_is(const int (&kept)[7]) {
+    int state[7];
+    state_now(state);
+    return std::equal(std::begin(state), std::end(state), std::begin(kept));
+}
+
 // The same n bytes at a and b; the few columns beside a picture (a box's outline, its scroll
 // bar) compared in place rather than by a call.
 bool same_few(const uint8_t* a, const uint8_t* b, std::size_t n) {
@@ -37,10 +44,7 @@ bool same_few(const uint8_t* a, const uint8_t* b, std::size_t n) {
 
 bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* left_out,
                                  const RedrawPictures* pictures) {
-    if (!memo.kept) return false;
-    int state[7];
-    state_now(state);
-    if (!std::equal(std::begin(state), std::end(state), std::begin(memo.state))) return false;
+    if (!memo.kept || !state_is(memo.state)) return false;
     // Nothing drawn since the pixels were kept can have reached the rectangle: the screen still
     // shows them, without comparing.
     // Only the bands of rows that a drawing since may have reached are compared: the others
@@ -77,7 +81,8 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* le
                 !out ? memo.x2 + 1 : std::max(wide ? left_out->wide_x1 : left_out->x1, memo.x1);
             const int out_x2 =
                 !out ? memo.x2 : std::min(wide ? left_out->wide_x2 : left_out->x2, memo.x2);
-            if ((!out || out_x1 > out_x2) && picture != nullptr) {
+            const bool whole = !out || out_x1 > out_x2;
+            if (whole && picture != nullptr) {
                 const int from = pictures->x1 - memo.x1, to = pictures->x2 - memo.x1;
                 const int n = to - from + 1;
                 if (!same_few(shown, kept, static_cast<std::size_t>(from)) ||
@@ -87,7 +92,7 @@ bool pal_redraw_screen_unchanged(const RedrawMemo& memo, const RedrawLeftOut* le
                     return false;
                 continue;
             }
-            if (!out || out_x1 > out_x2) {
+            if (whole) {
                 if (std::memcmp(shown, kept, width) != 0) return false;
                 continue;
             }
@@ -143,14 +148,7 @@ void pal_redraw_keep(RedrawMemo& memo) {
 }
 
 void pal_redraw_keep_rows(RedrawMemo& memo, int y1, int y2) {
-    if (!memo.kept) return;
-    const Framebuffer& fb = pal_screen_to_read(memo.x1, memo.y1, memo.x2, memo.y2);
-    const int columns = memo.x2 - memo.x1 + 1;
-    const std::size_t width = static_cast<std::size_t>(columns);
-    for (int y = std::max(y1, memo.y1); y <= std::min(y2, memo.y2); ++y)
-        std::memcpy(memo.pixels.data() + static_cast<std::size_t>(y - memo.y1) * width,
-                    &fb.pixel[y][memo.x1], width);
-    memo.touches = pal_screen_touches();
+    pal_redraw_keep_part(memo, memo.x1, y1, memo.x2, y2);
 }
 
 void pal_redraw_keep_part(RedrawMemo& memo, int x1, int y1, int x2, int y2) {
@@ -169,6 +167,23 @@ void pal_redraw_keep_part(RedrawMemo& memo, int x1, int y1, int x2, int y2) {
     memo.touches = pal_screen_touches();
 }
 
+bool pal_redraw_part_shown(const RedrawMemo& memo, int x1, int y1, int x2, int y2) {
+    if (!memo.kept || x1 < memo.x1 || x2 > memo.x2 || y1 < memo.y1 || y2 > memo.y2 || x1 > x2)
+        return false;
+    if (pal_screen_touched_bands(memo.touches, x1, y1, x2, y2) == 0) return true;
+    const Framebuffer& fb = pal_screen_to_read(x1, y1, x2, y2);
+    const int kept_columns = memo.x2 - memo.x1 + 1, columns = x2 - x1 + 1;
+    const std::size_t kept_width = static_cast<std::size_t>(kept_columns);
+    const std::size_t width = static_cast<std::size_t>(columns);
+    for (int y = y1; y <= y2; ++y) {
+        const uint8_t* kept = memo.pixels.data() +
+                              static_cast<std::size_t>(y - memo.y1) * kept_width +
+                              static_cast<std::size_t>(x1 - memo.x1);
+        if (std::memcmp(&fb.pixel[y][x1], kept, width) != 0) return false;
+    }
+    return true;
+}
+
 void pal_redraw_mark_begin(RedrawMark& mark) {
     mark.kept = false;
     state_now(mark.state);
@@ -180,10 +195,7 @@ void pal_redraw_mark_end(RedrawMark& mark) {
 }
 
 bool pal_redraw_mark_state_same(const RedrawMark& mark) {
-    if (!mark.kept) return false;
-    int state[7];
-    state_now(state);
-    return std::equal(std::begin(state), std::end(state), std::begin(mark.state));
+    return mark.kept && state_is(mark.state);
 }
 
 bool pal_redraw_mark_untouched(const RedrawMark& mark, int x1, int y1, int x2, int y2) {

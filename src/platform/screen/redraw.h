@@ -87,3 +87,6 @@ void pal_redraw_keep_rows(RedrawMemo& memo, int y1, int y2);
 // The same for the part x1..x2 of rows y1..y2 (nothing for an empty part): the rest of the
 // rectangle shows what the memo holds.
 void pal_redraw_keep_part(RedrawMemo& memo, int x1, int y1, int x2, int y2);
+// True when the part x1..x2 of rows y1..y2, inside the kept rectangle, still shows the kept
+// pixels (whatever the drawing state and the rest of the rectangle show).
+bool pal_redraw_part_shown(const RedrawMemo& memo, int x1, int y1, int x2, int y2);
