@@ -195,6 +195,21 @@ void draw_line(const TextBox& box, const ReportLine& line) {
     if (line.drawn) draw_text_box(box, line.text);
 }
 
+// The rows the two lists select for the route state: the city chosen and the current way point,
+// -1 where the list's selection stays as it is.
+struct ListRows {
+    int16_t cities, waypoints;
+};
+ListRows list_rows(int16_t selected_city, const WayPointTable& t, int16_t current) {
+    return {selected_city > -1 ? selected_city : int16_t{-1},
+            t.waypoint_count > 0 && current >= 0 ? current : int16_t{-1}};
+}
+
+void select_list_rows(int16_t cities_row, int16_t waypoints_row) {
+    if (cities_row >= 0) PalListSetSel(&list_dialog, list_item_cities, cities_row);
+    if (waypoints_row >= 0) PalListSetSel(&list_dialog, list_item_waypoints, waypoints_row);
+}
+
 void draw_view(const RouteReportView& v) {
     const RouteReportLayout& layout = route_report_layout;
     PalSetRule(pal_rule_replace);
@@ -220,8 +235,7 @@ void draw_view(const RouteReportView& v) {
     draw_line(layout.waypoint_count_line, v.waypoint_count_line);
     draw_line(layout.waypoint_distance_line, v.waypoint_distance_line);
     draw_line(layout.waypoint_detour_line, v.waypoint_detour_line);
-    if (v.cities_row >= 0) PalListSetSel(&list_dialog, list_item_cities, v.cities_row);
-    if (v.waypoints_row >= 0) PalListSetSel(&list_dialog, list_item_waypoints, v.waypoints_row);
+    select_list_rows(v.cities_row, v.waypoints_row);
 }
 
 }  // namespace
@@ -311,8 +325,9 @@ RouteReportPass route_report_pass(int16_t selected_city, const RouteState& state
     v.waypoint_detour_line.drawn = true;
 
     // The lists' selections follow the route state.
-    v.cities_row = selected_city > -1 ? selected_city : int16_t{-1};
-    v.waypoints_row = t.waypoint_count > 0 && current >= 0 ? current : int16_t{-1};
+    const ListRows rows = list_rows(selected_city, t, current);
+    v.cities_row = rows.cities;
+    v.waypoints_row = rows.waypoints;
 
     t.shown_from = from;
     t.shown_to = to;
@@ -398,9 +413,8 @@ void draw_route_report(int16_t selected_city, RouteState& state) {
         PalSetColor(pal_ink);
         pal_clip_whole_screen();
         // The lists' selections still follow the route state (a typed letter moves the city).
-        if (selected_city > -1) PalListSetSel(&list_dialog, list_item_cities, selected_city);
-        if (route.waypoint_count > 0 && state.current_waypoint >= 0)
-            PalListSetSel(&list_dialog, list_item_waypoints, state.current_waypoint);
+        const ListRows rows = list_rows(selected_city, route, state.current_waypoint);
+        select_list_rows(rows.cities, rows.waypoints);
         return;
     }
     pal_redraw_mark_begin(shown_figures.mark);
