@@ -395,6 +395,45 @@ TEST_F(WindowTest, ThePcKeyboardArrivesAsPalmtopKeyCodes) {
     EXPECT_EQ(others, 0);
 }
 
+// Without ORBISTO_SCALE the window takes the largest whole scale (up to 4) at which it fits the
+// display with room to spare and stays within three quarters of it both ways, and at least 1.
+struct DefaultScaleCase {
+    const char* display;  // Xvfb's screen
+    int width, height;    // the window
+};
+
+class DefaultScaleTest : public WindowTest, public testing::WithParamInterface<DefaultScaleCase> {
+  protected:
+    void SetUp() override {
+        x.screen = GetParam().display;
+        WindowTest::SetUp();
+    }
+};
+
+TEST_P(DefaultScaleTest, TheWindowTakesTheLargestScaleThatLeavesRoomBothWays) {
+    Child probe(PAL_PROBE_BINARY, cwd.path(), window_env());
+    ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+    const std::string geometry = xdotool("getwindowgeometry " + id);
+    const std::string expected =
+        std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+    EXPECT_NE(geometry.find("Geometry: " + expected), std::string::npos) << geometry;
+    keys("F10");
+    EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
+}
+
+// 1280 x 800: twice would not leave room across. 2560 x 600: three times would pass three
+// quarters of the height. 2560 x 1440: three times is within three quarters both ways.
+INSTANTIATE_TEST_SUITE_P(Displays, DefaultScaleTest,
+                         testing::Values(DefaultScaleCase{"1280x800x24", 640, 200},
+                                         DefaultScaleCase{"2560x600x24", 1280, 400},
+                                         DefaultScaleCase{"2560x1440x24", 1920, 600}),
+                         [](const testing::TestParamInfo<DefaultScaleCase>& shown) {
+                             const std::string display = shown.param.display;
+                             return "Display" + display.substr(0, display.rfind('x'));
+                         });
+
 TEST_F(WindowTest, PollingForAKeyWaitsInsteadOfSpinning) {
     Child probe(PAL_PROBE_BINARY, cwd.path(), window_env());
     ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
