@@ -9,6 +9,7 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const os = require('node:os');
 const h = require('../tests/web/harness.js');
+const { serve } = require('../web/serve.js');
 
 const loads = Number(process.argv[2] || 10);
 const idleSeconds = Number(process.env.IDLE_SECONDS || 10);
@@ -87,17 +88,48 @@ function timeline() {
   return steps;
 }
 
+// A page of one script that only fetches and compiles the program's wasm, as index.html begins
+// to: how soon the browser can have the program at all, before any of it runs. It is served from
+// a folder of its own (the page and a link to the wasm), made for the run and removed after it.
+const wasmAlonePage = `<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>The wasm alone</title>
+<script>
+  window.compiledMs = null;
+  WebAssembly.compileStreaming(fetch('orbisto.wasm')).then(function () { window.compiledMs = performance.now(); });
+</script></head><body></body></html>
+`;
+
+function serveWasmAlone() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'orbisto-bench-'));
+  fs.writeFileSync(path.join(folder, 'index.html'), wasmAlonePage);
+  fs.symlinkSync(path.join(h.pageDir, 'orbisto.wasm'), path.join(folder, 'orbisto.wasm'));
+  return new Promise((resolve) => serve(folder, 0, (server, address) => resolve({
+    address,
+    close() {
+      server.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    },
+  })));
+}
+
 // The first screen against a blank page (the picture favicon.png alone, from the same server),
-// loads taken in turn in fresh contexts: the goal is at most twice the blank page's load.
+// loads taken in turn in fresh contexts: the goal is at most twice the blank page's load. The
+// page that only fetches and compiles the wasm is loaded in turn with them.
 async function firstScreens(browser, address) {
   const times = [];
   const blanks = [];
+  const compiled = [];
   const steps = {};
+  const wasmAlone = await serveWasmAlone();
   for (let i = 0; i < loads; ++i) {
     const blank = await h.openPage(browser, address, 'favicon.png');
     await blank.waitForFunction(() => performance.getEntriesByType('navigation')[0].loadEventEnd > 0);
     blanks.push(await blank.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
     await blank.browserContext().close();
+    const alone = await h.openPage(browser, wasmAlone.address, '');
+    await alone.waitForFunction(() => window.compiledMs !== null);
+    compiled.push(await alone.evaluate(() => window.compiledMs));
+    await alone.browserContext().close();
     const page = await h.openPage(browser, address, '');  // a fresh context: nothing cached, nothing stored
     await h.running(page);
     times.push(await page.evaluate(() => window.orbisto.firstScreenMs));
@@ -111,6 +143,9 @@ async function firstScreens(browser, address) {
     `fastest ${Math.min(...times).toFixed(0)} ms, slowest ${Math.max(...times).toFixed(0)} ms`);
   console.log(`A blank page's load in the same run: median ${median(blanks).toFixed(0)} ms; ` +
     `first screen / blank page: ${(median(times) / median(blanks)).toFixed(2)} [<= 2]`);
+  console.log(`A page that only fetches and compiles the wasm, in the same run: median ${median(compiled).toFixed(0)} ms; ` +
+    `/ blank page: ${(median(compiled) / median(blanks)).toFixed(2)}`);
+  wasmAlone.close();
 }
 
 // An idle page alone in a browser of its own: its main thread's busy time, its renderer process
