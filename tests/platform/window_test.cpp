@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +70,29 @@ bool window_place(const std::string& display, unsigned long window, WindowPlace&
 // row by row); false when they cannot be read.
 bool window_class_and_icon(const std::string& display, unsigned long window, std::string& name,
                            std::string& class_name, std::vector<unsigned long>& icon);
+
+// A window manager of the test's own, run in a thread, that makes windows full screen on request
+// as EWMH managers do (defined at the end of the file): it lists _NET_WM_STATE_FULLSCREEN first
+// among what it supports, maps and places windows as they ask, and on a _NET_WM_STATE request
+// covers the display with the window, then gives the window its place back. Without Xlib it
+// does not start.
+class FullScreenManager {
+  public:
+    FullScreenManager() = default;
+    FullScreenManager(const FullScreenManager&) = delete;
+    FullScreenManager& operator=(const FullScreenManager&) = delete;
+    ~FullScreenManager();
+    // Takes over the display's window management; false when it cannot.
+    bool start(const std::string& display);
+    // The full-screen requests taken so far (on and off).
+    int requests() const { return requests_; }
+
+  private:
+    void run(void* display);
+    std::thread thread_;
+    std::atomic<int> requests_{0};
+    int stop_[2] = {-1, -1};  // a pipe: the thread ends once it is written to
+};
 
 #ifdef ORBISTO_TEST_HAVE_WINDOW
 constexpr bool have_window_backend = true;
@@ -651,6 +677,56 @@ TEST_P(WindowScalingTest, TheWindowShowsTheScreenScaledAfterEveryChange) {
     EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
 }
 
+// Under a window manager that does full screen itself, F11 asks it to (and the window then covers
+// the display), and a second F11 asks it to give the window back where it was.
+TEST_F(WindowTest, F11AsksAWindowManagerThatDoesFullScreenToDoIt) {
+#ifndef ORBISTO_TEST_HAVE_X11
+    GTEST_SKIP() << "the window manager of the test needs Xlib";
+#endif
+    FullScreenManager manager;
+    ASSERT_TRUE(manager.start(x.display()));
+    auto env = window_env();
+    env.push_back({"ORBISTO_SCALE", "2"});
+    Child probe(PAL_PROBE_BINARY, cwd.path(), env);
+    ASSERT_TRUE(probe.wait_for_output("probe started")) << probe.err();
+    const std::string id = find_window();
+    ASSERT_FALSE(id.empty());
+
+    // Waits until the window's place and the requests taken are as wanted.
+    WindowPlace place;
+    const auto wait_for = [&](int requests, auto wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (manager.requests() == requests &&
+                window_place(x.display(), std::stoul(id), place) && wanted(place))
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(
+        wait_for(0, [](const WindowPlace& p) { return p.width == 1280 && p.height == 400; }))
+        << place.width << " x " << place.height;
+    const WindowPlace windowed = place;
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        SCOPED_TRACE("toggle " + std::to_string(toggle + 1));
+        keys("F11");
+        EXPECT_TRUE(wait_for(2 * toggle + 1,
+                             [](const WindowPlace& p) {
+                                 return p.x == 0 && p.y == 0 && p.width == 1280 && p.height == 800;
+                             }))
+            << manager.requests() << " requests; at " << place.x << ", " << place.y << ", "
+            << place.width << " x " << place.height;
+        keys("F11");
+        EXPECT_TRUE(
+            wait_for(2 * toggle + 2, [&windowed](const WindowPlace& p) { return p == windowed; }))
+            << manager.requests() << " requests; at " << place.x << ", " << place.y << ", "
+            << place.width << " x " << place.height;
+    }
+    keys("F10");
+    EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
+}
+
 // On a desktop the window carries the desktop entry's id as its class, so that a dock finds the
 // entry, and the shipped icon (each pixel of the 32 x 32 design 2 x 2, as the 64 x 64 file).
 TEST_P(WindowScalingTest, TheWindowCarriesTheDesktopIdAndTheShippedIcon) {
@@ -1014,6 +1090,7 @@ TEST_F(ProgramWindowTest, DayAndNightShowTheHeadlessProgramsPixels) {
 }
 
 #ifdef ORBISTO_TEST_HAVE_X11
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -1166,6 +1243,98 @@ bool window_class_and_icon(const std::string& display_name, unsigned long window
     return have_class;
 }
 
+FullScreenManager::~FullScreenManager() {
+    if (thread_.joinable()) {
+        const char stop = 1;
+        if (write(stop_[1], &stop, 1) != 1) std::abort();  // the thread would never end
+        thread_.join();
+    }
+    for (const int fd : stop_)
+        if (fd >= 0) close(fd);
+}
+
+bool FullScreenManager::start(const std::string& display_name) {
+    XSetErrorHandler(ignore_x_error);  // a window gone meanwhile is no reason to end
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    if (pipe(stop_) != 0) {
+        XCloseDisplay(display);
+        return false;
+    }
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    Atom supported[] = {XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
+                        XInternAtom(display, "_NET_WM_STATE", False)};
+    XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(supported), 2);
+    XSync(display, False);
+    thread_ = std::thread([this, display] { run(display); });
+    return true;
+}
+
+void FullScreenManager::run(void* connection) {
+    auto* display = static_cast<Display*>(connection);
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    // The place of each window made full screen, given back when it leaves full screen.
+    struct Place {
+        Window window;
+        int x, y;
+        unsigned width, height;
+    };
+    std::vector<Place> full;
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapRequest) {
+                XMapWindow(display, event.xmaprequest.window);
+            } else if (event.type == ConfigureRequest) {
+                const XConfigureRequestEvent& asked = event.xconfigurerequest;
+                XWindowChanges changes{
+                    asked.x,     asked.y,     asked.width, asked.height, asked.border_width,
+                    asked.above, asked.detail};
+                XConfigureWindow(display, asked.window, static_cast<unsigned>(asked.value_mask),
+                                 &changes);
+            } else if (event.type == ClientMessage && event.xclient.message_type == state &&
+                       (static_cast<Atom>(event.xclient.data.l[1]) == full_screen ||
+                        static_cast<Atom>(event.xclient.data.l[2]) == full_screen)) {
+                const Window window = event.xclient.window;
+                auto was = std::find_if(full.begin(), full.end(),
+                                        [window](const Place& p) { return p.window == window; });
+                const long action = event.xclient.data.l[0];  // 0 off, 1 on, 2 the other way
+                const bool on = action == 1 || (action == 2 && was == full.end());
+                if (on && was == full.end()) {
+                    Window root;
+                    Place place{window, 0, 0, 0, 0};
+                    unsigned border = 0, depth = 0;
+                    XGetGeometry(display, window, &root, &place.x, &place.y, &place.width,
+                                 &place.height, &border, &depth);
+                    full.push_back(place);
+                    XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height));
+                    Atom now[] = {full_screen};
+                    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<unsigned char*>(now), 1);
+                } else if (!on && was != full.end()) {
+                    XMoveResizeWindow(display, window, was->x, was->y, was->width, was->height);
+                    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace, nullptr,
+                                    0);
+                    full.erase(was);
+                }
+                ++requests_;
+            }
+        }
+        XFlush(display);
+        pollfd wait[2] = {{ConnectionNumber(display), POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        if (poll(wait, 2, -1) < 0 && errno != EINTR) break;
+        if ((wait[1].revents & POLLIN) != 0) break;
+    }
+    XCloseDisplay(display);
+}
+
 }  // namespace
 #else
 namespace {
@@ -1188,5 +1357,10 @@ bool send_wm_delete(const std::string&, unsigned long) {
 bool read_window(const std::string&, unsigned long, int&, int&, std::vector<uint32_t>&) {
     return false;
 }
+FullScreenManager::~FullScreenManager() = default;
+bool FullScreenManager::start(const std::string&) {
+    return false;
+}
+void FullScreenManager::run(void*) {}
 }  // namespace
 #endif
