@@ -343,6 +343,18 @@ class WindowTest : public ::testing::Test {
     }
     void type(const std::string& text) const { xdotool("type --delay 40 '" + text + "'"); }
 
+    // Waits until the window's place satisfies `wanted`; the last place seen either way.
+    template <typename Wanted>
+    WindowPlace wait_for_place(const std::string& id, Wanted wanted) const {
+        WindowPlace place;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (window_place(x.display(), std::stoul(id), place) && wanted(place)) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        return place;
+    }
+
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW); without Xlib the
     // program is sent SIGTERM, which SDL turns into the same quit event.
     void close_window(const std::string& id, pid_t pid) const {
@@ -562,18 +574,6 @@ class WindowScalingTest : public WindowTest, public testing::WithParamInterface<
         return find_window();
     }
 
-    // Waits until the window's place satisfies `wanted`; the last place seen either way.
-    template <typename Wanted>
-    WindowPlace wait_for_place(const std::string& id, Wanted wanted) const {
-        WindowPlace place;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (window_place(x.display(), std::stoul(id), place) && wanted(place)) break;
-            std::this_thread::sleep_for(20ms);
-        }
-        return place;
-    }
-
     std::optional<Child> window_manager_;
 };
 
@@ -692,36 +692,34 @@ TEST_F(WindowTest, F11AsksAWindowManagerThatDoesFullScreenToDoIt) {
     const std::string id = find_window();
     ASSERT_FALSE(id.empty());
 
-    // Waits until the window's place and the requests taken are as wanted.
-    WindowPlace place;
-    const auto wait_for = [&](int requests, auto wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (manager.requests() == requests &&
-                window_place(x.display(), std::stoul(id), place) && wanted(place))
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+    // The window's place once it is as wanted and the manager has taken `requests` requests.
+    const auto with_requests = [&manager](int requests, auto wanted) {
+        return [&manager, requests, wanted](const WindowPlace& p) {
+            return manager.requests() == requests && wanted(p);
+        };
     };
-    ASSERT_TRUE(
-        wait_for(0, [](const WindowPlace& p) { return p.width == 1280 && p.height == 400; }))
-        << place.width << " x " << place.height;
-    const WindowPlace windowed = place;
+    const auto said = [&manager](const WindowPlace& p) {
+        return std::to_string(manager.requests()) + " requests; at " + std::to_string(p.x) + ", " +
+               std::to_string(p.y) + ", " + std::to_string(p.width) + " x " +
+               std::to_string(p.height);
+    };
+    const auto shown =
+        with_requests(0, [](const WindowPlace& p) { return p.width == 1280 && p.height == 400; });
+    const WindowPlace windowed = wait_for_place(id, shown);
+    ASSERT_TRUE(shown(windowed)) << said(windowed);
     for (int toggle = 0; toggle < 2; ++toggle) {
         SCOPED_TRACE("toggle " + std::to_string(toggle + 1));
         keys("F11");
-        EXPECT_TRUE(wait_for(2 * toggle + 1,
-                             [](const WindowPlace& p) {
-                                 return p.x == 0 && p.y == 0 && p.width == 1280 && p.height == 800;
-                             }))
-            << manager.requests() << " requests; at " << place.x << ", " << place.y << ", "
-            << place.width << " x " << place.height;
+        const auto full = with_requests(2 * toggle + 1, [](const WindowPlace& p) {
+            return p.x == 0 && p.y == 0 && p.width == 1280 && p.height == 800;
+        });
+        const WindowPlace at_full = wait_for_place(id, full);
+        EXPECT_TRUE(full(at_full)) << said(at_full);
         keys("F11");
-        EXPECT_TRUE(
-            wait_for(2 * toggle + 2, [&windowed](const WindowPlace& p) { return p == windowed; }))
-            << manager.requests() << " requests; at " << place.x << ", " << place.y << ", "
-            << place.width << " x " << place.height;
+        const auto back = with_requests(
+            2 * toggle + 2, [&windowed](const WindowPlace& p) { return p == windowed; });
+        const WindowPlace at_back = wait_for_place(id, back);
+        EXPECT_TRUE(back(at_back)) << said(at_back);
     }
     keys("F10");
     EXPECT_EQ(probe.wait_exit(), 0) << probe.err();
